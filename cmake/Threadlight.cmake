@@ -1,0 +1,38 @@
+# Helpers shared by every layer's CMakeLists.txt.
+
+# tl_library(NAME SOURCES ... DEPS ...): one static library per layer; its headers are found from src/.
+function(tl_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# tl_test(NAME SOURCES ... DEPS ...): one GoogleTest program; its cases are listed by ctest when it runs.
+# Tests find the built resources and data through TL_BUILD_DIR and the sources through TL_SOURCE_DIR.
+function(tl_test name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    TL_BUILD_DIR="${CMAKE_BINARY_DIR}" TL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+               ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;TL_TEST=1")
+endfunction()
+
+# tl_bench(NAME SOURCES ... DEPS ...): one Google Benchmark program in build/bench.
+function(tl_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  target_compile_definitions(${name} PRIVATE
+    TL_BUILD_DIR="${CMAKE_BINARY_DIR}" TL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+endfunction()

@@ -1,0 +1,48 @@
+#pragma once
+// Logging at three levels, to the console, to an optional log file and to capture sinks that tests read.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+void LogInfo(std::string_view text);
+void LogWarning(std::string_view text);
+void LogError(std::string_view text);
+void Log(LogLevel level, std::string_view text);
+
+// Adds a log file (appended to, flushed on warnings and errors). Safe to call again with another path.
+bool OpenLogFile(const std::string& path);
+// Console output can be silenced (tests and tools that print their own output).
+void SetConsoleLogging(bool on);
+
+struct LogLine {
+  LogLevel level;
+  std::string text;
+};
+
+// Collects every line logged while it lives, from any thread. Several may live at once.
+class LogCapture {
+ public:
+  LogCapture();
+  ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  std::vector<LogLine> Lines() const;
+  std::vector<std::string> Texts() const;
+  // True when some line contains the fragment (at the given level, or any level).
+  bool Contains(std::string_view fragment) const;
+  bool Contains(LogLevel level, std::string_view fragment) const;
+  size_t Count(std::string_view fragment) const;
+  void Clear();
+
+  struct Impl;
+
+ private:
+  Impl* impl_;
+};
+
+}  // namespace engine
