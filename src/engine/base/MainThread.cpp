@@ -1,0 +1,32 @@
+#include "engine/base/MainThread.h"
+
+#include <mutex>
+#include <vector>
+
+namespace engine {
+namespace {
+std::mutex g_mutex;
+std::vector<std::function<void()>> g_queue;
+}  // namespace
+
+void PostToMainThread(std::function<void()> fn) {
+  std::lock_guard lock(g_mutex);
+  g_queue.push_back(std::move(fn));
+}
+
+int RunMainThreadQueue() {
+  std::vector<std::function<void()>> batch;
+  {
+    std::lock_guard lock(g_mutex);
+    batch.swap(g_queue);
+  }
+  for (auto& fn : batch) fn();
+  return static_cast<int>(batch.size());
+}
+
+void ClearMainThreadQueue() {
+  std::lock_guard lock(g_mutex);
+  g_queue.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,16 @@
+#pragma once
+// Work that other threads hand to the game's main thread. The frame loop drains the queue once per frame,
+// after drawing, so a completion always runs in the frame after its answer arrived.
+#include <functional>
+
+namespace engine {
+
+// Thread-safe; may be called from any thread.
+void PostToMainThread(std::function<void()> fn);
+// Runs everything posted before this call, in posting order. Called by the frame loop (and by tests).
+// Returns how many ran.
+int RunMainThreadQueue();
+// Drops everything queued (a test starting from a clean slate).
+void ClearMainThreadQueue();
+
+}  // namespace engine
