@@ -1,0 +1,18 @@
+#pragma once
+// The per-user folder that holds save files, the preferences file and logs.
+#include <string>
+
+namespace engine {
+
+// $XDG_DATA_HOME/threadlight, else ~/.local/share/threadlight (relative XDG values are ignored, as XDG says).
+std::string DefaultDataFolder();
+
+// The folder in use: the one set by SetDataFolder (the app's --data-dir), else DefaultDataFolder().
+std::string DataFolder();
+// An empty folder goes back to the default. Does not create the folder.
+void SetDataFolder(std::string folder);
+
+// Creates the folder and its parents when missing; logs and answers false when that fails.
+bool EnsureFolder(const std::string& folder);
+
+}  // namespace engine

@@ -1,0 +1,180 @@
+#pragma once
+// The key-value save-file library: one SQLite database per save file, typed keys, durable writes, whole-file
+// operations for backups and the cloud copy. Main thread only (calls are serialised by a lock all the same).
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace engine {
+
+// Where files live and how values are protected. The password is never logged or shown.
+struct SaveSettings {
+  std::string folder;     // empty: DataFolder()
+  bool encrypt = false;   // values written while on are AES-256-CBC encrypted with a key from the password
+  std::string password;
+
+  // The one settings object every call uses unless given another.
+  static SaveSettings& Default();
+  // The folder the settings resolve to.
+  std::string Folder() const;
+};
+
+enum class SaveError {
+  None,
+  Missing,       // no such key, or no such file
+  NotASaveFile,  // garbage, truncated, empty or a database of another shape
+  WrongType,     // the key holds a value of another type
+  Decrypt,       // encrypted value and no or a wrong password, or a damaged value
+  Io,            // the disk refused (folder missing, full, no permission) or a bad file name
+};
+
+struct SaveStatus {
+  SaveError error = SaveError::None;
+  std::string message;  // says what failed and in which file; empty when all went well
+
+  bool Ok() const { return error == SaveError::None; }
+  bool IsMissing() const { return error == SaveError::Missing; }
+  explicit operator bool() const { return Ok(); }
+};
+
+// A value read from a file: the stored value, or the caller's default with the reason in `status`.
+template <class T>
+struct SaveRead {
+  T value{};
+  SaveStatus status;
+
+  bool Ok() const { return status.Ok(); }
+  bool IsMissing() const { return status.IsMissing(); }
+};
+
+using SaveValue = std::variant<std::int32_t, std::int64_t, float, bool, std::string>;
+
+// An ordered set of named values, the element of a record list (e.g. {id, height, isNameCell}).
+class SaveRecord {
+ public:
+  using Field = std::pair<std::string, SaveValue>;
+
+  SaveRecord() = default;
+  SaveRecord(std::initializer_list<Field> fields);
+
+  // Replaces a field of the same name in place, or appends a new one.
+  SaveRecord& Set(std::string name, SaveValue value);
+  const SaveValue* Find(std::string_view name) const;
+  bool Has(std::string_view name) const { return Find(name) != nullptr; }
+
+  // The field's value, or `fallback` when the field is absent or of another type.
+  std::int32_t GetInt(std::string_view name, std::int32_t fallback = 0) const;
+  std::int64_t GetInt64(std::string_view name, std::int64_t fallback = 0) const;
+  float GetFloat(std::string_view name, float fallback = 0) const;
+  bool GetBool(std::string_view name, bool fallback = false) const;
+  std::string GetString(std::string_view name, std::string fallback = {}) const;
+
+  const std::vector<Field>& Fields() const { return fields_; }
+  bool operator==(const SaveRecord&) const = default;
+
+ private:
+  std::vector<Field> fields_;
+};
+
+// Static facade: every call names its file (e.g. "AutoSavedGameData.bytes", relative to the settings folder)
+// and optionally the settings. A write is durable when it returns; a crash leaves the old or the new value.
+class SaveFile {
+ public:
+  class Batch;
+
+  static SaveStatus SaveInt(std::string_view key, std::int32_t value, std::string_view file,
+                            const SaveSettings& settings = SaveSettings::Default());
+  static SaveStatus SaveBool(std::string_view key, bool value, std::string_view file,
+                             const SaveSettings& settings = SaveSettings::Default());
+  static SaveStatus SaveFloat(std::string_view key, float value, std::string_view file,
+                              const SaveSettings& settings = SaveSettings::Default());
+  static SaveStatus SaveString(std::string_view key, std::string_view value, std::string_view file,
+                               const SaveSettings& settings = SaveSettings::Default());
+  static SaveStatus SaveIntList(std::string_view key, const std::vector<std::int32_t>& value,
+                                std::string_view file, const SaveSettings& settings = SaveSettings::Default());
+  static SaveStatus SaveRecordList(std::string_view key, const std::vector<SaveRecord>& value,
+                                   std::string_view file, const SaveSettings& settings = SaveSettings::Default());
+
+  static SaveRead<std::int32_t> LoadInt(std::string_view key, std::string_view file, std::int32_t fallback = 0,
+                                        const SaveSettings& settings = SaveSettings::Default());
+  static SaveRead<bool> LoadBool(std::string_view key, std::string_view file, bool fallback = false,
+                                 const SaveSettings& settings = SaveSettings::Default());
+  static SaveRead<float> LoadFloat(std::string_view key, std::string_view file, float fallback = 0,
+                                   const SaveSettings& settings = SaveSettings::Default());
+  static SaveRead<std::string> LoadString(std::string_view key, std::string_view file, std::string fallback = {},
+                                          const SaveSettings& settings = SaveSettings::Default());
+  static SaveRead<std::vector<std::int32_t>> LoadIntList(std::string_view key, std::string_view file,
+                                                         std::vector<std::int32_t> fallback = {},
+                                                         const SaveSettings& settings = SaveSettings::Default());
+  static SaveRead<std::vector<SaveRecord>> LoadRecordList(std::string_view key, std::string_view file,
+                                                          std::vector<SaveRecord> fallback = {},
+                                                          const SaveSettings& settings = SaveSettings::Default());
+
+  // Value true/false when the file could be read; false with a failure status when it could not
+  // (a missing file or key is not a failure: the value is false and the status Ok).
+  static SaveRead<bool> KeyExists(std::string_view key, std::string_view file,
+                                  const SaveSettings& settings = SaveSettings::Default());
+  // Deleting a key that is not there, or from a file that does not exist, succeeds.
+  static SaveStatus DeleteKey(std::string_view key, std::string_view file,
+                              const SaveSettings& settings = SaveSettings::Default());
+  // Keys in ascending byte order; a missing file has none (status Missing).
+  static SaveRead<std::vector<std::string>> GetKeys(std::string_view file,
+                                                    const SaveSettings& settings = SaveSettings::Default());
+
+  static bool FileExists(std::string_view file, const SaveSettings& settings = SaveSettings::Default());
+  // Replaces `to` when it exists. Copying a missing file fails with Missing.
+  static SaveStatus CopyFile(std::string_view from, std::string_view to,
+                             const SaveSettings& settings = SaveSettings::Default());
+  static SaveStatus RenameFile(std::string_view from, std::string_view to,
+                               const SaveSettings& settings = SaveSettings::Default());
+  // Deleting a missing file succeeds.
+  static SaveStatus DeleteFile(std::string_view file, const SaveSettings& settings = SaveSettings::Default());
+
+  // The whole file as one self-contained database image (nothing left in a side journal).
+  static SaveRead<std::vector<std::uint8_t>> LoadRawBytes(std::string_view file,
+                                                          const SaveSettings& settings = SaveSettings::Default());
+  // Replaces the whole file atomically with `bytes` (which are not checked: a later read reports garbage).
+  static SaveStatus SaveRawBytes(const std::vector<std::uint8_t>& bytes, std::string_view file,
+                                 const SaveSettings& settings = SaveSettings::Default());
+
+  // Closes every open database (cached between calls). Needed only before another program or a forked
+  // child touches the files; the library notices replaced files on its own.
+  static void CloseAll();
+};
+
+// Several writes that land together or not at all: collected in memory, applied in one transaction by
+// Commit(). Dropping a batch without committing writes nothing.
+class SaveFile::Batch {
+ public:
+  explicit Batch(std::string file, const SaveSettings& settings = SaveSettings::Default());
+
+  Batch& SaveInt(std::string_view key, std::int32_t value);
+  Batch& SaveBool(std::string_view key, bool value);
+  Batch& SaveFloat(std::string_view key, float value);
+  Batch& SaveString(std::string_view key, std::string_view value);
+  Batch& SaveIntList(std::string_view key, const std::vector<std::int32_t>& value);
+  Batch& SaveRecordList(std::string_view key, const std::vector<SaveRecord>& value);
+  Batch& DeleteKey(std::string_view key);
+
+  bool Empty() const { return ops_.empty(); }
+  // Applies every write in order as one durable step and empties the batch (also on failure).
+  SaveStatus Commit();
+
+  struct Op {
+    std::string key;
+    std::optional<std::vector<std::uint8_t>> encoded;  // nothing: delete the key
+    int type = 0;
+  };
+
+ private:
+  std::string file_;
+  SaveSettings settings_;
+  std::vector<Op> ops_;
+};
+
+}  // namespace engine
