@@ -1,0 +1,158 @@
+#include "engine/ui/Font.h"
+
+#include <SDL_ttf.h>
+
+#include <fstream>
+#include <sstream>
+#include <tuple>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/base/Format.h"
+#include "engine/base/Log.h"
+
+namespace engine {
+
+Font::Font(TTF_Font* ttf, std::string name, int size, bool bold, bool italic)
+    : ttf_(ttf), name_(std::move(name)), size_(size), bold_(bold), italic_(italic) {
+  ascent_ = TTF_FontAscent(ttf_);
+  height_ = TTF_FontHeight(ttf_);
+}
+
+Font::~Font() { TTF_CloseFont(ttf_); }
+
+int Font::Advance(char32_t cp) {
+  auto it = advances_.find(cp);
+  if (it != advances_.end()) return it->second;
+  int minx, maxx, miny, maxy, advance = 0;
+  if (TTF_GlyphMetrics32(ttf_, static_cast<Uint32>(cp), &minx, &maxx, &miny, &maxy, &advance) != 0) advance = 0;
+  advances_.emplace(cp, advance);
+  return advance;
+}
+
+int Font::Measure(std::string_view utf8) {
+  if (utf8.empty()) return 0;
+  scratch_.assign(utf8);
+  int w = 0, h = 0;
+  if (TTF_SizeUTF8(ttf_, scratch_.c_str(), &w, &h) != 0) return 0;
+  return w;
+}
+
+bool FontLibrary::Key::operator<(const Key& o) const {
+  return std::tie(name, size, style) < std::tie(o.name, o.size, o.style);
+}
+
+namespace {
+std::unique_ptr<FontLibrary>& Instance() {
+  static std::unique_ptr<FontLibrary> instance;
+  return instance;
+}
+}  // namespace
+
+FontLibrary& FontLibrary::Get() {
+  auto& instance = Instance();
+  if (!instance) instance = std::make_unique<FontLibrary>();
+  return *instance;
+}
+
+void FontLibrary::ResetForTests() { Instance().reset(); }
+
+FontLibrary::FontLibrary() = default;
+
+FontLibrary::~FontLibrary() {
+  open_.clear();
+  if (ttfInit_) TTF_Quit();
+}
+
+bool FontLibrary::LoadConfig(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    LogError(Format("Fonts: cannot read {0}", path));
+    return false;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  nlohmann::json doc = nlohmann::json::parse(ss.str(), nullptr, false);
+  if (doc.is_discarded() || !doc.is_object() || !doc.contains("fonts") || !doc["fonts"].is_object()) {
+    LogError(Format("Fonts: {0} has no \"fonts\" object", path));
+    return false;
+  }
+  for (auto& [name, entry] : doc["fonts"].items()) {
+    if (!entry.is_object() || !entry.contains("file") || !entry["file"].is_string()) {
+      LogError(Format("Fonts: {0}: font \"{1}\" has no \"file\"", path, name));
+      continue;
+    }
+    FontFace face;
+    face.file = entry["file"].get<std::string>();
+    if (entry.contains("index") && entry["index"].is_number_integer()) face.index = entry["index"].get<int>();
+    SetFace(name, std::move(face));
+  }
+  return true;
+}
+
+void FontLibrary::SetFace(const std::string& name, FontFace face) {
+  faces_[name] = std::move(face);
+  missing_.erase(name);
+  for (auto it = open_.begin(); it != open_.end();) {
+    if (it->first.name == name)
+      it = open_.erase(it);
+    else
+      ++it;
+  }
+}
+
+bool FontLibrary::HasName(std::string_view name) const { return faces_.find(name) != faces_.end(); }
+
+bool FontLibrary::IsMissing(std::string_view name) const { return missing_.find(name) != missing_.end(); }
+
+Font* FontLibrary::Find(std::string_view name, int size, bool bold, bool italic) {
+  if (size <= 0) return nullptr;
+  if (missing_.find(name) != missing_.end()) return nullptr;
+
+  // A bold sibling face is better than a synthesised one.
+  std::string faceName(name);
+  bool synthBold = bold;
+  if (bold) {
+    auto dash = faceName.rfind('-');
+    std::string sibling = (dash == std::string::npos ? faceName : faceName.substr(0, dash)) + "-Bold";
+    if (sibling == faceName) {
+      synthBold = false;
+    } else if (faces_.count(sibling) && !IsMissing(sibling)) {
+      faceName = sibling;
+      synthBold = false;
+    }
+  }
+  int style = (synthBold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0);
+  Key key{faceName, size, style};
+  auto it = open_.find(key);
+  if (it != open_.end()) return it->second.get();
+
+  auto face = faces_.find(faceName);
+  if (face == faces_.end()) {
+    LogError(Format("Fonts: no font named \"{0}\"", faceName));
+    missing_[faceName] = true;
+    return nullptr;
+  }
+  if (!ttfInit_) {
+    if (TTF_Init() != 0) {
+      LogError(Format("Fonts: cannot start SDL_ttf: {0}", TTF_GetError()));
+      return nullptr;
+    }
+    ttfInit_ = true;
+  }
+  TTF_Font* ttf = TTF_OpenFontIndex(face->second.file.c_str(), size, face->second.index);
+  if (!ttf) {
+    LogError(Format("Fonts: cannot open \"{0}\" ({1}, face {2}): {3}", faceName, face->second.file,
+                    face->second.index, TTF_GetError()));
+    missing_[faceName] = true;
+    return nullptr;
+  }
+  TTF_SetFontStyle(ttf, style);
+  TTF_SetFontHinting(ttf, TTF_HINTING_LIGHT);
+  auto font = std::make_unique<Font>(ttf, faceName, size, bold, italic);
+  Font* raw = font.get();
+  open_.emplace(std::move(key), std::move(font));
+  return raw;
+}
+
+}  // namespace engine

@@ -1,0 +1,86 @@
+#pragma once
+// Fonts by name: Resources/Fonts/fonts.json maps the names the game asks for ("NotoSansKR-Medium") to a font
+// file and face index. Opened faces are kept per size and style; a name that cannot be opened is remembered
+// as missing (logged once) so that a widget using it draws nothing without trying again every frame.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+// One opened face at one pixel size and style. Advances of single code points are cached for line breaking.
+class Font {
+ public:
+  Font(TTF_Font* ttf, std::string name, int size, bool bold, bool italic);
+  ~Font();
+  Font(const Font&) = delete;
+  Font& operator=(const Font&) = delete;
+
+  TTF_Font* Ttf() const { return ttf_; }
+  const std::string& Name() const { return name_; }
+  int Size() const { return size_; }
+  bool Bold() const { return bold_; }
+  bool Italic() const { return italic_; }
+  int Ascent() const { return ascent_; }
+  // Ascent + descent: the height of every rendered line of this font.
+  int Height() const { return height_; }
+
+  // Advance of one code point (for break decisions; lines are measured whole with Measure).
+  int Advance(char32_t cp);
+  // Width of shaped UTF-8 text, exactly the width of its rendered surface.
+  int Measure(std::string_view utf8);
+
+ private:
+  TTF_Font* ttf_;
+  std::string name_;
+  int size_;
+  bool bold_, italic_;
+  int ascent_ = 0, height_ = 0;
+  std::unordered_map<char32_t, int> advances_;
+  std::string scratch_;
+};
+
+struct FontFace {
+  std::string file;
+  int index = 0;
+};
+
+class FontLibrary {
+ public:
+  static FontLibrary& Get();
+  // Closes every face and forgets the configuration (each test starts from nothing).
+  static void ResetForTests();
+
+  FontLibrary();
+  ~FontLibrary();
+
+  // Reads fonts.json; a broken file logs and leaves the map as it was. Returns success.
+  bool LoadConfig(const std::string& path);
+  void SetFace(const std::string& name, FontFace face);
+  bool HasName(std::string_view name) const;
+
+  // The face for a name at a size; nullptr when the name is unknown or its file cannot be opened (logged
+  // once per name). Bold prefers a "<family>-Bold" sibling and otherwise synthesises it.
+  Font* Find(std::string_view name, int size, bool bold = false, bool italic = false);
+  bool IsMissing(std::string_view name) const;
+
+ private:
+  std::map<std::string, FontFace, std::less<>> faces_;
+  std::map<std::string, bool, std::less<>> missing_;
+  struct Key {
+    std::string name;
+    int size;
+    int style;
+    bool operator<(const Key& o) const;
+  };
+  std::map<Key, std::unique_ptr<Font>> open_;
+  bool ttfInit_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,227 @@
+// Rich-text tags and line breaking with the real Noto Sans CJK faces.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/TextLayout.h"
+
+namespace engine {
+namespace {
+
+class TextLayoutTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FontLibrary::ResetForTests();
+    ASSERT_TRUE(FontLibrary::Get().LoadConfig(TL_SOURCE_DIR "/content/resources/Fonts/fonts.json"));
+  }
+  void TearDown() override { FontLibrary::ResetForTests(); }
+
+  static TextSettings Settings(const char* font = "NotoSansKR-Medium", int size = 40) {
+    TextSettings s;
+    s.font = font;
+    s.fontSize = size;
+    return s;
+  }
+
+  static std::vector<std::string> Lines(const TextLayout& layout) {
+    std::vector<std::string> lines(layout.lines.size());
+    for (const auto& piece : layout.pieces) lines[piece.line] += piece.text;
+    return lines;
+  }
+
+  static int Width(const char* font, int size, const std::string& text) {
+    return FontLibrary::Get().Find(font, size)->Measure(text);
+  }
+};
+
+TEST_F(TextLayoutTest, RichTagsNestAndUnknownTagsStayText) {
+  const RichColor base{1, 2, 3, 255};
+  struct Run {
+    std::string text;
+    int size;
+    RichColor color;
+    bool bold, italic;
+  };
+  struct Case {
+    std::string input;
+    std::vector<Run> runs;
+  };
+  const RichColor red{255, 0, 0, 255}, blue{0, 0, 255, 255};
+  const std::vector<Case> cases = {
+      {"a<b>b<i>c</i></b>d", {{"a", 30, base, false, false}, {"b", 30, base, true, false},
+                              {"c", 30, base, true, true}, {"d", 30, base, false, false}}},
+      {"<size=60>big<size=>mid</size>big</size>x",
+       {{"big", 60, base, false, false}, {"mid", 30, base, false, false}, {"big", 60, base, false, false},
+        {"x", 30, base, false, false}}},
+      {"<color=#FF000080>half</color><color=#00FF00>open",
+       {{"half", 30, {255, 0, 0, 128}, false, false}, {"open", 30, {0, 255, 0, 255}, false, false}}},
+      {"<color=red>r<color=blue>b</color>r</color>",
+       {{"r", 30, red, false, false}, {"b", 30, blue, false, false}, {"r", 30, red, false, false}}},
+      {"<u>x</u> </b>y <size=abc>z <color=#12345>w",
+       {{"<u>x</u> </b>y <size=abc>z <color=#12345>w", 30, base, false, false}}},
+      {"a < b > c <b", {{"a < b > c <b", 30, base, false, false}}},
+      {"<<b>x</b>>", {{"<", 30, base, false, false}, {"x", 30, base, true, false}, {">", 30, base, false, false}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    auto runs = ParseRichText(c.input, 30, base);
+    ASSERT_EQ(runs.size(), c.runs.size());
+    for (size_t k = 0; k < runs.size(); ++k) {
+      EXPECT_EQ(runs[k].text, c.runs[k].text);
+      EXPECT_EQ(runs[k].size, c.runs[k].size);
+      EXPECT_EQ(runs[k].color, c.runs[k].color);
+      EXPECT_EQ(runs[k].bold, c.runs[k].bold);
+      EXPECT_EQ(runs[k].italic, c.runs[k].italic);
+    }
+  }
+}
+
+TEST_F(TextLayoutTest, ColourNamesAndHexForms) {
+  struct Case {
+    const char* text;
+    bool ok;
+    RichColor color;
+  };
+  const Case cases[] = {
+      {"#FFC857", true, {0xFF, 0xC8, 0x57, 0xFF}}, {"#ffc85780", true, {0xFF, 0xC8, 0x57, 0x80}},
+      {"red", true, {255, 0, 0, 255}},             {"White", true, {255, 255, 255, 255}},
+      {"orange", true, {255, 165, 0, 255}},        {"grey", true, {128, 128, 128, 255}},
+      {"#FFC85", false, {}},                       {"#GGGGGG", false, {}},
+      {"reddish", false, {}},                      {"", false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    RichColor out{9, 9, 9, 9};
+    EXPECT_EQ(ParseRichColor(c.text, out), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(out, c.color);
+    }
+  }
+}
+
+// Each box is just wide enough for `fits`, measured with the same face.
+TEST_F(TextLayoutTest, CjkWrapsBetweenCharactersButKeepsPunctuationRules) {
+  struct Case {
+    const char* font;
+    std::string text;
+    std::string fits;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"NotoSansKR-Medium", "가나다라마바사아자차", "가나다라마", {"가나다라마", "바사아자차"}},
+      {"NotoSansKR-Medium", "안녕하세요 반갑습니다", "안녕하세요 ", {"안녕하세요", "반갑습니다"}},
+      {"NotoSansKR-Medium", "안녕하세요 반갑습니다", "안녕하세요 반", {"안녕하세요 반", "갑습니다"}},
+      // The comma may not start a line: the character before it moves down with it.
+      {"NotoSansSC-Medium", "我们今天去公园，好吗？", "我们今天去公园", {"我们今天去公", "园，好吗？"}},
+      {"NotoSansSC-Medium", "我们今天去公园好吗？", "我们今天去公园好吗", {"我们今天去公园好", "吗？"}},
+      // An opening bracket may not end a line.
+      {"NotoSansSC-Medium", "一二三四「五六」", "一二三四「", {"一二三四", "「五六」"}},
+      {"NotoSansKR-Medium", "첫째 줄\n둘째 줄", "첫째 줄 둘째 줄 더", {"첫째 줄", "둘째 줄"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    int box = Width(c.font, 40, c.fits) + 1;
+    TextLayout layout;
+    LayoutText(c.text, Settings(c.font), box, 0, layout);
+    EXPECT_EQ(Lines(layout), c.lines);
+    for (const auto& line : layout.lines) EXPECT_LE(line.width, box);
+  }
+}
+
+TEST_F(TextLayoutTest, LatinWrapsAtSpacesAndNoBreakSpaceHolds) {
+  const char* font = "NotoSansKR-Medium";
+  struct Case {
+    std::string text;
+    std::string fits;  // the box is just wide enough for this
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"The quick brown fox jumps over", "The quick brown", {"The quick brown", "fox jumps over"}},
+      {"wwwwww bb\u00A0cc", "wwwwww bb", {"wwwwww", "bb\u00A0cc"}},
+      {"wwwwww bb cc", "wwwwww bb", {"wwwwww bb", "cc"}},
+      {"Hello, world. Bye", "Hello, world.", {"Hello, world.", "Bye"}},
+      {"a (bracket) here", "a (bracket", {"a", "(bracket)", "here"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    TextLayout layout;
+    LayoutText(c.text, Settings(font), Width(font, 40, c.fits) + 2, 0, layout);
+    EXPECT_EQ(Lines(layout), c.lines);
+  }
+
+  // A word wider than the box is cut rather than drawn past the edge.
+  TextLayout layout;
+  LayoutText("Supercalifragilistic", Settings(font), 120, 0, layout);
+  ASSERT_GT(layout.lines.size(), 1u);
+  std::string joined;
+  for (const auto& line : Lines(layout)) joined += line;
+  EXPECT_EQ(joined, "Supercalifragilistic");
+  for (const auto& line : layout.lines) EXPECT_LE(line.width, 120);
+}
+
+TEST_F(TextLayoutTest, PreferredSizesFollowTheLayout) {
+  TextSettings s = Settings();
+  const std::string text = "Line one\nand the <size=60>second</size> line";
+  int width = PreferredWidth(text, s);
+  TextLayout oneLine;
+  LayoutText(text, s, 0, 0, oneLine);
+  EXPECT_EQ(width, oneLine.width);
+  ASSERT_EQ(oneLine.lines.size(), 2u);
+  // The larger size makes its line taller.
+  EXPECT_GT(oneLine.lines[1].height, oneLine.lines[0].height);
+  // At its own preferred width the text does not wrap further; narrower, it takes more lines.
+  EXPECT_EQ(PreferredHeight(text, s, width), oneLine.height);
+  EXPECT_GT(PreferredHeight(text, s, width / 2), oneLine.height);
+
+  s.lineSpacing = 1.5f;
+  TextLayout spaced;
+  LayoutText(text, s, 0, 0, spaced);
+  EXPECT_EQ(spaced.height, oneLine.height + static_cast<int>(std::lround(oneLine.lines[0].height * 0.5)));
+}
+
+TEST_F(TextLayoutTest, AlignmentPlacesLinesInTheBox) {
+  TextSettings s = Settings();
+  TextLayout left, centre, right;
+  const std::string text = "wide line here\nshort";
+  LayoutText(text, s, 600, 400, left);
+  s.alignment = TextAnchor::MiddleCenter;
+  LayoutText(text, s, 600, 400, centre);
+  s.alignment = TextAnchor::LowerRight;
+  LayoutText(text, s, 600, 400, right);
+  ASSERT_EQ(left.pieces.size(), 2u);
+  ASSERT_EQ(centre.pieces.size(), 2u);
+  ASSERT_EQ(right.pieces.size(), 2u);
+  for (size_t k = 0; k < 2; ++k) {
+    const TextPiece& l = left.pieces[k];
+    EXPECT_EQ(l.x, 0);
+    EXPECT_EQ(centre.pieces[k].x, (600 - l.width) / 2);
+    EXPECT_EQ(right.pieces[k].x, 600 - l.width);
+    EXPECT_EQ(centre.pieces[k].y, l.y + (400 - left.height) / 2);
+    EXPECT_EQ(right.pieces[k].y, l.y + 400 - left.height);
+  }
+}
+
+TEST_F(TextLayoutTest, MissingFontGivesNothingAndLogsOnce) {
+  LogCapture log;
+  TextLayout layout;
+  for (int k = 0; k < 3; ++k) {
+    LayoutText("hello", Settings("NoSuchFont-Medium"), 300, 0, layout);
+    EXPECT_TRUE(layout.fontMissing);
+    EXPECT_TRUE(layout.pieces.empty());
+    EXPECT_EQ(layout.height, 0);
+  }
+  EXPECT_EQ(log.Count("NoSuchFont-Medium"), 1u);
+
+  // A name whose file is gone is missing too.
+  FontLibrary::Get().SetFace("Gone", {"/nonexistent/font.ttf", 0});
+  LayoutText("hello", Settings("Gone"), 300, 0, layout);
+  EXPECT_TRUE(layout.fontMissing);
+  EXPECT_TRUE(FontLibrary::Get().IsMissing("Gone"));
+}
+
+}  // namespace
+}  // namespace engine
