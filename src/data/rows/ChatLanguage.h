@@ -1,0 +1,13 @@
+#pragma once
+// The text of one chat row in every language, keyed by the chat id it belongs to; registered in
+// Table::ChatLanguage.
+#include <string_view>
+
+#include "data/rows/LocalizedRow.h"
+
+class ChatLanguage : public LocalizedRow {
+ public:
+  static constexpr std::string_view TableName() { return "ChatLanguage"; }
+  bool Regist() override;
+  int32_t Num() const { return num; }
+};

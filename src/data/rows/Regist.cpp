@@ -1,0 +1,37 @@
+// Registration targets of the row classes: each adds itself to the Table member of its own name.
+#include "data/Table.h"
+
+bool Achievement::Regist() { return Table::Achievement().Add(std::move(*this)); }
+bool Character::Regist() { return Table::Character().Add(std::move(*this)); }
+bool ChatLanguage::Regist() { return Table::ChatLanguage().Add(std::move(*this)); }
+bool Checkpoint::Regist() { return Table::Checkpoint().Add(std::move(*this)); }
+bool Credit::Regist() { return Table::Credit().Add(std::move(*this)); }
+bool End::Regist() { return Table::End().Add(std::move(*this)); }
+bool Events::Regist() { return Table::Events().Add(std::move(*this)); }
+bool History::Regist() { return Table::History().Add(std::move(*this)); }
+bool Information::Regist() { return Table::Information().Add(std::move(*this)); }
+bool Language::Regist() { return Table::Language().Add(std::move(*this)); }
+bool Notification::Regist() { return Table::Notification().Add(std::move(*this)); }
+bool Prologue::Regist() { return Table::Prologue().Add(std::move(*this)); }
+bool Route::Regist() { return Table::Route().Add(std::move(*this)); }
+bool SettingValue::Regist() { return Table::SettingValue().Add(std::move(*this)); }
+bool SourceList::Regist() { return Table::SourceList().Add(std::move(*this)); }
+bool Timeline::Regist() { return Table::Timeline().Add(std::move(*this)); }
+
+namespace {
+ChatData::Registrar& ChatRegistrar() {
+  static ChatData::Registrar registrar;
+  return registrar;
+}
+}  // namespace
+
+void ChatData::SetRegistrar(Registrar registrar) { ChatRegistrar() = std::move(registrar); }
+
+bool ChatData::Regist() {
+  if (auto& registrar = ChatRegistrar()) {
+    registrar(std::move(*this));
+  } else {
+    Table::ChatData().Add(std::move(*this));
+  }
+  return true;
+}

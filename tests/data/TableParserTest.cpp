@@ -1,0 +1,156 @@
+// Parsing whole table files into the registry: end of file, duplicates, broken rows.
+#include <gtest/gtest.h>
+
+#include "data/Table.h"
+#include "data/TableParser.h"
+#include "data/TableTypes.h"
+#include "engine/base/Log.h"
+
+namespace {
+
+class TableParserTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Table::ResetForTests(); }
+  void TearDown() override {
+    Table::ResetForTests();
+    ChatData::SetRegistrar({});
+  }
+  template <class Row>
+  static void Add(BinaryWriter& w, const Row& row) {
+    WriteFields(row, w);
+  }
+  static Events Ev(int32_t num, int32_t info) {
+    Events e;
+    e.num = num;
+    e.informationCode = info;
+    return e;
+  }
+  template <class T>
+  static ParseResult Parse(const std::vector<uint8_t>& bytes) {
+    BinaryReader r(bytes);
+    return ParseRows<T>(r);
+  }
+  engine::LogCapture log;
+};
+
+TEST_F(TableParserTest, EmptyFileGivesNoRowsAndTheCompleteLine) {
+  const auto result = Parse<Events>({});
+  EXPECT_EQ(result.rows, 0u);
+  EXPECT_EQ(Table::Events().Count(), 0u);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Events Complete : 0, 0"));
+}
+
+TEST_F(TableParserTest, DuplicateKeyKeepsTheFirstRow) {
+  BinaryWriter w;
+  Add(w, Ev(5, 100));
+  Add(w, Ev(6, 200));
+  Add(w, Ev(5, 300));
+  const auto result = Parse<Events>(w.Bytes());
+  EXPECT_EQ(result.rows, 3u);
+  ASSERT_EQ(Table::Events().Count(), 2u);
+  EXPECT_EQ(Table::Events().Find(5)->informationCode, 100);
+  EXPECT_EQ(log.Count(" : Aleady Exist ID : "), 1u);
+  EXPECT_TRUE(log.Contains("Events : Aleady Exist ID : 5"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Events Complete : 3, 24"));
+}
+
+TEST_F(TableParserTest, RowsKeepFileOrder) {
+  BinaryWriter w;
+  for (int32_t key : {30, 10, 20}) Add(w, Ev(key, key));
+  Parse<Events>(w.Bytes());
+  std::vector<int32_t> keys;
+  for (const auto& e : Table::Events()) keys.push_back(e.num);
+  EXPECT_EQ(keys, (std::vector<int32_t>{30, 10, 20}));
+}
+
+TEST_F(TableParserTest, ReadingAgainWithoutClearingRejectsEveryRow) {
+  BinaryWriter w;
+  Add(w, Ev(1, 1));
+  Add(w, Ev(2, 2));
+  Parse<Events>(w.Bytes());
+  Parse<Events>(w.Bytes());
+  EXPECT_EQ(Table::Events().Count(), 2u);
+  EXPECT_EQ(log.Count(" : Aleady Exist ID : "), 2u);
+}
+
+TEST_F(TableParserTest, ChatRowsPresentAlreadyAreSkippedSilently) {
+  BinaryWriter w;
+  ChatData a;
+  a.num = 10000100;
+  a.value1 = "first";
+  Add(w, a);
+  a.value1 = "second";
+  Add(w, a);
+  Parse<ChatData1>(w.Bytes());
+  Parse<ChatData1>(w.Bytes());
+  ASSERT_EQ(Table::ChatData().Count(), 1u);
+  EXPECT_EQ(Table::ChatData().Find(10000100)->value1, "first");
+  EXPECT_EQ(log.Count("Aleady Exist"), 0u);
+  EXPECT_TRUE(log.Contains("ChatData1 Complete : 2, "));
+}
+
+TEST_F(TableParserTest, ChatRowsGoToTheInstalledRegistrar) {
+  std::vector<int32_t> seen;
+  ChatData::SetRegistrar([&seen](ChatData&& row) { seen.push_back(row.num); });
+  BinaryWriter w;
+  ChatData a;
+  a.num = 7;
+  Add(w, a);
+  Parse<ChatData2>(w.Bytes());
+  EXPECT_EQ(seen, std::vector<int32_t>{7});
+  EXPECT_EQ(Table::ChatData().Count(), 0u);
+}
+
+TEST_F(TableParserTest, TextRowsOfEveryChapterFileGoToChatLanguage) {
+  BinaryWriter w;
+  Chat9KOR row;
+  row.num = 90000100;
+  row.eng = "hello";
+  Add(w, row);
+  Parse<Chat9KOR>(w.Bytes());
+  ASSERT_NE(Table::ChatLanguage().Find(90000100), nullptr);
+  EXPECT_EQ(Table::ChatLanguage().Find(90000100)->eng, "hello");
+  LanguageKOR text;
+  text.num = 3;
+  BinaryWriter w2;
+  Add(w2, text);
+  Parse<LanguageKOR>(w2.Bytes());
+  EXPECT_TRUE(Table::Language().ContainsKey(3));
+  EXPECT_TRUE(log.Contains("LanguageKOR Complete : 1, 19"));
+}
+
+TEST_F(TableParserTest, TruncatedFileKeepsTheRowsBeforeAndNamesThePlace) {
+  BinaryWriter w;
+  Notification n;
+  n.num = 1;
+  n.contentCodes = {4, 5};
+  Add(w, n);
+  n.num = 2;
+  Add(w, n);
+  auto bytes = w.Take();  // two rows of 20 bytes
+  bytes.resize(bytes.size() - 3);
+  const auto result = Parse<Notification>(bytes);
+  EXPECT_TRUE(result.broken);
+  EXPECT_EQ(result.rows, 1u);
+  EXPECT_EQ(Table::Notification().Count(), 1u);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
+                           "Notification : row 1 at byte 20 is broken at byte 28 (field contentCodes): array count 2 "
+                           "is larger than the bytes left (5)"));
+  EXPECT_TRUE(log.Contains("Notification Complete : 1, 37"));
+}
+
+TEST_F(TableParserTest, ClearChatDataTablesEmptiesOnlyTheChapterRegistries) {
+  ChatData c;
+  c.num = 10000100;
+  Table::ChatData().Add(c);
+  ChatLanguage t;
+  t.num = 10000100;
+  Table::ChatLanguage().Add(t);
+  Table::Events().Add(Ev(1, 1));
+  Table::ClearChatDataTables();
+  EXPECT_EQ(Table::ChatData().Find(10000100), nullptr);
+  EXPECT_EQ(Table::ChatLanguage().Count(), 0u);
+  EXPECT_EQ(Table::Events().Count(), 1u);
+}
+
+}  // namespace
