@@ -1,0 +1,408 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cmath>
+#include <limits>
+
+#include "TempDir.h"
+#include "engine/base/Log.h"
+#include "engine/store/SaveFile.h"
+
+using engine::SaveError;
+using engine::SaveFile;
+using engine::SaveRecord;
+using engine::SaveSettings;
+
+namespace {
+
+constexpr const char* kFile = "AutoSavedGameData.bytes";
+
+class SaveFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = SaveSettings::Default();
+    SaveSettings::Default() = SaveSettings{};
+    SaveSettings::Default().folder = dir.path;
+  }
+  void TearDown() override {
+    SaveFile::CloseAll();
+    SaveSettings::Default() = saved_;
+  }
+  std::string PathOf(const std::string& name) const { return dir / name; }
+
+  TempDir dir;
+
+ private:
+  SaveSettings saved_;
+};
+
+std::vector<SaveRecord> ChatRows() {
+  return {SaveRecord{{"id", 10000100}, {"height", 120.5f}, {"isNameCell", true}},
+          SaveRecord{{"id", 10000101}, {"height", 0.0f}, {"isNameCell", false}}};
+}
+
+std::vector<SaveRecord> Characters() {
+  return {SaveRecord{{"stat", -3}, {"isUnlocked", true}, {"relocked", false}},
+          SaveRecord{{"stat", std::numeric_limits<std::int32_t>::max()}, {"isUnlocked", false}, {"relocked", true}}};
+}
+
+// Every value type written and read back, first through the open database, then after closing it.
+void ExpectRoundTrips() {
+  const std::string unicode = "한국어 简体中文 繁體 😀 \"quotes\" \\ \n";
+  const std::string withNul("a\0b", 3);
+  const std::vector<std::int32_t> ints = {0, -1, std::numeric_limits<std::int32_t>::min(),
+                                          std::numeric_limits<std::int32_t>::max(), 10000100};
+  const SaveRecord mixed{{"big", std::int64_t{-9000000000000}}, {"name", std::string("名前")}, {"f", -0.25f}};
+
+  struct Case {
+    std::string key;
+    std::function<engine::SaveStatus()> save;
+    std::function<bool()> check;
+  } cases[] = {
+      {"ChatID", [] { return SaveFile::SaveInt("ChatID", 10000100, kFile); },
+       [] { return SaveFile::LoadInt("ChatID", kFile).value == 10000100; }},
+      {"Min", [] { return SaveFile::SaveInt("Min", std::numeric_limits<std::int32_t>::min(), kFile); },
+       [] { return SaveFile::LoadInt("Min", kFile, 7).value == std::numeric_limits<std::int32_t>::min(); }},
+      {"Flag", [] { return SaveFile::SaveBool("Flag", true, kFile); },
+       [] { return SaveFile::LoadBool("Flag", kFile, false).value; }},
+      {"Off", [] { return SaveFile::SaveBool("Off", false, kFile); },
+       [] { return !SaveFile::LoadBool("Off", kFile, true).value; }},
+      {"Height", [] { return SaveFile::SaveFloat("Height", 1.17549435e-38f, kFile); },
+       [] { return SaveFile::LoadFloat("Height", kFile).value == 1.17549435e-38f; }},
+      {"NegZero", [] { return SaveFile::SaveFloat("NegZero", -0.0f, kFile); },
+       [] { return std::signbit(SaveFile::LoadFloat("NegZero", kFile, 1).value); }},
+      {"Text", [&] { return SaveFile::SaveString("Text", unicode, kFile); },
+       [&] { return SaveFile::LoadString("Text", kFile).value == unicode; }},
+      {"Nul", [&] { return SaveFile::SaveString("Nul", withNul, kFile); },
+       [&] { return SaveFile::LoadString("Nul", kFile).value == withNul; }},
+      {"Empty", [] { return SaveFile::SaveString("Empty", "", kFile); },
+       [] { return SaveFile::LoadString("Empty", kFile, "fallback").value.empty(); }},
+      {"CharacterInfoAddList", [&] { return SaveFile::SaveIntList("CharacterInfoAddList", ints, kFile); },
+       [&] { return SaveFile::LoadIntList("CharacterInfoAddList", kFile).value == ints; }},
+      {"NoInts", [] { return SaveFile::SaveIntList("NoInts", {}, kFile); },
+       [] {
+         auto r = SaveFile::LoadIntList("NoInts", kFile, {1, 2});
+         return r.Ok() && r.value.empty();
+       }},
+      {"ChatDataList", [] { return SaveFile::SaveRecordList("ChatDataList", ChatRows(), kFile); },
+       [] { return SaveFile::LoadRecordList("ChatDataList", kFile).value == ChatRows(); }},
+      {"CharactersData", [] { return SaveFile::SaveRecordList("CharactersData", Characters(), kFile); },
+       [] { return SaveFile::LoadRecordList("CharactersData", kFile).value == Characters(); }},
+      {"NoRecords", [] { return SaveFile::SaveRecordList("NoRecords", {}, kFile); },
+       [] {
+         auto r = SaveFile::LoadRecordList("NoRecords", kFile, ChatRows());
+         return r.Ok() && r.value.empty();
+       }},
+      {"Mixed", [&] { return SaveFile::SaveRecordList("Mixed", {mixed, SaveRecord{}}, kFile); },
+       [&] { return SaveFile::LoadRecordList("Mixed", kFile).value == std::vector<SaveRecord>{mixed, SaveRecord{}}; }},
+      {"유니코드 키", [] { return SaveFile::SaveInt("유니코드 키", 5, kFile); },
+       [] { return SaveFile::LoadInt("유니코드 키", kFile).value == 5; }},
+  };
+  for (auto& c : cases) {
+    auto status = c.save();
+    EXPECT_TRUE(status.Ok()) << c.key << ": " << status.message;
+    EXPECT_TRUE(c.check()) << c.key << " (open)";
+  }
+  SaveFile::CloseAll();
+  for (auto& c : cases) EXPECT_TRUE(c.check()) << c.key << " (reopened)";
+}
+
+}  // namespace
+
+TEST_F(SaveFileTest, EveryTypeRoundTrips) { ExpectRoundTrips(); }
+
+TEST_F(SaveFileTest, EveryTypeRoundTripsEncrypted) {
+  SaveSettings::Default().encrypt = true;
+  SaveSettings::Default().password = "correct horse battery staple";
+  ExpectRoundTrips();
+}
+
+TEST_F(SaveFileTest, RecordFieldsKeepOrderAndTypes) {
+  SaveRecord r{{"id", 7}, {"height", 2.5f}};
+  r.Set("id", 8).Set("isNameCell", true);
+  ASSERT_EQ(r.Fields().size(), 3u);
+  EXPECT_EQ(r.Fields()[0].first, "id");
+  EXPECT_EQ(r.GetInt("id"), 8);
+  EXPECT_EQ(r.GetInt("height", -1), -1);  // a float is not an int
+  EXPECT_FLOAT_EQ(r.GetFloat("height"), 2.5f);
+  EXPECT_TRUE(r.GetBool("isNameCell"));
+  EXPECT_EQ(r.GetString("missing", "x"), "x");
+}
+
+TEST_F(SaveFileTest, MissingKeysAndFilesGiveTheDefaultAndSaySo) {
+  auto noFile = SaveFile::LoadInt("ChatID", kFile, 10000100);
+  EXPECT_EQ(noFile.value, 10000100);
+  EXPECT_TRUE(noFile.IsMissing());
+  EXPECT_FALSE(noFile.status.message.empty());
+  auto exists = SaveFile::KeyExists("ChatID", kFile);
+  EXPECT_TRUE(exists.Ok());
+  EXPECT_FALSE(exists.value);
+  EXPECT_TRUE(SaveFile::GetKeys(kFile).IsMissing());
+  EXPECT_TRUE(SaveFile::DeleteKey("ChatID", kFile).Ok());
+  EXPECT_FALSE(SaveFile::FileExists(kFile)) << "reads must not create the file";
+
+  ASSERT_TRUE(SaveFile::SaveInt("RouteId", 4000, kFile).Ok());
+  auto noKey = SaveFile::LoadString("BackGroundImg", kFile, "default");
+  EXPECT_EQ(noKey.value, "default");
+  EXPECT_TRUE(noKey.IsMissing());
+  EXPECT_NE(noKey.status.message.find("BackGroundImg"), std::string::npos);
+}
+
+TEST_F(SaveFileTest, AKeyOfAnotherTypeIsAFailureWithTheDefault) {
+  ASSERT_TRUE(SaveFile::SaveBool("Achievement_3_State", true, kFile).Ok());
+  engine::LogCapture log;
+  auto r = SaveFile::LoadInt("Achievement_3_State", kFile, 42);
+  EXPECT_EQ(r.value, 42);
+  EXPECT_EQ(r.status.error, SaveError::WrongType);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Achievement_3_State"));
+  // Overwriting with another type is allowed.
+  ASSERT_TRUE(SaveFile::SaveInt("Achievement_3_State", 1, kFile).Ok());
+  EXPECT_EQ(SaveFile::LoadInt("Achievement_3_State", kFile).value, 1);
+}
+
+TEST_F(SaveFileTest, KeysCanBeListedOverwrittenAndDeleted) {
+  for (const char* key : {"RouteId", "ChatID", "EventsData_12"}) ASSERT_TRUE(SaveFile::SaveInt(key, 1, kFile).Ok());
+  ASSERT_TRUE(SaveFile::SaveInt("ChatID", 2, kFile).Ok());
+  EXPECT_EQ(SaveFile::GetKeys(kFile).value, (std::vector<std::string>{"ChatID", "EventsData_12", "RouteId"}));
+  EXPECT_EQ(SaveFile::LoadInt("ChatID", kFile).value, 2);
+
+  ASSERT_TRUE(SaveFile::DeleteKey("EventsData_12", kFile).Ok());
+  ASSERT_TRUE(SaveFile::DeleteKey("NeverThere", kFile).Ok());
+  EXPECT_FALSE(SaveFile::KeyExists("EventsData_12", kFile).value);
+  EXPECT_TRUE(SaveFile::KeyExists("ChatID", kFile).value);
+  EXPECT_EQ(SaveFile::GetKeys(kFile).value, (std::vector<std::string>{"ChatID", "RouteId"}));
+}
+
+TEST_F(SaveFileTest, BatchLandsWholeOnCommitAndNotAtAllWhenDropped) {
+  {
+    SaveFile::Batch dropped(kFile);
+    dropped.SaveInt("ChatID", 1).SaveInt("RouteId", 2);
+  }
+  EXPECT_FALSE(SaveFile::FileExists(kFile));
+
+  ASSERT_TRUE(SaveFile::SaveInt("EventsData_1", 1, kFile).Ok());
+  SaveFile::Batch batch(kFile);
+  batch.SaveInt("ChatID", 10000200)
+      .SaveInt("TimeLineChatID", 10000200)
+      .SaveRecordList("CharactersData", Characters())
+      .SaveString("BackGroundImg", "bg_3")
+      .DeleteKey("EventsData_1");
+  EXPECT_FALSE(SaveFile::KeyExists("ChatID", kFile).value) << "nothing is written before Commit";
+  ASSERT_TRUE(batch.Commit().Ok());
+  EXPECT_TRUE(batch.Empty());
+  SaveFile::CloseAll();
+  EXPECT_EQ(SaveFile::LoadInt("TimeLineChatID", kFile).value, 10000200);
+  EXPECT_EQ(SaveFile::LoadRecordList("CharactersData", kFile).value, Characters());
+  EXPECT_EQ(SaveFile::LoadString("BackGroundImg", kFile).value, "bg_3");
+  EXPECT_FALSE(SaveFile::KeyExists("EventsData_1", kFile).value);
+}
+
+TEST_F(SaveFileTest, CopyRenameDeleteAndExists) {
+  ASSERT_TRUE(SaveFile::SaveInt("ChatID", 1, kFile).Ok());
+  ASSERT_TRUE(SaveFile::SaveInt("ChatID", 99, "AutoSavedGameData.bak1").Ok());  // open, about to be replaced
+
+  ASSERT_TRUE(SaveFile::CopyFile(kFile, "AutoSavedGameData.bak1").Ok());
+  EXPECT_EQ(SaveFile::LoadInt("ChatID", "AutoSavedGameData.bak1").value, 1);
+  ASSERT_TRUE(SaveFile::SaveInt("ChatID", 2, kFile).Ok());
+  EXPECT_EQ(SaveFile::LoadInt("ChatID", "AutoSavedGameData.bak1").value, 1) << "a copy is independent";
+
+  ASSERT_TRUE(SaveFile::RenameFile("AutoSavedGameData.bak1", "AutoSavedGameData.bak2").Ok());
+  EXPECT_FALSE(SaveFile::FileExists("AutoSavedGameData.bak1"));
+  EXPECT_EQ(SaveFile::LoadInt("ChatID", "AutoSavedGameData.bak2").value, 1);
+
+  // Renaming over an existing file replaces it.
+  ASSERT_TRUE(SaveFile::RenameFile("AutoSavedGameData.bak2", kFile).Ok());
+  EXPECT_EQ(SaveFile::LoadInt("ChatID", kFile).value, 1);
+
+  ASSERT_TRUE(SaveFile::DeleteFile(kFile).Ok());
+  EXPECT_FALSE(SaveFile::FileExists(kFile));
+  EXPECT_TRUE(SaveFile::LoadInt("ChatID", kFile).IsMissing());
+  EXPECT_TRUE(SaveFile::DeleteFile(kFile).Ok()) << "deleting a missing file succeeds";
+  EXPECT_EQ(SaveFile::CopyFile(kFile, "x.bytes").error, SaveError::Missing);
+  EXPECT_EQ(SaveFile::RenameFile(kFile, "x.bytes").error, SaveError::Missing);
+
+  // A new file where a deleted one was starts empty.
+  ASSERT_TRUE(SaveFile::SaveInt("RouteId", 4000, kFile).Ok());
+  EXPECT_EQ(SaveFile::GetKeys(kFile).value, std::vector<std::string>{"RouteId"});
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path)) {
+    std::string name = entry.path().filename().string();
+    EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+    EXPECT_EQ(name.find(".new"), std::string::npos) << name;
+  }
+}
+
+TEST_F(SaveFileTest, RawBytesOutAreSelfContainedAndInReplaceTheFile) {
+  ASSERT_TRUE(SaveFile::SaveRecordList("ChatDataList", ChatRows(), kFile).Ok());
+  ASSERT_TRUE(SaveFile::SaveInt("ChatID", 10000101, kFile).Ok());
+  auto out = SaveFile::LoadRawBytes(kFile);
+  ASSERT_TRUE(out.Ok()) << out.status.message;
+
+  // The bytes alone, in a folder of their own, are the whole database.
+  TempDir elsewhere;
+  WriteBytes(elsewhere / "copy.bytes", std::vector<char>(out.value.begin(), out.value.end()));
+  SaveSettings other;
+  other.folder = elsewhere.path;
+  EXPECT_EQ(SaveFile::LoadInt("ChatID", "copy.bytes", 0, other).value, 10000101);
+  EXPECT_EQ(SaveFile::LoadRecordList("ChatDataList", "copy.bytes", {}, other).value, ChatRows());
+
+  // In: over a file that is open with other contents.
+  ASSERT_TRUE(SaveFile::SaveInt("ChatID", 5, "CollectableItemData.bytes").Ok());
+  ASSERT_TRUE(SaveFile::SaveRawBytes(out.value, "CollectableItemData.bytes").Ok());
+  EXPECT_EQ(SaveFile::LoadInt("ChatID", "CollectableItemData.bytes").value, 10000101);
+  EXPECT_EQ(SaveFile::LoadRawBytes("CollectableItemData.bytes").value, out.value);
+  EXPECT_TRUE(SaveFile::LoadRawBytes("none.bytes").IsMissing());
+}
+
+TEST_F(SaveFileTest, AFileReplacedBehindTheLibraryIsReadAfresh) {
+  ASSERT_TRUE(SaveFile::SaveInt("ChatID", 1, kFile).Ok());
+  ASSERT_TRUE(SaveFile::SaveInt("ChatID", 2, "other.bytes").Ok());
+  EXPECT_EQ(SaveFile::LoadInt("ChatID", kFile).value, 1);
+  auto bytes = SaveFile::LoadRawBytes("other.bytes").value;
+  std::filesystem::remove(PathOf(kFile));
+  WriteBytes(PathOf(kFile), std::vector<char>(bytes.begin(), bytes.end()));
+  EXPECT_EQ(SaveFile::LoadInt("ChatID", kFile).value, 2);
+}
+
+TEST_F(SaveFileTest, NamesOutsideTheFolderAreRefused) {
+  engine::LogCapture log;
+  for (const char* name : {"../escape.bytes", "/tmp/abs.bytes", "", "a\\b"}) {
+    EXPECT_EQ(SaveFile::SaveInt("k", 1, name).error, SaveError::Io) << name;
+    EXPECT_FALSE(SaveFile::LoadInt("k", name).Ok()) << name;
+    EXPECT_FALSE(SaveFile::FileExists(name)) << name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(dir.path).parent_path() / "escape.bytes"));
+  EXPECT_TRUE(log.Contains("refused name"));
+}
+
+// ---- broken files ----
+
+namespace {
+
+std::vector<char> Garbage(std::size_t size) {
+  std::vector<char> bytes(size);
+  unsigned x = 12345;
+  for (char& c : bytes) c = static_cast<char>((x = x * 1103515245 + 12345) >> 16);
+  return bytes;
+}
+
+void MakeForeignDatabase(const std::string& path) {
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  sqlite3_exec(db, "CREATE TABLE kv(k TEXT, v BLOB); INSERT INTO kv VALUES('ChatID', 5);", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+}
+
+void ExpectEveryOperationFails(const std::string& file, const std::string& what) {
+  engine::LogCapture log;
+  auto i = SaveFile::LoadInt("ChatID", file, 77);
+  EXPECT_EQ(i.status.error, SaveError::NotASaveFile) << what << ": " << i.status.message;
+  EXPECT_EQ(i.value, 77) << what;
+  EXPECT_NE(i.status.message.find(file), std::string::npos) << what << ": " << i.status.message;
+  auto list = SaveFile::LoadRecordList("ChatDataList", file);
+  EXPECT_EQ(list.status.error, SaveError::NotASaveFile) << what;
+  auto exists = SaveFile::KeyExists("CharacterInfoAddList", file);
+  EXPECT_FALSE(exists.Ok()) << what;
+  EXPECT_FALSE(SaveFile::GetKeys(file).Ok()) << what;
+  EXPECT_FALSE(SaveFile::SaveInt("ChatID", 1, file).Ok()) << what << ": a broken file is not written over";
+  EXPECT_TRUE(SaveFile::FileExists(file)) << what;
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, file)) << what;
+}
+
+}  // namespace
+
+TEST_F(SaveFileTest, BrokenFilesFailEveryReadWithAMessage) {
+  // A healthy file with enough rows to fill several pages, to cut at several points.
+  ASSERT_TRUE(SaveFile::SaveInt("ChatID", 1, kFile).Ok());
+  std::vector<SaveRecord> rows;
+  for (int i = 0; i < 400; ++i) rows.push_back(SaveRecord{{"id", i}, {"height", 1.0f * i}, {"isNameCell", i % 2 == 0}});
+  for (int k = 0; k < 20; ++k) ASSERT_TRUE(SaveFile::SaveRecordList("rows" + std::to_string(k), rows, kFile).Ok());
+  auto healthy = SaveFile::LoadRawBytes(kFile).value;
+  ASSERT_GT(healthy.size(), 8u * 4096);
+  std::vector<char> good(healthy.begin(), healthy.end());
+
+  struct Case {
+    std::string what;
+    std::function<void(const std::string&)> make;
+  } cases[] = {
+      {"garbage", [](const std::string& p) { WriteBytes(p, Garbage(10000)); }},
+      {"zero length", [](const std::string& p) { WriteBytes(p, {}); }},
+      {"header only", [&](const std::string& p) { WriteBytes(p, {good.begin(), good.begin() + 100}); }},
+      {"first page", [&](const std::string& p) { WriteBytes(p, {good.begin(), good.begin() + 4096}); }},
+      {"half", [&](const std::string& p) { WriteBytes(p, {good.begin(), good.begin() + good.size() / 2}); }},
+      {"last page gone", [&](const std::string& p) { WriteBytes(p, {good.begin(), good.end() - 4096}); }},
+      {"garbled body", [&](const std::string& p) {
+         auto bytes = good;
+         for (std::size_t i = 4096 * 2; i < bytes.size(); i += 7) bytes[i] = static_cast<char>(~bytes[i]);
+         WriteBytes(p, bytes);
+       }},
+      {"text file", [](const std::string& p) { WriteBytes(p, {'{', '}', '\n'}); }},
+      {"another database", [](const std::string& p) { MakeForeignDatabase(p); }},
+  };
+  for (const auto& c : cases) {
+    std::string name = "broken-" + std::to_string(&c - cases) + ".bytes";
+    c.make(PathOf(name));
+    ExpectEveryOperationFails(name, c.what);
+  }
+  // The broken files can still be moved aside and replaced, as the restore from backups does.
+  ASSERT_TRUE(SaveFile::DeleteFile("broken-0.bytes").Ok());
+  ASSERT_TRUE(SaveFile::CopyFile(kFile, "broken-1.bytes").Ok());
+  EXPECT_EQ(SaveFile::LoadInt("ChatID", "broken-1.bytes").value, 1);
+  ASSERT_TRUE(SaveFile::RenameFile(kFile, "broken-2.bytes").Ok());
+  EXPECT_EQ(SaveFile::LoadRecordList("rows3", "broken-2.bytes").value, rows);
+}
+
+TEST_F(SaveFileTest, AFileThatTurnsBrokenWhileOpenIsNoticed) {
+  ASSERT_TRUE(SaveFile::SaveInt("ChatID", 1, kFile).Ok());
+  EXPECT_TRUE(SaveFile::LoadInt("ChatID", kFile).Ok());
+  WriteBytes(PathOf(kFile), Garbage(5000));
+  ExpectEveryOperationFails(kFile, "overwritten in place");
+}
+
+// ---- encryption ----
+
+TEST_F(SaveFileTest, EncryptedValuesNeedTheRightPasswordWhichIsNeverLogged) {
+  const std::string password = "s3cr3t-pa55word-17";
+  SaveSettings secret;
+  secret.folder = dir.path;
+  secret.encrypt = true;
+  secret.password = password;
+  engine::LogCapture log;
+  ASSERT_TRUE(SaveFile::SaveString("BackGroundImg", "plaintext-marker-xyz", kFile, secret).Ok());
+  ASSERT_TRUE(SaveFile::SaveInt("ChatID", 10000100, kFile, secret).Ok());
+  SaveFile::CloseAll();
+  auto bytes = ReadBytes(PathOf(kFile));
+  EXPECT_EQ(std::search(bytes.begin(), bytes.end(), std::begin("plaintext-marker-xyz"),
+                        std::end("plaintext-marker-xyz") - 1),
+            bytes.end())
+      << "the value is not stored in the clear";
+
+  EXPECT_EQ(SaveFile::LoadString("BackGroundImg", kFile, {}, secret).value, "plaintext-marker-xyz");
+
+  SaveSettings wrong = secret;
+  wrong.password = "not-it";
+  auto bad = SaveFile::LoadInt("ChatID", kFile, -1, wrong);
+  EXPECT_EQ(bad.status.error, SaveError::Decrypt);
+  EXPECT_EQ(bad.value, -1);
+  auto none = SaveFile::LoadInt("ChatID", kFile, -1);  // the default settings have no password
+  EXPECT_EQ(none.status.error, SaveError::Decrypt);
+  EXPECT_TRUE(SaveFile::KeyExists("ChatID", kFile).value) << "a key can be probed without the password";
+
+  // The raw bytes carry everything needed to decrypt them elsewhere with the same password.
+  auto raw = SaveFile::LoadRawBytes(kFile, secret);
+  ASSERT_TRUE(SaveFile::SaveRawBytes(raw.value, "moved.bytes", secret).Ok());
+  EXPECT_EQ(SaveFile::LoadInt("ChatID", "moved.bytes", 0, secret).value, 10000100);
+
+  // A value moved under another key is refused, not decrypted.
+  {
+    sqlite3* db = nullptr;
+    SaveFile::CloseAll();
+    ASSERT_EQ(sqlite3_open(PathOf(kFile).c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE tl_values SET key='Stolen' WHERE key='ChatID'", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
+  EXPECT_EQ(SaveFile::LoadInt("Stolen", kFile, 0, secret).status.error, SaveError::Decrypt);
+
+  ASSERT_GT(log.Count(""), 0u) << "the failures above were logged";
+  for (const auto& line : log.Texts()) EXPECT_EQ(line.find(password), std::string::npos) << line;
+}
