@@ -20,11 +20,13 @@ function(tl_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     TL_BUILD_DIR="${CMAKE_BINARY_DIR}" TL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  # The environment goes through `env`: gtest_discover_tests keeps only the first entry of an ENVIRONMENT list.
+  set_target_properties(${name} PROPERTIES
+    CROSSCOMPILING_EMULATOR "env;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;TL_TEST=1")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-               ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;TL_TEST=1")
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
 # tl_bench(NAME SOURCES ... DEPS ...): one Google Benchmark program in build/bench.

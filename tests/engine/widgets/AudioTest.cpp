@@ -1,0 +1,331 @@
+// Audio configuration, volumes, instances and music hand-over; the fade envelopes are measured on the
+// mixed output that SDL's disk driver writes.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+#include "engine/base/Log.h"
+#include "engine/ui/AudioSystem.h"
+
+namespace fs = std::filesystem;
+using engine::AudioConfig;
+using engine::AudioSystem;
+
+namespace {
+
+constexpr int kRate = 44100;
+
+// A mono 16-bit WAV whose sample i is amplitude * sin(2π f(i) i / rate).
+void WriteTone(const fs::path& path, float seconds, float amplitude, const std::function<float(int)>& freqAt) {
+  const int frames = static_cast<int>(seconds * kRate);
+  std::vector<int16_t> data(frames);
+  double phase = 0.0;
+  for (int i = 0; i < frames; ++i) {
+    data[i] = static_cast<int16_t>(std::lround(amplitude * 32767.0 * std::sin(phase)));
+    phase += 2.0 * M_PI * freqAt(i) / kRate;
+  }
+  std::ofstream out(path, std::ios::binary);
+  auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  out.write("RIFF", 4);
+  u32(36 + frames * 2);
+  out.write("WAVEfmt ", 8);
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(kRate);
+  u32(kRate * 2);
+  u16(2);
+  u16(16);
+  out.write("data", 4);
+  u32(frames * 2);
+  out.write(reinterpret_cast<const char*>(data.data()), frames * 2);
+}
+
+const char* kConfig = R"({
+  "categories": [{"name": "Music_Category", "volume": 0.5}, {"name": "Sound_Category", "volume": 1.0}],
+  "items": [
+    {"id": "bgm_a", "category": "Music_Category", "file": "Sounds/a.wav", "volume": 0.8, "loop": true},
+    {"id": "bgm_b", "category": "Music_Category", "file": "Sounds/b.wav", "volume": 1.0, "loop": true},
+    {"id": "bgm_marked", "category": "Music_Category", "file": "Sounds/marked.wav", "volume": 1.0, "loop": true},
+    {"id": "efm_hit", "category": "Sound_Category", "file": "Sounds/hit.wav", "volume": 0.5, "maxInstances": 3},
+    {"id": "efm_free", "category": "Sound_Category", "file": "Sounds/hit.wav", "volume": 0.5}
+  ]
+})";
+
+class AudioTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AudioSystem::ResetForTests();
+    root_ = fs::temp_directory_path() / ("tl_audio_" + std::to_string(::getpid()) + "_" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(root_ / "Sounds");
+    WriteTone(root_ / "Sounds/a.wav", 2.0f, 0.5f, [](int) { return 400.0f; });
+    WriteTone(root_ / "Sounds/b.wav", 2.0f, 0.5f, [](int) { return 1000.0f; });
+    // 0.1 s at 1000 Hz, then 400 Hz: a start that can be told apart from the rest.
+    WriteTone(root_ / "Sounds/marked.wav", 2.0f, 0.5f, [](int i) { return i < kRate / 10 ? 1000.0f : 400.0f; });
+    WriteTone(root_ / "Sounds/hit.wav", 3.0f, 0.3f, [](int) { return 600.0f; });
+    auto config = AudioConfig::Parse(kConfig, "test config");
+    ASSERT_TRUE(config);
+    audio().SetResourcesRoot(root_.string());
+    audio().SetConfig(*config);
+  }
+  void TearDown() override {
+    AudioSystem::ResetForTests();
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+  static AudioSystem& audio() { return AudioSystem::Get(); }
+
+  fs::path root_;
+};
+
+TEST(AudioConfigTest, ParsesItemsAndSkipsBrokenOnes) {
+  engine::LogCapture log;
+  auto config = AudioConfig::Parse(R"({
+    "musicCrossFade": 2.5,
+    "categories": [{"name": "BGM", "volume": 1.7}, {"volume": 0.3}, {"name": "BGM", "volume": 0.1}],
+    "items": [
+      {"id": "x", "category": "BGM", "file": "Sounds/x.ogg", "volume": 0.25, "maxInstances": 2, "loop": true},
+      {"id": "nofile", "category": "BGM"},
+      {"id": "x", "category": "BGM", "file": "Sounds/other.ogg"},
+      {"id": "y", "category": "Nowhere", "file": "Sounds/y.ogg"}
+    ]})",
+                                   "cfg.json");
+  ASSERT_TRUE(config);
+  EXPECT_FLOAT_EQ(config->musicCrossFade, 2.5f);
+  ASSERT_EQ(config->categories.size(), 1u);
+  EXPECT_FLOAT_EQ(config->categories[0].volume, 1.0f);  // clamped
+  ASSERT_EQ(config->items.size(), 2u);
+  const auto* x = config->FindItem("x");
+  ASSERT_TRUE(x);
+  EXPECT_EQ(x->file, "Sounds/x.ogg");
+  EXPECT_FLOAT_EQ(x->volume, 0.25f);
+  EXPECT_EQ(x->maxInstances, 2);
+  EXPECT_TRUE(x->loop);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "cfg.json: categories[1] has no name"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "cfg.json: items[1] needs an id and a file"));
+  EXPECT_TRUE(log.Contains("audio item x is defined twice"));
+  EXPECT_TRUE(log.Contains("unknown category Nowhere"));
+
+  EXPECT_FALSE(AudioConfig::Parse("[1, 2", "broken.json"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "broken.json: the audio configuration is not a JSON object"));
+}
+
+TEST(AudioConfigTest, ShippedConfigurationHasTheGameCategories) {
+  auto config = AudioConfig::LoadFile(TL_SOURCE_DIR "/content/resources/Sounds/AudioConfig.json");
+  ASSERT_TRUE(config);
+  EXPECT_TRUE(config->FindCategory("Music_Category"));
+  EXPECT_TRUE(config->FindCategory("Sound_Category"));
+  EXPECT_TRUE(config->FindItem("efm_menu_click"));
+}
+
+TEST_F(AudioTest, HeardVolumeIsCategoryTimesItem) {
+  EXPECT_FLOAT_EQ(audio().HeardVolume("bgm_a"), 0.5f * 0.8f);
+  EXPECT_TRUE(audio().SetCategoryVolume("Music_Category", 0.25f));
+  EXPECT_FLOAT_EQ(audio().HeardVolume("bgm_a"), 0.25f * 0.8f);
+  EXPECT_FLOAT_EQ(audio().HeardVolume("efm_hit"), 1.0f * 0.5f);
+  EXPECT_FALSE(audio().SetCategoryVolume("No_Category", 0.1f));
+  EXPECT_FLOAT_EQ(audio().HeardVolume("unknown"), 0.0f);
+  EXPECT_TRUE(audio().IsValidAudioId("efm_hit"));
+  EXPECT_FALSE(audio().IsValidAudioId("efm_nothing"));
+}
+
+TEST_F(AudioTest, WithoutDeviceEverythingAnswersSilently) {
+  ASSERT_FALSE(audio().IsOpen());
+  EXPECT_TRUE(audio().PlayMusic("bgm_a"));
+  EXPECT_EQ(audio().CurrentMusic(), "bgm_a");
+  EXPECT_TRUE(audio().PlayEffect("efm_hit"));
+  EXPECT_EQ(audio().PlayingInstances("efm_hit"), 0);
+  audio().StopMusic(1.0f);
+  EXPECT_EQ(audio().CurrentMusic(), "");
+}
+
+TEST_F(AudioTest, MaxInstancesStopTheOldest) {
+  ASSERT_TRUE(audio().Open());
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(audio().PlayEffect("efm_hit"));
+  EXPECT_EQ(audio().PlayingInstances("efm_hit"), 3);
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(audio().PlayEffect("efm_free"));
+  EXPECT_EQ(audio().PlayingInstances("efm_free"), 5);
+  audio().StopEffect("efm_hit");
+  EXPECT_EQ(audio().PlayingInstances("efm_hit"), 0);
+  EXPECT_EQ(audio().PlayingInstances("efm_free"), 5);
+}
+
+TEST_F(AudioTest, UnknownIdLogsAndKeepsTheMusic) {
+  ASSERT_TRUE(audio().Open());
+  engine::LogCapture log;
+  ASSERT_TRUE(audio().PlayMusic("bgm_a", 0.0f));
+  EXPECT_FALSE(audio().PlayMusic("bgm_missing"));
+  EXPECT_FALSE(audio().PlayEffect("efm_missing"));
+  EXPECT_EQ(audio().CurrentMusic(), "bgm_a");
+  EXPECT_EQ(audio().PlayingInstances("bgm_a"), 1);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "unknown audio item bgm_missing"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "unknown audio item efm_missing"));
+}
+
+TEST_F(AudioTest, ItemFileOutsideTheResourcesIsRefused) {
+  ASSERT_TRUE(audio().Open());
+  auto config = AudioConfig::Parse(
+      R"({"items": [{"id": "evil", "file": "../../etc/passwd"}, {"id": "gone", "file": "Sounds/none.wav"}]})", "c");
+  ASSERT_TRUE(config);
+  audio().SetConfig(*config);
+  engine::LogCapture log;
+  EXPECT_FALSE(audio().PlayEffect("evil"));
+  EXPECT_FALSE(audio().PlayEffect("gone"));
+  EXPECT_TRUE(log.Contains("refused"));
+  EXPECT_TRUE(log.Contains("cannot be loaded"));
+}
+
+// The mixed output of the disk driver, analysed per 10 ms window (441 frames: 400 Hz and 1000 Hz make
+// whole cycles in it, so their amplitudes separate cleanly).
+class AudioOutputTest : public AudioTest {
+ protected:
+  static constexpr int kWindow = 441;
+
+  void SetUp() override {
+    AudioTest::SetUp();
+    out_ = root_ / "mix.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", out_.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "0", 1);  // mix as fast as possible; the test waits on mixed frames
+    ASSERT_TRUE(audio().Open());
+  }
+  void TearDown() override {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    unsetenv("SDL_DISKAUDIOFILE");
+    unsetenv("SDL_DISKAUDIODELAY");
+    AudioTest::TearDown();
+  }
+
+  // Waits (on the mixer thread, not on the game) until `seconds` more of output have been mixed.
+  void Mix(double seconds) {
+    const uint64_t target = audio().MixedFrames() + static_cast<uint64_t>(seconds * kRate);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (audio().MixedFrames() < target) {
+      ASSERT_LT(std::chrono::steady_clock::now(), limit) << "the mixer does not advance";
+      std::this_thread::yield();
+    }
+  }
+
+  // Amplitude (0..1 of full scale) of frequency f in every window of the left channel. Closes the device
+  // first so that the file is complete.
+  std::vector<float> Amplitudes(float f) {
+    audio().Close();
+    std::ifstream in(out_, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    const size_t frames = bytes.size() / 4;
+    std::vector<float> result;
+    for (size_t w = 0; (w + 1) * kWindow <= frames; ++w) {
+      double re = 0, im = 0;
+      for (int i = 0; i < kWindow; ++i) {
+        int16_t s;
+        std::memcpy(&s, bytes.data() + (w * kWindow + i) * 4, 2);
+        const double a = 2.0 * M_PI * f * i / kRate;
+        re += s * std::cos(a);
+        im += s * std::sin(a);
+      }
+      result.push_back(static_cast<float>(2.0 * std::hypot(re, im) / kWindow / 32767.0));
+    }
+    return result;
+  }
+
+  static int FirstAbove(const std::vector<float>& a, float level, int from = 0) {
+    for (int i = from; i < static_cast<int>(a.size()); ++i)
+      if (a[i] > level) return i;
+    return -1;
+  }
+  static int FirstBelow(const std::vector<float>& a, float level, int from = 0) {
+    for (int i = from; i < static_cast<int>(a.size()); ++i)
+      if (a[i] < level) return i;
+    return -1;
+  }
+
+  fs::path out_;
+};
+
+TEST_F(AudioOutputTest, CrossFadeEnvelopeIsLinearAndHeardAtCategoryTimesItem) {
+  ASSERT_TRUE(audio().PlayMusic("bgm_a", 0.0f));
+  Mix(0.3);
+  ASSERT_TRUE(audio().PlayMusic("bgm_b", 0.5f));
+  Mix(1.0);
+  const auto a = Amplitudes(400.0f);
+  const auto bAmp = Amplitudes(1000.0f);
+  const float a0 = 0.5f * 0.5f * 0.8f;  // tone × category × item
+  const float b0 = 0.5f * 0.5f * 1.0f;
+  const int startA = FirstAbove(a, a0 * 0.5f);
+  ASSERT_GE(startA, 0);
+  // The first window in which A has lost a noticeable part of its level.
+  const int onset = FirstBelow(a, 0.98f * a0, startA + 2);
+  ASSERT_GT(onset, startA + 10);
+  // Before the cross-fade: A alone, at category × item.
+  for (int w = startA + 2; w < onset - 2; ++w) {
+    ASSERT_NEAR(a[w], a0, 0.01f) << w;
+    ASSERT_NEAR(bAmp[w], 0.0f, 0.005f) << w;
+  }
+  // During the 0.5 s (50 windows): linear in and out, the two gains summing to one.
+  for (int w = onset + 1; w < onset + 49; ++w) {
+    const float expected = (w - onset + 0.5f) / 50.0f;
+    ASSERT_NEAR(bAmp[w] / b0, expected, 0.04f) << w;
+    ASSERT_NEAR(a[w] / a0, 1.0f - expected, 0.04f) << w;
+  }
+  // After it: B alone (up to where the device was closed, which cuts B off and smears its spectrum).
+  ASSERT_GT(static_cast<int>(a.size()), onset + 90);
+  for (int w = onset + 52; w < onset + 90; ++w) {
+    ASSERT_NEAR(a[w], 0.0f, 0.005f) << w;
+    ASSERT_NEAR(bAmp[w], b0, 0.01f) << w;
+  }
+}
+
+TEST_F(AudioOutputTest, StopFadesOutToSilence) {
+  ASSERT_TRUE(audio().PlayMusic("bgm_a", 0.0f));
+  Mix(0.3);
+  audio().StopMusic(0.4f);
+  Mix(0.8);
+  audio().Update();
+  EXPECT_EQ(audio().PlayingInstances("bgm_a"), 0);
+  auto a = Amplitudes(400.0f);
+  const float a0 = 0.5f * 0.5f * 0.8f;
+  const int startA = FirstAbove(a, a0 * 0.5f);
+  ASSERT_GE(startA, 0);
+  const int decline = FirstBelow(a, a0 * 0.97f, startA + 2);
+  ASSERT_GT(decline, startA + 10);
+  for (int w = decline + 1; w < decline + 39; ++w)
+    ASSERT_NEAR(a[w] / a0, 1.0f - (w - decline + 0.5f) / 40.0f, 0.05f) << w;
+  ASSERT_GT(static_cast<int>(a.size()), decline + 50);
+  for (int w = decline + 42; w < static_cast<int>(a.size()); ++w) ASSERT_NEAR(a[w], 0.0f, 0.002f) << w;
+}
+
+TEST_F(AudioOutputTest, PlayingThePlayingTrackAgainRestartsIt) {
+  ASSERT_TRUE(audio().PlayMusic("bgm_marked", 0.0f));
+  Mix(0.5);
+  ASSERT_TRUE(audio().PlayMusic("bgm_marked", 0.05f));
+  Mix(0.5);
+  EXPECT_EQ(audio().CurrentMusic(), "bgm_marked");
+  EXPECT_EQ(audio().PlayingInstances("bgm_marked"), 1);
+  auto marker = Amplitudes(1000.0f);
+  const int first = FirstAbove(marker, 0.1f);
+  ASSERT_GE(first, 0);
+  const int gone = FirstBelow(marker, 0.01f, first);
+  ASSERT_GT(gone, first);
+  // The start of the track (its 1000 Hz marker) is heard a second time, well before the loop comes round.
+  const int again = FirstAbove(marker, 0.1f, gone);
+  ASSERT_GT(again, gone);
+  EXPECT_LT(again, first + 150);
+}
+
+}  // namespace
