@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -335,24 +336,14 @@ class Store {
 
   std::mutex mutex;
 
-  // The open database of `path`, or nothing with the reason in `status`. `create` makes a missing file.
-  Entry* Acquire(const std::string& path, std::string_view file, bool create, SaveStatus& status) {
+  // The open database of `path`, or nothing with the reason in `status` (Missing when there is no file).
+  Entry* Acquire(const std::string& path, std::string_view file, SaveStatus& status) {
     std::optional<FileStamp> stamp = StampOf(path);
     auto it = open_.find(path);
     if (!stamp) {
       if (it != open_.end()) Drop(path, Close::Discard);
-      if (!create) {
-        status = Status(SaveError::Missing, std::string(file) + ": no such save file");
-        return nullptr;
-      }
-      status = Create(path, file);
-      if (!status.Ok()) return nullptr;
-      stamp = StampOf(path);
-      if (!stamp) {
-        status = Status(SaveError::Io, std::string(file) + ": the new save file vanished");
-        return nullptr;
-      }
-      it = open_.end();
+      status = Status(SaveError::Missing, std::string(file) + ": no such save file");
+      return nullptr;
     }
     if (it != open_.end()) {
       if (it->second.stamp == *stamp) {
@@ -403,7 +394,7 @@ class Store {
   void Settle(const std::string& path, std::string_view file) {
     if (!StampOf(path)) return;
     SaveStatus status;
-    if (Acquire(path, file, false, status)) Drop(path, Close::Clean);
+    if (Acquire(path, file, status)) Drop(path, Close::Clean);
     else open_.erase(path);
     RemoveSidecars(path);
   }
@@ -411,7 +402,7 @@ class Store {
   // Folds the journal in but keeps the database open (copies and raw reads).
   void Checkpoint(const std::string& path, std::string_view file) {
     SaveStatus status;
-    Entry* entry = Acquire(path, file, false, status);
+    Entry* entry = Acquire(path, file, status);
     if (!entry) return;
     sqlite3_wal_checkpoint_v2(entry->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     Restamp(path);
@@ -423,7 +414,6 @@ class Store {
     open_.clear();
   }
 
- private:
   static SaveStatus OpenExisting(const std::string& path, std::string_view file, off_t size, sqlite3*& out) {
     out = nullptr;
     if (size == 0) return Status(SaveError::NotASaveFile, std::string(file) + ": not a save file (empty file)");
@@ -491,9 +481,9 @@ class Store {
     return {};
   }
 
-  // Builds the empty database beside the target and renames it into place, so a crash during creation
-  // leaves either no file or a complete empty one.
-  static SaveStatus Create(const std::string& path, std::string_view file) {
+  // Builds the database beside the target, with its first contents written by `fill`, and renames it into
+  // place: a crash during creation leaves either no file or the file with those contents.
+  static SaveStatus Create(const std::string& path, std::string_view file, const std::function<SaveStatus(Entry&)>& fill) {
     RemoveSidecars(path);  // a journal left by a deleted file must not be replayed into the new one
     std::string temp = path + ".new" + std::to_string(::getpid());
     ::unlink(temp.c_str());
@@ -518,7 +508,12 @@ class Store {
                         "PRAGMA journal_mode=WAL;";
       if (!Exec(db, sql.c_str(), &rc)) status = SqliteFailure(db, rc, file, "creating");
     }
-    sqlite3_close(db);
+    if (status.Ok()) {
+      Entry fresh;
+      fresh.db = db;
+      status = fill(fresh);
+    }
+    sqlite3_close(db);  // folds the journal into the file
     if (status.Ok()) {
       std::string error;
       auto sync = [&] {
@@ -539,8 +534,10 @@ class Store {
     return status;
   }
 
+ private:
   std::map<std::string, Entry> open_;
 };
+
 
 Store& TheStore() {
   static Store store;
@@ -650,15 +647,23 @@ std::optional<std::string> Resolve(std::string_view file, const SaveSettings& se
   return path;
 }
 
-SaveStatus Apply(std::string_view file, const SaveSettings& settings, const std::vector<SaveFile::Batch::Op>& ops) {
+// The two paths of a copy or rename; the target's folder is made when missing.
+bool ResolveMove(std::string_view from, std::string_view to, const SaveSettings& settings, std::string& source,
+                 std::string& target, SaveStatus& status) {
+  auto s = Resolve(from, settings, false, status);
+  if (!s) return false;
+  auto t = Resolve(to, settings, true, status);
+  if (!t) return false;
+  source = std::move(*s);
+  target = std::move(*t);
+  return true;
+}
+
+// One transaction with every op; rolled back whole on the first failure.
+SaveStatus WriteOps(Entry& entry, std::string_view file, const SaveSettings& settings,
+                    const std::vector<SaveFile::Batch::Op>& ops) {
+  sqlite3* db = entry.db;
   SaveStatus status;
-  auto path = Resolve(file, settings, true, status);
-  if (!path) return status;
-  Store& store = TheStore();
-  std::lock_guard lock(store.mutex);
-  Entry* entry = store.Acquire(*path, file, true, status);
-  if (!entry) return status;
-  sqlite3* db = entry->db;
   int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
     status = SqliteFailure(db, rc, file, "starting a write");
@@ -666,7 +671,7 @@ SaveStatus Apply(std::string_view file, const SaveSettings& settings, const std:
     return status;
   }
   const Keys* keys = nullptr;
-  if (settings.encrypt) status = KeysFor(*entry, settings, file, true, keys);
+  if (settings.encrypt) status = KeysFor(entry, settings, file, true, keys);
   for (const SaveFile::Batch::Op& op : ops) {
     if (!status.Ok()) break;
     if (!op.encoded) {
@@ -689,9 +694,24 @@ SaveStatus Apply(std::string_view file, const SaveSettings& settings, const std:
   }
   if (!status.Ok()) {
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    entry->keys.reset();  // a salt inserted by the rolled-back transaction is gone again
+    entry.keys.reset();  // a salt inserted by the rolled-back transaction is gone again
     LogError(status.message);
   }
+  return status;
+}
+
+SaveStatus Apply(std::string_view file, const SaveSettings& settings, const std::vector<SaveFile::Batch::Op>& ops) {
+  SaveStatus status;
+  auto path = Resolve(file, settings, true, status);
+  if (!path) return status;
+  Store& store = TheStore();
+  std::lock_guard lock(store.mutex);
+  Entry* entry = store.Acquire(*path, file, status);
+  if (!entry && status.IsMissing()) {
+    return Store::Create(*path, file, [&](Entry& fresh) { return WriteOps(fresh, file, settings, ops); });
+  }
+  if (!entry) return status;
+  status = WriteOps(*entry, file, settings, ops);
   store.Restamp(*path);
   return status;
 }
@@ -704,7 +724,7 @@ SaveRead<T> Load(std::string_view key, std::string_view file, T fallback, const 
   if (!path) return result;
   Store& store = TheStore();
   std::lock_guard lock(store.mutex);
-  Entry* entry = store.Acquire(*path, file, false, result.status);
+  Entry* entry = store.Acquire(*path, file, result.status);
   if (!entry) return result;
   Statement get(entry->db, "SELECT type, encrypted, value FROM tl_values WHERE key = ?");
   get.Text(1, key);
@@ -841,7 +861,7 @@ SaveRead<bool> SaveFile::KeyExists(std::string_view key, std::string_view file, 
   if (!path) return result;
   Store& store = TheStore();
   std::lock_guard lock(store.mutex);
-  Entry* entry = store.Acquire(*path, file, false, result.status);
+  Entry* entry = store.Acquire(*path, file, result.status);
   if (!entry) {
     if (result.status.IsMissing()) result.status = {};
     return result;
@@ -869,7 +889,7 @@ SaveRead<std::vector<std::string>> SaveFile::GetKeys(std::string_view file, cons
   if (!path) return result;
   Store& store = TheStore();
   std::lock_guard lock(store.mutex);
-  Entry* entry = store.Acquire(*path, file, false, result.status);
+  Entry* entry = store.Acquire(*path, file, result.status);
   if (!entry) return result;
   Statement list(entry->db, "SELECT key FROM tl_values ORDER BY key");
   int rc;
@@ -890,39 +910,35 @@ bool SaveFile::FileExists(std::string_view file, const SaveSettings& settings) {
 
 SaveStatus SaveFile::CopyFile(std::string_view from, std::string_view to, const SaveSettings& settings) {
   SaveStatus status;
-  auto source = Resolve(from, settings, false, status);
-  if (!source) return status;
-  auto target = Resolve(to, settings, true, status);
-  if (!target) return status;
+  std::string source, target;
+  if (!ResolveMove(from, to, settings, source, target, status)) return status;
+  if (source == target) return {};
   Store& store = TheStore();
   std::lock_guard lock(store.mutex);
-  if (!StampOf(*source)) return Status(SaveError::Missing, std::string(from) + ": no such save file to copy");
-  if (*source == *target) return {};
-  store.Checkpoint(*source, from);
+  if (!StampOf(source)) return Status(SaveError::Missing, std::string(from) + ": no such save file to copy");
+  store.Checkpoint(source, from);
   std::string error;
-  auto bytes = ReadWholeFile(*source, error);
+  auto bytes = ReadWholeFile(source, error);
   if (!bytes) {
     status = Status(SaveError::Io, std::string(from) + ": " + error);
     LogError(status.message);
     return status;
   }
-  return ReplaceWith(store, *target, to, *bytes);
+  return ReplaceWith(store, target, to, *bytes);
 }
 
 SaveStatus SaveFile::RenameFile(std::string_view from, std::string_view to, const SaveSettings& settings) {
   SaveStatus status;
-  auto source = Resolve(from, settings, false, status);
-  if (!source) return status;
-  auto target = Resolve(to, settings, true, status);
-  if (!target) return status;
+  std::string source, target;
+  if (!ResolveMove(from, to, settings, source, target, status)) return status;
+  if (source == target) return {};
   Store& store = TheStore();
   std::lock_guard lock(store.mutex);
-  if (!StampOf(*source)) return Status(SaveError::Missing, std::string(from) + ": no such save file to rename");
-  if (*source == *target) return {};
-  store.Settle(*source, from);
-  store.Settle(*target, to);
-  if (::rename(source->c_str(), target->c_str()) != 0 || !SyncFolder(ParentFolder(*target)) ||
-      !SyncFolder(ParentFolder(*source))) {
+  if (!StampOf(source)) return Status(SaveError::Missing, std::string(from) + ": no such save file to rename");
+  store.Settle(source, from);
+  store.Settle(target, to);
+  if (::rename(source.c_str(), target.c_str()) != 0 || !SyncFolder(ParentFolder(target)) ||
+      !SyncFolder(ParentFolder(source))) {
     status = Status(SaveError::Io, std::string(from) + ": cannot rename to " + std::string(to) + ": " +
                                        std::strerror(errno));
     LogError(status.message);
