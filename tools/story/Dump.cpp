@@ -1,0 +1,82 @@
+#include "Dump.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "Codec.h"
+#include "Tsv.h"
+#include "data/Table.h"
+#include "data/TableParser.h"
+#include "data/TableTypes.h"
+#include "engine/base/Log.h"
+
+namespace story {
+namespace {
+
+// The registry each row class registers into.
+RowDictionary<::Achievement>& Registry(Achievement*) { return Table::Achievement(); }
+RowDictionary<::Character>& Registry(Character*) { return Table::Character(); }
+RowDictionary<::ChatData>& Registry(ChatData*) { return Table::ChatData(); }
+RowDictionary<::ChatLanguage>& Registry(ChatLanguage*) { return Table::ChatLanguage(); }
+RowDictionary<::Checkpoint>& Registry(Checkpoint*) { return Table::Checkpoint(); }
+RowDictionary<::Credit>& Registry(Credit*) { return Table::Credit(); }
+RowDictionary<::End>& Registry(End*) { return Table::End(); }
+RowDictionary<::Events>& Registry(Events*) { return Table::Events(); }
+RowDictionary<::History>& Registry(History*) { return Table::History(); }
+RowDictionary<::Information>& Registry(Information*) { return Table::Information(); }
+RowDictionary<::Language>& Registry(Language*) { return Table::Language(); }
+RowDictionary<::Notification>& Registry(Notification*) { return Table::Notification(); }
+RowDictionary<::Prologue>& Registry(Prologue*) { return Table::Prologue(); }
+RowDictionary<::Route>& Registry(Route*) { return Table::Route(); }
+RowDictionary<::SettingValue>& Registry(SettingValue*) { return Table::SettingValue(); }
+RowDictionary<::SourceList>& Registry(SourceList*) { return Table::SourceList(); }
+RowDictionary<::Timeline>& Registry(Timeline*) { return Table::Timeline(); }
+
+const char* LevelName(engine::LogLevel level) {
+  switch (level) {
+    case engine::LogLevel::Info: return "info";
+    case engine::LogLevel::Warning: return "warning";
+    case engine::LogLevel::Error: return "error";
+  }
+  return "";
+}
+
+}  // namespace
+
+bool DumpTable(const std::string& path, std::ostream& out, std::ostream& log) {
+  const std::string stem = std::filesystem::path(path).stem().string();
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    log << path << ": cannot read the file\n";
+    return false;
+  }
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  bool known = false;
+  ForEachTableType([&]<class T>() {
+    if (known || T::TableName() != stem) return;
+    known = true;
+    Table::ResetForTests();
+    engine::LogCapture capture;
+    BinaryReader reader(bytes.data(), bytes.size());
+    ParseRows<T>(reader);
+    for (const engine::LogLine& line : capture.Lines()) log << LevelName(line.level) << ": " << line.text << "\n";
+    auto& registry = Registry(static_cast<T*>(nullptr));
+    using Row = typename std::remove_reference_t<decltype(registry)>::value_type;
+    // Chapter rows are printed with their names like the sources; other tables with theirs.
+    const std::string table = std::is_base_of_v<ChatData, T> ? "ChatData" : std::string(stem);
+    TsvWriter writer(FieldNames<Row>(), path);
+    for (const Row& row : registry) {
+      std::vector<std::string> cells;
+      Row::Fields(row, [&](const char* name, const auto& field) { cells.push_back(FormatField(field, NamesFor(table, name))); });
+      writer.AddRow(cells);
+    }
+    out << writer.Text();
+    Table::ResetForTests();
+  });
+  if (!known) log << path << ": " << stem << " is not a table of the game (expected e.g. Achievement.bytes, ChatData3.bytes, Chat3KOR.bytes)\n";
+  return known;
+}
+
+}  // namespace story

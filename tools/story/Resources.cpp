@@ -1,0 +1,107 @@
+#include "Resources.h"
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace story {
+namespace {
+
+std::optional<nlohmann::json> ReadJson(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::stringstream ss;
+  ss << in.rdbuf();
+  auto doc = nlohmann::json::parse(ss.str(), nullptr, false);
+  if (doc.is_discarded()) return std::nullopt;
+  return doc;
+}
+
+void AddSprites(const fs::path& folder, std::set<std::string>& out) {
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return;
+  for (const auto& e : fs::directory_iterator(folder, ec)) {
+    if (e.is_regular_file() && e.path().extension() == ".png") out.insert(e.path().stem().string());
+  }
+}
+
+}  // namespace
+
+std::string SpriteName(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool Resources::HasFile(const std::string& relative) const {
+  std::error_code ec;
+  return fs::is_regular_file(fs::path(root) / relative, ec);
+}
+
+std::optional<Resources> Resources::Load(const std::string& root) {
+  std::error_code ec;
+  if (!fs::is_directory(root, ec)) return std::nullopt;
+  Resources r;
+  r.root = root;
+  // Sprites live in the atlas folders and, as loose pictures, in Images/.
+  if (fs::is_directory(fs::path(root) / "Atlas", ec)) {
+    for (const auto& atlas : fs::directory_iterator(fs::path(root) / "Atlas", ec)) {
+      if (atlas.is_directory()) AddSprites(atlas.path(), r.sprites);
+    }
+  }
+  AddSprites(fs::path(root) / "Images", r.sprites);
+
+  fs::path audio = fs::path(root) / "Sounds" / "AudioConfig.json";
+  if (auto doc = ReadJson(audio); doc && doc->is_object() && doc->contains("items") && (*doc)["items"].is_array()) {
+    for (const auto& item : (*doc)["items"]) {
+      if (!item.is_object() || !item.contains("id") || !item["id"].is_string()) continue;
+      std::string id = item["id"].get<std::string>();
+      r.audioIds.insert(id);
+      if (item.contains("file") && item["file"].is_string()) r.audioFiles[id] = item["file"].get<std::string>();
+    }
+  } else {
+    r.problems.push_back(audio.string() + ": missing or not an audio configuration");
+  }
+
+  fs::path anims = fs::path(root) / "Animations";
+  if (fs::is_directory(anims, ec)) {
+    for (const auto& e : fs::directory_iterator(anims, ec)) {
+      if (!e.is_regular_file() || e.path().extension() != ".json") continue;
+      auto doc = ReadJson(e.path());
+      if (!doc || !doc->is_object()) {
+        r.problems.push_back(e.path().string() + ": not an animation clip");
+        continue;
+      }
+      ClipInfo clip;
+      if (doc->contains("frames") && (*doc)["frames"].is_array()) {
+        for (const auto& f : (*doc)["frames"]) {
+          if (f.is_string()) clip.frames.push_back(f.get<std::string>());
+        }
+      }
+      if (doc->contains("events") && (*doc)["events"].is_array()) {
+        for (const auto& ev : (*doc)["events"]) {
+          if (ev.is_object() && ev.contains("function") && ev["function"] == "PlayEffectSound" &&
+              ev.contains("string") && ev["string"].is_string()) {
+            clip.soundEvents.push_back(ev["string"].get<std::string>());
+          }
+        }
+      }
+      r.clips[e.path().stem().string()] = std::move(clip);
+    }
+  }
+
+  fs::path fades = fs::path(root) / "Transition Data";
+  if (fs::is_directory(fades, ec)) {
+    for (const auto& e : fs::directory_iterator(fades, ec)) {
+      std::string stem = e.path().stem().string();
+      if (e.path().extension() == ".json" && !stem.empty() && stem.find_first_not_of("0123456789") == std::string::npos) {
+        r.fadePresets.insert(std::stoi(stem));
+      }
+    }
+  }
+  return r;
+}
+
+}  // namespace story
