@@ -1,0 +1,295 @@
+#include "engine/store/Http.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "engine/base/Log.h"
+#include "engine/base/MainThread.h"
+
+namespace engine {
+namespace {
+
+struct Pending {
+  Http::RequestId id = 0;
+  HttpRequest request;
+  HttpCompletion done;
+  CURL* easy = nullptr;
+  curl_slist* headerList = nullptr;
+  HttpResult result;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+
+  ~Pending() {
+    if (easy) curl_easy_cleanup(easy);
+    if (headerList) curl_slist_free_all(headerList);
+  }
+};
+
+std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* p = static_cast<Pending*>(user);
+  p->result.body.insert(p->result.body.end(), data, data + size * count);
+  return size * count;
+}
+
+std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* p = static_cast<Pending*>(user);
+  std::string_view line(data, size * count);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  if (line.starts_with("HTTP/")) {
+    p->result.headers.clear();  // a new answer after a redirect or a 100 Continue
+  } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
+    std::string_view value = line.substr(colon + 1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+    p->result.headers.emplace_back(std::string(line.substr(0, colon)), std::string(value));
+  }
+  return size * count;
+}
+
+bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+
+// The worker: one thread driving a curl multi handle. Shared with the completions it posts, so a completion
+// that runs after Shutdown still finds the bookkeeping that tells it to do nothing.
+class Worker : public std::enable_shared_from_this<Worker> {
+ public:
+  Worker() : multi_(curl_multi_init()) {}
+  ~Worker() { curl_multi_cleanup(multi_); }
+
+  void Start() { thread_ = std::thread([self = shared_from_this()] { self->Run(); }); }
+
+  void Submit(Http::RequestId id, HttpRequest request, HttpCompletion done) {
+    auto p = std::make_unique<Pending>();
+    p->id = id;
+    p->request = std::move(request);
+    p->done = std::move(done);
+    std::lock_guard lock(mutex_);
+    live_.insert(id);
+    incoming_.push_back(std::move(p));
+    curl_multi_wakeup(multi_);
+  }
+
+  void Cancel(Http::RequestId id) {
+    std::lock_guard lock(mutex_);
+    if (live_.erase(id) == 0) return;
+    cancelled_.insert(id);
+    curl_multi_wakeup(multi_);
+  }
+
+  void Stop() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+      live_.clear();
+      curl_multi_wakeup(multi_);
+    }
+    if (thread_.joinable()) thread_.join();
+  }
+
+  std::size_t InFlight() {
+    std::lock_guard lock(mutex_);
+    return live_.size();
+  }
+
+  // On the main thread: true when the request was neither cancelled nor shut down, and is now done.
+  bool Finish(Http::RequestId id) {
+    std::lock_guard lock(mutex_);
+    return live_.erase(id) > 0;
+  }
+
+ private:
+  void Run() {
+    std::map<CURL*, std::unique_ptr<Pending>> active;
+    for (;;) {
+      std::deque<std::unique_ptr<Pending>> fresh;
+      std::set<Http::RequestId> cancelled;
+      {
+        std::lock_guard lock(mutex_);
+        if (stop_) break;
+        fresh.swap(incoming_);
+        cancelled.swap(cancelled_);
+      }
+      for (auto& p : fresh) {
+        if (cancelled.count(p->id)) continue;
+        if (Prepare(*p)) {
+          CURL* easy = p->easy;
+          curl_multi_add_handle(multi_, easy);
+          active.emplace(easy, std::move(p));
+        } else {
+          Deliver(std::move(p));
+        }
+      }
+      for (auto it = active.begin(); it != active.end();) {
+        if (cancelled.count(it->second->id)) {
+          curl_multi_remove_handle(multi_, it->first);
+          it = active.erase(it);
+        } else {
+          ++it;
+        }
+      }
+      int running = 0;
+      curl_multi_perform(multi_, &running);
+      int left = 0;
+      while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        auto it = active.find(msg->easy_handle);
+        if (it == active.end()) continue;
+        CURLcode code = msg->data.result;
+        std::unique_ptr<Pending> p = std::move(it->second);
+        active.erase(it);
+        curl_multi_remove_handle(multi_, p->easy);
+        Classify(*p, code);
+        Deliver(std::move(p));
+      }
+      curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+    }
+    for (auto& [easy, p] : active) curl_multi_remove_handle(multi_, easy);
+  }
+
+  // False when the request cannot be sent at all; its result then says why.
+  bool Prepare(Pending& p) {
+    HttpRequest& r = p.request;
+    auto refuse = [&p](std::string why) {
+      p.result.kind = HttpResultKind::NetworkError;
+      p.result.error = std::move(why);
+      return false;
+    };
+    if (r.method != "GET" && r.method != "POST") return refuse("unsupported method " + r.method);
+    for (const auto& [name, value] : r.headers) {
+      // A line break would let a value start a header or a body of its own.
+      if (HasLineBreak(name) || HasLineBreak(value) || name.empty() || name.find(':') != std::string::npos)
+        return refuse("refused header \"" + name + "\"");
+      p.headerList = curl_slist_append(p.headerList, (name + ": " + value).c_str());
+    }
+    p.easy = curl_easy_init();
+    if (!p.easy) return refuse("cannot create a request");
+    CURL* e = p.easy;
+    curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    long timeoutMs = static_cast<long>(std::clamp(r.timeoutSeconds, 0.001, 86400.0) * 1000);
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMs);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, p.errorBuffer);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &p);
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &OnHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &p);
+    if (p.headerList) curl_easy_setopt(e, CURLOPT_HTTPHEADER, p.headerList);
+    if (r.method == "POST") {
+      curl_easy_setopt(e, CURLOPT_POST, 1L);
+      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
+      curl_easy_setopt(e, CURLOPT_POSTFIELDS, r.body.data());
+    }
+    return true;
+  }
+
+  static void Classify(Pending& p, CURLcode code) {
+    HttpResult& result = p.result;
+    if (code == CURLE_OK) {
+      curl_easy_getinfo(p.easy, CURLINFO_RESPONSE_CODE, &result.status);
+      if (result.status == 200) {
+        result.kind = HttpResultKind::Ok;
+      } else {
+        result.kind = result.status >= 400 ? HttpResultKind::HttpError : HttpResultKind::Status;
+        result.error = "HTTP status " + std::to_string(result.status);
+      }
+      return;
+    }
+    result.kind = code == CURLE_OPERATION_TIMEDOUT ? HttpResultKind::Timeout : HttpResultKind::NetworkError;
+    result.status = 0;
+    result.body.clear();
+    result.headers.clear();
+    result.error = p.errorBuffer[0] ? p.errorBuffer : curl_easy_strerror(code);
+  }
+
+  void Deliver(std::unique_ptr<Pending> p) {
+    std::weak_ptr<Worker> self = weak_from_this();
+    auto id = p->id;
+    auto done = std::make_shared<HttpCompletion>(std::move(p->done));
+    auto result = std::make_shared<HttpResult>(std::move(p->result));
+    PostToMainThread([self, id, done, result] {
+      auto worker = self.lock();
+      if (worker && worker->Finish(id) && *done) (*done)(*result);
+    });
+  }
+
+  CURLM* multi_;
+  std::thread thread_;
+  std::mutex mutex_;
+  bool stop_ = false;
+  std::deque<std::unique_ptr<Pending>> incoming_;
+  std::set<Http::RequestId> cancelled_;
+  std::set<Http::RequestId> live_;
+};
+
+std::mutex g_workerMutex;
+std::shared_ptr<Worker> g_worker;
+std::atomic<Http::RequestId> g_lastId{0};  // unique across restarts of the worker
+
+std::shared_ptr<Worker> TheWorker() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  std::lock_guard lock(g_workerMutex);
+  if (!g_worker) {
+    g_worker = std::make_shared<Worker>();
+    g_worker->Start();
+  }
+  return g_worker;
+}
+
+}  // namespace
+
+Http::RequestId Http::Send(HttpRequest request, HttpCompletion done) {
+  auto worker = TheWorker();
+  RequestId id = ++g_lastId;
+  worker->Submit(id, std::move(request), std::move(done));
+  return id;
+}
+
+Http::RequestId Http::Post(std::string url, std::string body, HttpHeaders headers, HttpCompletion done,
+                           double timeoutSeconds) {
+  HttpRequest r;
+  r.method = "POST";
+  r.url = std::move(url);
+  r.body = std::move(body);
+  r.headers = std::move(headers);
+  r.timeoutSeconds = timeoutSeconds;
+  return Send(std::move(r), std::move(done));
+}
+
+Http::RequestId Http::Get(std::string url, HttpCompletion done, double timeoutSeconds) {
+  HttpRequest r;
+  r.url = std::move(url);
+  r.timeoutSeconds = timeoutSeconds;
+  return Send(std::move(r), std::move(done));
+}
+
+void Http::Cancel(RequestId id) {
+  std::lock_guard lock(g_workerMutex);
+  if (g_worker) g_worker->Cancel(id);
+}
+
+void Http::Shutdown() {
+  std::shared_ptr<Worker> worker;
+  {
+    std::lock_guard lock(g_workerMutex);
+    worker = std::move(g_worker);
+  }
+  if (!worker) return;
+  worker->Stop();
+}
+
+std::size_t Http::InFlight() {
+  std::lock_guard lock(g_workerMutex);
+  return g_worker ? g_worker->InFlight() : 0;
+}
+
+}  // namespace engine
