@@ -1,6 +1,6 @@
 #include "data/BinaryReader.h"
 
-bool BinaryReader::Read(std::string& out) {
+bool BinaryReader::ReadLongString(std::string& out) {
   if (!ok_) return false;
   const size_t start = pos_;
   uint32_t length = 0;
@@ -25,6 +25,11 @@ bool BinaryReader::Read(std::string& out) {
   out.assign(reinterpret_cast<const char*>(data_ + pos_), length);
   pos_ += length;
   return true;
+}
+
+void BinaryReader::FailShort(size_t needed) {
+  Fail(pos_, "file ends inside the row: " + std::to_string(needed) + " bytes needed, " +
+                 std::to_string(size_ - pos_) + " left");
 }
 
 void BinaryReader::Fail(size_t offset, std::string why) {

@@ -39,16 +39,24 @@ class BinaryReader {
     return true;
   }
   // Unsigned LEB128 length (at most 5 bytes, at most INT32_MAX), then that many bytes of UTF-8.
-  bool Read(std::string& out);
+  bool Read(std::string& out) {
+    // Short texts (a one-byte length that fits) take the inline path.
+    if (ok_ && pos_ < size_ && data_[pos_] < 0x80 && data_[pos_] < size_ - pos_) [[likely]] {
+      const size_t n = data_[pos_];
+      out.assign(reinterpret_cast<const char*>(data_ + pos_ + 1), n);
+      pos_ += n + 1;
+      return true;
+    }
+    return ReadLongString(out);
+  }
   bool Read(std::vector<int32_t>& out) { return ReadArray(out); }
   bool Read(std::vector<uint32_t>& out) { return ReadArray(out); }
 
  private:
   bool Need(size_t n) {
     if (!ok_) return false;
-    if (size_ - pos_ >= n) return true;
-    Fail(pos_, "file ends inside the row: " + std::to_string(n) + " bytes needed, " +
-                   std::to_string(size_ - pos_) + " left");
+    if (size_ - pos_ >= n) [[likely]] return true;
+    FailShort(n);
     return false;
   }
   template <class T>
@@ -66,7 +74,7 @@ class BinaryReader {
     const size_t start = pos_;
     int32_t count;
     if (!ReadRaw(count)) return false;
-    if (count < 0 || static_cast<size_t>(count) > (size_ - pos_) / sizeof(T)) {
+    if (count < 0 || static_cast<size_t>(count) > (size_ - pos_) / sizeof(T)) [[unlikely]] {
       FailCount(start, count);
       return false;
     }
@@ -79,8 +87,10 @@ class BinaryReader {
     }
     return true;
   }
-  void Fail(size_t offset, std::string why);
-  void FailCount(size_t offset, int32_t count);
+  bool ReadLongString(std::string& out);
+  [[gnu::cold, gnu::noinline]] void FailShort(size_t needed);
+  [[gnu::cold, gnu::noinline]] void Fail(size_t offset, std::string why);
+  [[gnu::cold, gnu::noinline]] void FailCount(size_t offset, int32_t count);
 
   const uint8_t* data_ = nullptr;
   size_t size_ = 0;

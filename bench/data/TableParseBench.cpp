@@ -1,0 +1,174 @@
+// Parse throughput of chat-script and chat-text tables next to reading the same bytes into memory, and the
+// memory that 100,000 registered rows take. Run: build-data/bench/bench_data_tables
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <new>
+#include <string>
+#include <unistd.h>
+
+#include "data/Table.h"
+#include "data/TableParser.h"
+#include "data/TableTypes.h"
+#include "engine/base/Log.h"
+
+namespace {
+
+std::atomic<size_t> g_allocated{0};
+std::atomic<bool> g_counting{false};
+
+}  // namespace
+
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(size_t n) {
+  if (g_counting.load(std::memory_order_relaxed)) g_allocated.fetch_add(n, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr int kRows = 100000;
+
+std::vector<uint8_t> ChatScriptBytes() {
+  BinaryWriter w;
+  for (int i = 0; i < kRows; ++i) {
+    ChatData row;
+    row.num = 10000100 + i * 10;
+    row.position = i % 3;
+    row.type = i % 19;
+    row.thumbnail = 1000 + i % 7;
+    row.nameCode = 500 + i % 7;
+    row.nextIndices = {static_cast<uint32_t>(row.num + 10)};
+    if (i % 5 == 0) row.nextIndices.push_back(static_cast<uint32_t>(row.num + 20));
+    row.command1 = 7;
+    row.param1 = 10;
+    row.value1 = "3,15";
+    if (i % 50 == 0) {
+      row.command2 = 5;
+      row.param2 = 8;
+      row.value2 = "bgm_theme_night";
+    }
+    row.delay = 1.2f;
+    WriteFields(row, w);
+  }
+  return w.Take();
+}
+
+std::vector<uint8_t> ChatTextBytes() {
+  BinaryWriter w;
+  for (int i = 0; i < kRows; ++i) {
+    Chat1KOR row;
+    row.num = 10000100 + i * 10;
+    row.content = "ref " + std::to_string(i);
+    row.kor = "오늘 밤에는 창밖에서 이상한 소리가 들렸어. 너도 들었니?";
+    row.eng = "I heard a strange sound outside the window tonight. Did you hear it?";
+    row.cns = "今晚我听到窗外有奇怪的声音。你也听到了吗？";
+    WriteFields(row, w);
+  }
+  return w.Take();
+}
+
+const std::vector<uint8_t>& Script() {
+  static const auto bytes = ChatScriptBytes();
+  return bytes;
+}
+const std::vector<uint8_t>& Text() {
+  static const auto bytes = ChatTextBytes();
+  return bytes;
+}
+
+std::string WriteTemp(const std::vector<uint8_t>& bytes, const char* name) {
+  std::string path = "/tmp/tl_bench_" + std::to_string(getpid()) + "_" + name + ".bytes";
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+  return path;
+}
+
+// What the loader does before parsing: the whole file into a buffer.
+void ReadIntoMemory(benchmark::State& state, const std::vector<uint8_t>& bytes, const char* name) {
+  const std::string path = WriteTemp(bytes, name);
+  for (auto _ : state) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::vector<uint8_t> buffer(bytes.size());
+    const size_t n = std::fread(buffer.data(), 1, buffer.size(), f);
+    std::fclose(f);
+    benchmark::DoNotOptimize(buffer.data());
+    if (n != bytes.size()) state.SkipWithError("short read");
+  }
+  std::remove(path.c_str());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+
+template <class T>
+void Parse(benchmark::State& state, const std::vector<uint8_t>& bytes, size_t (*count)()) {
+  engine::SetConsoleLogging(false);
+  size_t allocated = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Table::ResetForTests();
+    g_allocated = 0;
+    g_counting = true;
+    state.ResumeTiming();
+    BinaryReader reader(bytes);
+    ParseRows<T>(reader);
+    state.PauseTiming();
+    g_counting = false;
+    allocated = g_allocated;
+    if (count() != static_cast<size_t>(kRows)) state.SkipWithError("rows missing");
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+  state.counters["bytes_per_100k_rows"] = static_cast<double>(allocated) * 100000.0 / kRows;
+  state.counters["file_bytes_per_row"] = static_cast<double>(bytes.size()) / kRows;
+}
+
+void BM_ReadChatScript(benchmark::State& s) { ReadIntoMemory(s, Script(), "script"); }
+void BM_ParseChatScript(benchmark::State& s) {
+  Parse<ChatData1>(s, Script(), [] { return Table::ChatData().Count(); });
+}
+void BM_ReadChatText(benchmark::State& s) { ReadIntoMemory(s, Text(), "text"); }
+void BM_ParseChatText(benchmark::State& s) {
+  Parse<Chat1KOR>(s, Text(), [] { return Table::ChatLanguage().Count(); });
+}
+BENCHMARK(BM_ReadChatScript)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseChatScript)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadChatText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseChatText)->Unit(benchmark::kMillisecond);
+
+// Collects the throughputs so the ratios can be printed after the run.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      auto it = run.counters.find("bytes_per_second");
+      if (it != run.counters.end()) rates[run.benchmark_name()] = it->second.value;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> rates;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  for (const char* table : {"ChatScript", "ChatText"}) {
+    const double read = reporter.rates[std::string("BM_Read") + table];
+    const double parse = reporter.rates[std::string("BM_Parse") + table];
+    if (read > 0 && parse > 0) {
+      std::printf("%s: parse %.0f MB/s, read into memory %.0f MB/s, parse/read %.2f\n", table, parse / 1e6,
+                  read / 1e6, parse / read);
+    }
+  }
+  benchmark::Shutdown();
+  return 0;
+}
