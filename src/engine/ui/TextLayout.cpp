@@ -112,6 +112,7 @@ struct Style {
   int size;
   RichColor color;
   bool bold, italic;
+  bool tagged;  // the colour comes from a tag
   bool operator==(const Style&) const = default;
 };
 
@@ -143,11 +144,12 @@ void AppendText(Parsed& p, std::string_view s, uint16_t style) {
   }
 }
 
-void Parse(std::string_view text, int baseSize, RichColor baseColor, bool rich, Parsed& p) {
+void Parse(std::string_view text, int baseSize, RichColor baseColor, bool baseBold, bool baseItalic, bool rich,
+           Parsed& p) {
   p.plain.clear();
   p.styles.clear();
   p.atoms.clear();
-  Style current{baseSize, baseColor, false, false};
+  Style current{baseSize, baseColor, baseBold, baseItalic, false};
   p.styles.push_back(current);
   uint16_t styleIndex = 0;
   auto setStyle = [&](const Style& s) {
@@ -222,8 +224,9 @@ void Parse(std::string_view text, int baseSize, RichColor baseColor, bool rich, 
     AppendText(p, text.substr(literalStart, i - literalStart), styleIndex);
     next.size = sizes.empty() ? baseSize : sizes.back();
     next.color = colors.empty() ? baseColor : colors.back();
-    next.bold = bold > 0;
-    next.italic = italic > 0;
+    next.tagged = !colors.empty();
+    next.bold = baseBold || bold > 0;
+    next.italic = baseItalic || italic > 0;
     setStyle(next);
     i = close + 1;
     literalStart = i;
@@ -257,7 +260,7 @@ bool ParseRichColor(std::string_view text, RichColor& out) {
 
 std::vector<RichRun> ParseRichText(std::string_view text, int baseSize, RichColor baseColor) {
   Parsed p;
-  Parse(text, baseSize, baseColor, true, p);
+  Parse(text, baseSize, baseColor, false, false, true, p);
   std::vector<RichRun> runs;
   for (size_t k = 0; k < p.atoms.size(); ++k) {
     const Atom& a = p.atoms[k];
@@ -276,13 +279,14 @@ void LayoutText(std::string_view text, const TextSettings& settings, int boxWidt
   out.fontMissing = false;
 
   FontLibrary& fonts = FontLibrary::Get();
-  Font* baseFont = fonts.Find(settings.font, settings.fontSize);
+  Font* baseFont = fonts.Find(settings.font, settings.fontSize, settings.bold, settings.italic);
+  if (!baseFont && (settings.bold || settings.italic)) baseFont = fonts.Find(settings.font, settings.fontSize);
   if (!baseFont) {
     out.fontMissing = true;
     return;
   }
   thread_local Parsed p;
-  Parse(text, settings.fontSize, settings.color, settings.richText, p);
+  Parse(text, settings.fontSize, settings.color, settings.bold, settings.italic, settings.richText, p);
   std::vector<Font*> styleFonts(p.styles.size());
   for (size_t k = 0; k < p.styles.size(); ++k) {
     const Style& s = p.styles[k];
@@ -325,6 +329,7 @@ void LayoutText(std::string_view text, const TextSettings& settings, int boxWidt
       piece.font = f;
       piece.text.assign(p.plain, atoms[k].start, atoms[j - 1].start + atoms[j - 1].len - atoms[k].start);
       piece.color = p.styles[atoms[k].style].color;
+      piece.baseColor = !p.styles[atoms[k].style].tagged;
       piece.width = f->Measure(piece.text);
       piece.height = f->Height();
       piece.x = x;

@@ -45,6 +45,7 @@ struct TextSettings {
   float lineSpacing = 1.0f;  // multiple of each line's height
   bool richText = true;
   bool wrap = true;  // wraps at the box width when the box has one
+  bool bold = false, italic = false;  // the base style, under any tags
 };
 
 // A piece of one line in one style, drawn as one texture.
@@ -52,6 +53,7 @@ struct TextPiece {
   Font* font = nullptr;
   std::string text;
   RichColor color;
+  bool baseColor = true;  // no colour tag: drawn in the widget's colour
   int x = 0, y = 0, width = 0, height = 0;
   int line = 0;
 };

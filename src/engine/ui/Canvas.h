@@ -1,0 +1,106 @@
+#pragma once
+// The window (or, headless, an offscreen surface with SDL's software renderer: the same drawing code either
+// way) and the portrait reference canvas of 1080 × 1920 scaled into it with letterboxing.
+#include <string>
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+
+namespace engine {
+
+// Insets from the canvas edges that notches and system bars cover, in canvas pixels.
+struct SafeArea {
+  float left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// The mapping of canvas pixels (origin top-left, y down) to window pixels.
+class Canvas {
+ public:
+  static constexpr float kReferenceWidth = 1080.0f;
+  static constexpr float kReferenceHeight = 1920.0f;
+
+  // The drawable size in pixels (larger than the window size on high-DPI screens).
+  void SetOutputSize(int width, int height);
+  int OutputWidth() const { return outputW_; }
+  int OutputHeight() const { return outputH_; }
+
+  // Window pixels per canvas pixel.
+  float Scale() const { return scale_; }
+  // The canvas area inside the output, in output pixels (the rest is letterbox).
+  float OffsetX() const { return offsetX_; }
+  float OffsetY() const { return offsetY_; }
+  float ViewWidth() const { return kReferenceWidth * scale_; }
+  float ViewHeight() const { return kReferenceHeight * scale_; }
+
+  float ToOutputX(float canvasX) const { return offsetX_ + canvasX * scale_; }
+  float ToOutputY(float canvasY) const { return offsetY_ + canvasY * scale_; }
+  float ToCanvasX(float outputX) const { return (outputX - offsetX_) / scale_; }
+  float ToCanvasY(float outputY) const { return (outputY - offsetY_) / scale_; }
+
+  void SetSafeArea(const SafeArea& area) { safe_ = area; }
+  const SafeArea& GetSafeArea() const { return safe_; }
+  // "L,T,R,B" in canvas pixels; false (and nothing changed) when the text is not four numbers ≥ 0.
+  bool ParseSafeArea(const std::string& text);
+
+ private:
+  int outputW_ = 1080, outputH_ = 1920;
+  float scale_ = 1.0f, offsetX_ = 0.0f, offsetY_ = 0.0f;
+  SafeArea safe_;
+};
+
+struct WindowOptions {
+  int width = 540;
+  int height = 960;
+  bool headless = false;
+  std::string title = "Threadlight";
+};
+
+// Every renderer that Window creates has a new generation number: textures remember the generation they were
+// made for, so a texture of a destroyed renderer is never drawn (even if a new renderer reuses its address).
+unsigned RenderGeneration();
+
+class Window {
+ public:
+  Window() = default;
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Starts SDL's video (the dummy driver when headless) and makes the renderer. Logs and answers false on
+  // failure.
+  bool Open(const WindowOptions& options);
+  void Close();
+  bool IsOpen() const { return renderer_ != nullptr; }
+  bool Headless() const { return headless_; }
+
+  SDL_Renderer* Renderer() const { return renderer_; }
+  SDL_Window* SdlWindow() const { return window_; }
+  Canvas& GetCanvas() { return canvas_; }
+  const Canvas& GetCanvas() const { return canvas_; }
+
+  // Re-reads the drawable size (after a resize event); headless, makes a surface of the new size.
+  void Resize(int width, int height);
+  void UpdateOutputSize();
+
+  // Clears to the letterbox colour; the canvas background is drawn by the scene.
+  void BeginFrame();
+  void Present();
+
+  // Writes what the renderer holds now (call after drawing, before Present) as a PNG.
+  bool SavePng(const std::string& path);
+  // The current picture as a new ARGB8888 surface (the caller frees it); nullptr on failure.
+  SDL_Surface* ReadPixels();
+
+ private:
+  bool MakeHeadlessTarget(int width, int height);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Surface* target_ = nullptr;  // headless only
+  bool headless_ = false;
+  bool videoInit_ = false;
+  Canvas canvas_;
+};
+
+}  // namespace engine

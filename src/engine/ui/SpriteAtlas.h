@@ -1,0 +1,99 @@
+#pragma once
+// Sprites and their atlases. An atlas is a folder Resources/Atlas/<Atlas>/ of PNGs, one per sprite, with an
+// optional atlas.json giving nine-slice borders and pivots. A sprite is found by its name alone across every
+// loaded atlas, or by its path "Atlas/<Atlas>/<sprite>"; loose pictures under Resources/Images/ are found by
+// the part of their name after the last "/".
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Renderer;
+
+namespace engine {
+
+class Sprite {
+ public:
+  // Takes ownership of the surface.
+  Sprite(std::string name, SDL_Surface* surface);
+  ~Sprite();
+  Sprite(const Sprite&) = delete;
+  Sprite& operator=(const Sprite&) = delete;
+
+  const std::string& Name() const { return name_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  SDL_Surface* Surface() const { return surface_; }
+
+  // Nine-slice borders in pixels, in the order left, bottom, right, top.
+  void SetBorder(float left, float bottom, float right, float top);
+  const float* Border() const { return border_; }
+  bool HasBorder() const { return border_[0] > 0 || border_[1] > 0 || border_[2] > 0 || border_[3] > 0; }
+  float PivotX() const { return pivotX_; }
+  float PivotY() const { return pivotY_; }
+  void SetPivot(float x, float y) { pivotX_ = x, pivotY_ = y; }
+
+  // The texture for this renderer, made on first use (and again for a new renderer).
+  SDL_Texture* Texture(SDL_Renderer* renderer);
+
+ private:
+  std::string name_;
+  SDL_Surface* surface_;
+  int width_ = 0, height_ = 0;
+  float border_[4] = {0, 0, 0, 0};
+  float pivotX_ = 0.5f, pivotY_ = 0.5f;
+  SDL_Texture* texture_ = nullptr;
+  unsigned generation_ = 0;
+};
+
+class SpriteAtlas {
+ public:
+  explicit SpriteAtlas(std::string name) : name_(std::move(name)) {}
+  const std::string& Name() const { return name_; }
+  std::shared_ptr<Sprite> Find(std::string_view sprite) const;
+  void Add(std::shared_ptr<Sprite> sprite);
+  size_t Count() const { return sprites_.size(); }
+  std::vector<std::string> Names() const;
+
+ private:
+  std::string name_;
+  std::map<std::string, std::shared_ptr<Sprite>, std::less<>> sprites_;
+};
+
+class SpriteLibrary {
+ public:
+  static SpriteLibrary& Get();
+  static void ResetForTests();
+
+  // The resources folder (Resources::Root() unless set).
+  void SetResourcesRoot(std::string root) { root_ = std::move(root); }
+  std::string ResourcesRoot() const;
+
+  // Loads Resources/Atlas/<name>/ once; later calls return the loaded atlas. Null (logged) when missing.
+  SpriteAtlas* LoadAtlas(std::string_view name);
+  // Every atlas folder under Resources/Atlas/; returns how many are loaded.
+  int LoadAllAtlases();
+  SpriteAtlas* FindAtlas(std::string_view name) const;
+  // An atlas made in code (tests, generated pictures).
+  SpriteAtlas& AddAtlas(const std::string& name);
+
+  // By name across loaded atlases, by "Atlas/<Atlas>/<sprite>" (loading that atlas), or a loose picture
+  // "Images/<name>.png" by the name after the last "/". Null when nothing has it; a name that would leave its
+  // folder is refused and logged.
+  std::shared_ptr<Sprite> Find(std::string_view nameOrPath);
+
+ private:
+  std::string root_;
+  std::map<std::string, std::unique_ptr<SpriteAtlas>, std::less<>> atlases_;
+  std::vector<SpriteAtlas*> order_;
+  std::map<std::string, std::shared_ptr<Sprite>, std::less<>> images_;
+  std::map<std::string, bool, std::less<>> missingImages_;
+};
+
+// Reads a PNG (or any format SDL_image knows) as a sprite; null and logged on failure.
+std::shared_ptr<Sprite> LoadSpriteFile(const std::string& path, std::string name);
+
+}  // namespace engine
