@@ -1,0 +1,58 @@
+// libFuzzer target over the row parsers of every table: the first byte picks the table, the rest is the
+// file. Reading must stay inside the bytes, and whatever rows were read must survive writing and reading
+// again unchanged.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "data/Table.h"
+#include "data/TableParser.h"
+#include "data/TableTypes.h"
+#include "engine/base/Log.h"
+
+namespace {
+
+template <class T>
+std::vector<uint8_t> ParseAndRewrite(const uint8_t* data, size_t size) {
+  BinaryWriter out;
+  BinaryReader reader(data, size);
+  while (reader.HasBytes()) {
+    T row;
+    if (!row.Read(&reader)) break;
+    WriteFields(row, out);
+  }
+  return out.Take();
+}
+
+template <class T>
+void Check(const uint8_t* data, size_t size) {
+  Table::ResetForTests();
+  BinaryReader reader(data, size);
+  const ParseResult result = ParseRows<T>(reader);
+  if (reader.Position() > size) std::abort();
+  if (result.broken && reader.Ok()) std::abort();
+
+  // Writing normalises (booleans to 1, padded lengths to their shortest form); after that the bytes must be
+  // a fixed point.
+  const std::vector<uint8_t> once = ParseAndRewrite<T>(data, size);
+  const std::vector<uint8_t> twice = ParseAndRewrite<T>(once.data(), once.size());
+  if (once != twice) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  engine::SetConsoleLogging(false);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  const uint8_t pick = data[0];
+  int index = 0;
+  ForEachTableType([&]<class T>() {
+    if (index++ == pick % 47) Check<T>(data + 1, size - 1);
+  });
+  return 0;
+}
