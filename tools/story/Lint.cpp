@@ -608,7 +608,7 @@ class Linter {
         if (slotNo != 1 || kind != kFocused) {
           Warning(at, slot + ": Param only names the portrait in command1 of a NormalDialog_Focused row; here it does nothing");
         } else {
-          Sprite(at, value, slot + " portrait");
+          KeyOf(at, slot, value, pictures_, "SourceList");  // the portrait is a picture id
         }
         break;
     }

@@ -1,0 +1,20 @@
+#pragma once
+// The subcommands of `story`, callable from tests. Each returns the exit status; faults in sources throw
+// SourceError, other faults std::runtime_error.
+#include <optional>
+#include <string>
+
+#include "Resources.h"
+
+namespace story {
+
+// Compiles SRC into OUT; OUT is replaced as a whole, or left as it was when anything fails.
+int Build(const std::string& src, const std::string& out, bool quiet);
+// Writes the sources of a data folder into SRC (files are moved into place only once all are written).
+int Decompile(const std::string& data, const std::string& src);
+// Lints sources or a data folder; 1 when there are errors.
+int LintCommand(const std::string& path, const std::string& resourcesDir, bool warnings, bool quiet);
+// The Resources folder to lint against: the one given, or one beside the path (or its parent).
+std::optional<Resources> FindResources(const std::string& given, const std::string& path);
+
+}  // namespace story
