@@ -1,0 +1,236 @@
+#pragma once
+// Routines: C++20 coroutines that the frame loop resumes. A routine is written as
+//
+//   engine::Routine Blink(Image* image) {
+//     for (;;) { image->SetAlpha(0); co_await engine::WaitForSeconds(0.5f); image->SetAlpha(1); co_await engine::NextFrame(); }
+//   }
+//   handle = component->StartRoutine(Blink(image));
+//
+// and may await: NextFrame(), EndOfFrame(), WaitForSeconds(s), WaitForSecondsRealtime(s), WaitUntil(fn),
+// WaitWhile(fn), another Routine (runs it as a nested step), a RoutineHandle (waits until that routine ends
+// or is stopped), and any object with `bool IsDone() const` that becomes done on the main thread (an
+// asynchronous load, a tween, an AsyncOperation) — it is polled once per frame.
+//
+// Timing: a started routine runs at once up to its first wait. Frame and time waits resume in the routine
+// step after Update of a later frame, never in the frame they began (a wait of 0 s lasts one frame);
+// EndOfFrame resumes after drawing. A routine waiting on another resumes as soon as the other ends.
+// Stopping a routine destroys its frame and its locals; a routine that stops itself (or all routines of
+// its own component) runs on to its next wait and is destroyed there.
+#include <concepts>
+#include <coroutine>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+
+namespace engine {
+
+class Component;
+class Routine;
+
+namespace detail {
+struct RoutineState;
+}
+
+// Names one started routine. Cheap to copy; stays valid (and reports not running) after the routine ends.
+class RoutineHandle {
+ public:
+  RoutineHandle() = default;
+  explicit RoutineHandle(uint64_t id) : id_(id) {}
+  bool Running() const;
+  // Stops the routine (no-op when it already ended).
+  void Stop() const;
+  uint64_t Id() const { return id_; }
+  explicit operator bool() const { return id_ != 0; }
+  bool operator==(const RoutineHandle&) const = default;
+
+ private:
+  uint64_t id_ = 0;
+};
+
+// The shared flag of an asynchronous operation that is completed on the main thread.
+class AsyncOperation {
+ public:
+  AsyncOperation() : done_(std::make_shared<bool>(false)) {}
+  bool IsDone() const { return *done_; }
+  // Main thread only.
+  void Complete() const { *done_ = true; }
+
+ private:
+  std::shared_ptr<bool> done_;
+};
+
+template <class T>
+concept Pollable = requires(const T& t) {
+  { t.IsDone() } -> std::convertible_to<bool>;
+};
+
+namespace detail {
+
+enum class WaitKind : uint8_t { None, NextFrame, EndOfFrame, Seconds, SecondsRealtime, Poll, Routine };
+
+struct PromiseBase {
+  RoutineState* state = nullptr;
+  std::coroutine_handle<> continuation;  // the routine that awaits this one as a nested step
+};
+
+// Registers the routine of `promise` to wait; false when it was stopped meanwhile (it stays suspended and
+// the scheduler destroys it).
+void RegisterWait(PromiseBase& promise, WaitKind kind, double seconds, bool (*poll)(void*), void* context,
+                  uint64_t routineId);
+bool RoutineRunning(uint64_t id);
+// Makes `child` the innermost frame of the parent's routine; false when that routine was stopped (the child
+// is then not started).
+bool EnterNested(std::coroutine_handle<> parent, PromiseBase& parentPromise, PromiseBase& child,
+                 std::coroutine_handle<> childHandle);
+void LeaveNested(PromiseBase& child);
+void ReportException(std::exception_ptr error);
+
+struct FrameWait {
+  WaitKind kind;
+  double seconds;
+  bool await_ready() const noexcept { return false; }
+  template <class P>
+  void await_suspend(std::coroutine_handle<P> h) {
+    RegisterWait(h.promise(), kind, seconds, nullptr, nullptr, 0);
+  }
+  void await_resume() const noexcept {}
+};
+
+struct ConditionWait {
+  std::function<bool()> condition;
+  bool expected;  // resume when condition() == expected
+  bool await_ready() const { return !condition || condition() == expected; }
+  template <class P>
+  void await_suspend(std::coroutine_handle<P> h) {
+    RegisterWait(h.promise(), WaitKind::Poll, 0, &ConditionWait::Poll, this, 0);
+  }
+  void await_resume() const noexcept {}
+  static bool Poll(void* self) {
+    auto* w = static_cast<ConditionWait*>(self);
+    return w->condition() == w->expected;
+  }
+};
+
+template <class T>
+struct PollWait {
+  T operation;
+  bool await_ready() const { return operation.IsDone(); }
+  template <class P>
+  void await_suspend(std::coroutine_handle<P> h) {
+    RegisterWait(h.promise(), WaitKind::Poll, 0, &PollWait::Poll, this, 0);
+  }
+  void await_resume() const noexcept {}
+  static bool Poll(void* self) { return static_cast<PollWait*>(self)->operation.IsDone(); }
+};
+
+struct HandleWait {
+  RoutineHandle handle;
+  bool await_ready() const { return !RoutineRunning(handle.Id()); }
+  template <class P>
+  void await_suspend(std::coroutine_handle<P> h) {
+    RegisterWait(h.promise(), WaitKind::Routine, 0, nullptr, nullptr, handle.Id());
+  }
+  void await_resume() const noexcept {}
+};
+
+}  // namespace detail
+
+// Resumes in the next frame.
+inline detail::FrameWait NextFrame() { return {detail::WaitKind::NextFrame, 0}; }
+// Resumes after this frame's drawing (or the next frame's, when awaited after this frame's drawing).
+inline detail::FrameWait EndOfFrame() { return {detail::WaitKind::EndOfFrame, 0}; }
+// Scaled time (Time::TimeScale()); at least one frame.
+inline detail::FrameWait WaitForSeconds(double seconds) { return {detail::WaitKind::Seconds, seconds}; }
+// Unscaled time; at least one frame.
+inline detail::FrameWait WaitForSecondsRealtime(double seconds) {
+  return {detail::WaitKind::SecondsRealtime, seconds};
+}
+// Goes on at once when the condition already holds; otherwise checks it once per frame.
+inline detail::ConditionWait WaitUntil(std::function<bool()> condition) { return {std::move(condition), true}; }
+inline detail::ConditionWait WaitWhile(std::function<bool()> condition) { return {std::move(condition), false}; }
+
+// The coroutine type of every routine. Move-only; it owns its frame until it is started or awaited.
+class Routine {
+ public:
+  struct promise_type : detail::PromiseBase {
+    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    struct FinalAwaiter {
+      bool await_ready() noexcept { return false; }
+      std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+        auto& p = h.promise();
+        if (p.continuation) {
+          detail::LeaveNested(p);
+          return p.continuation;
+        }
+        return std::noop_coroutine();
+      }
+      void await_resume() noexcept {}
+    };
+    FinalAwaiter final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception() { detail::ReportException(std::current_exception()); }
+
+    detail::FrameWait await_transform(detail::FrameWait w) { return w; }
+    detail::ConditionWait await_transform(detail::ConditionWait w) { return w; }
+    detail::HandleWait await_transform(RoutineHandle h) { return {h}; }
+    struct NestedWait;
+    NestedWait await_transform(Routine&& nested);
+    template <Pollable T>
+    detail::PollWait<T> await_transform(T operation) {
+      return {std::move(operation)};
+    }
+  };
+
+  Routine() = default;
+  Routine(Routine&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
+  Routine& operator=(Routine&& o) noexcept {
+    if (this != &o) {
+      Reset();
+      handle_ = std::exchange(o.handle_, {});
+    }
+    return *this;
+  }
+  Routine(const Routine&) = delete;
+  Routine& operator=(const Routine&) = delete;
+  ~Routine() { Reset(); }
+
+  bool Valid() const { return static_cast<bool>(handle_); }
+  // Hands the frame over (to the scheduler).
+  std::coroutine_handle<promise_type> Release() { return std::exchange(handle_, {}); }
+
+ private:
+  explicit Routine(std::coroutine_handle<promise_type> h) : handle_(h) {}
+  void Reset() {
+    if (handle_) handle_.destroy();
+    handle_ = {};
+  }
+  std::coroutine_handle<promise_type> handle_;
+};
+
+struct Routine::promise_type::NestedWait {
+  Routine nested;
+  bool await_ready() const noexcept { return !nested.Valid(); }
+  std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> parent) {
+    auto child = nested.handle_;
+    if (!detail::EnterNested(parent, parent.promise(), child.promise(), child)) return std::noop_coroutine();
+    return child;
+  }
+  void await_resume() const noexcept {}
+};
+
+inline Routine::promise_type::NestedWait Routine::promise_type::await_transform(Routine&& nested) {
+  return {std::move(nested)};
+}
+
+// Starts a routine that belongs to `owner` (nullptr: to nobody; it runs until it ends or StopRoutine).
+// Starting on a component whose object is inactive is refused (logged) and returns an empty handle.
+RoutineHandle StartRoutine(Routine routine, Component* owner = nullptr);
+void StopRoutine(RoutineHandle handle);
+// Stops every routine of `owner` (including delayed calls).
+void StopAllRoutines(Component* owner);
+// Calls `fn` after `seconds` of scaled time; zero delay runs it in the next frame. Stop the handle to cancel.
+RoutineHandle Invoke(double seconds, std::function<void()> fn, Component* owner = nullptr);
+
+}  // namespace engine
