@@ -1,0 +1,168 @@
+#pragma once
+// The single owner of the player's story progress and the facade for saving, loading and options.
+// In-memory state (position, characters, background) is written by the save procedure; keyed state (event
+// flags, unlock states, notifiers, music history, character-info list) goes to its save file at once.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/store/SaveFile.h"
+#include "state/CharacterData.h"
+#include "state/SavedChatData.h"
+
+namespace Manager {
+class OptionSetting;
+class OpitonSettingWithPlaying;
+}  // namespace Manager
+
+namespace vask::util {
+
+class DataManager {
+ public:
+  // The stored review-request state.
+  enum class GameReview { None = 0, More = 1, Done = 9 };
+
+  static constexpr std::string_view AutoSavedGameDataFilePath = "AutoSavedGameData.bytes";
+  static constexpr std::string_view CollectibleItemDataFilePath = "CollectableItemData.bytes";
+  static constexpr std::string_view PlayerDataFilePath = "PlayerData.bytes";
+  // Copies of broken save files kept beside the saves, per main file.
+  static constexpr int KeptBrokenCopies = 5;
+
+  // ---- Position in the story ----
+  static int Id();
+  // Also raises TimeLineChatID when `value` is beyond it.
+  static void SetId(int value);
+  static int TimeLineChatID();
+  static void SetTimeLineChatID(int value);
+  static int Chapter();
+  // The current row is the first row of its chapter.
+  static bool IsChatIdInitiativeId();
+  static int Route();
+  static void SetRoute(int value);
+  static bool SaveDataBrokenAlarm();
+  static void SetSaveDataBrokenAlarm(bool value);
+  // Saving on focus loss is allowed.
+  static bool enableSaveGameData();
+  static void SetEnableSaveGameData(bool value);
+
+  // ---- Characters (index: 0-based position in the character list) ----
+  static int GetCharacterStat(int index);
+  static void SetCharacterStat(int index, int value);
+  // Clamps to 0..100; an unlocked character's change is announced with the unclamped delta.
+  static void AdjustCharacterStat(int index, int delta);
+  static bool GetCharacterState(int index);
+  static void SetCharacterState(int index, bool value);
+  static void SetCharacterUnLock(int index);
+  static void SetCharacterLock(int index);
+  static bool GetCharacterLock(int index);
+  // Unlocked and not relocked.
+  static bool GetCharacterActivate(int index);
+  static void ResetCharactersStat();
+  // The in-memory list; empty until loaded or ensured.
+  static const std::vector<data::CharacterData>& CharacterList();
+
+  // ---- Event flags ----
+  static bool GetEventContains(int id);
+  static void SetEventContains(int id);
+  static void UnsetEventContains(int id);
+  static void ResetEventLog();
+
+  // ---- Collection unlock states ----
+  static bool GetAchievementState(int id);
+  static void SetAchievementState(int id, bool value);
+  static bool GetAchievementHintState(int id);
+  static void SetAchievementHintState(int id, bool value);
+  static bool GetHistoryState(int id);
+  static void SetHistoryState(int id, bool value);
+  static bool GetHistoryHintState(int id);
+  static void SetHistoryHintState(int id, bool value);
+  // Answers from the stored data even when everything is unlocked for development.
+  static bool GetHistoryDisableState(int id);
+  static void SetHistoryDisableState(int id, bool value);
+  static bool GetRouteState(int id);
+  static void SetRouteState(int id, bool value);
+  static bool CheckUnlockRouteByChapter(int chapter);
+  static bool AchievementUpdated();
+  static void SetAchievementUpdated(bool value);
+  static bool HistoryUpdated();
+  static void SetHistoryUpdated(bool value);
+
+  // ---- Presentation state ----
+  static std::string BackGroundImg();
+  static void SetBackGroundImg(const std::string& value);
+  static std::string GetBackgroundMusicHistory();
+  static void SetBackgroundMusicHistory(const std::string& value);
+  static std::vector<int> GetCharacterInfoAddList();
+  static void SetCharacterInfoAddList(int id);
+
+  // ---- Whole progress ----
+  static void NewGame();
+  static void ResetSaveData();
+
+  // ---- Save files ----
+  static void InitDefualtES3Setting();
+  // The settings every file operation uses.
+  static const engine::SaveSettings& SaveSettings();
+  // Start-up: old-version check, validation with restores, character-info conversion.
+  static void InitPlayerData();
+  static void LoadGameDataFromAutoSavedGameData();
+  // Writes the in-memory state as one step, then rotates the backups.
+  static void SaveGameDataToAutoSavedGameData();
+  // The save procedure together with the chat player's displayed rows (from the provider below).
+  static void TryToSaveUserGameData();
+  // The same with the rows given; a null list leaves the stored rows as they are.
+  static void TryToSaveUserGameData(const std::vector<data::SavedChatData>* displayedRows);
+  // The chat player hands over its displayed rows through this.
+  static void SetDisplayedRowsProvider(std::function<const std::vector<data::SavedChatData>*()> provider);
+  static void LoadChatData(std::vector<data::SavedChatData>& list);
+  static void SaveChatData(const std::vector<data::SavedChatData>* list);
+  static void SaveChatDataWithEmptyData();
+  static void Backup();
+  // True when at least one of the two main files had a backup to come back from.
+  static bool ReStoreByBackup();
+  static void ValidationSaveData();
+  static void ValidationOldVersionSaveData();
+
+  // ---- Options ----
+  static int LanguageSetting();
+  static void SetLanguageSetting(int value);
+  static float BackgroundMusicVolume();
+  static void SetBackgroundMusicVolume(float value);
+  static float EffectSoundVolume();
+  static void SetEffectSoundVolume(float value);
+  static float ChatAppearingSpeed();
+  static void SetChatAppearingSpeed(float value);
+  static bool DidEndCreditDisplayed();
+  static void SetDidEndCreditDisplayed(bool value);
+  static int ClearCount();
+  static void SetClearCount(int value);
+  static int GetGameReviewCheck();
+  static void SetGameReviewCheck(int value);
+  // Always true: the only reader never takes its other path.
+  static bool GetNoticeForceCloseCheckDAY();
+  static void SetNoticeForceCloseCheckDAY();
+  static void InitLanguageSetting();
+  static int GetSystemLanguageSetting();
+  // The two option stores; made on first use.
+  static Manager::OptionSetting& OptionStore();
+  static Manager::OpitonSettingWithPlaying& PlayingOptionStore();
+
+  // Everything in memory back to a fresh process (the files stay as they are).
+  static void ResetForTests();
+
+  struct State;
+
+ private:
+  static State& S();
+  static void EnsureCharacterList();
+  static std::vector<data::CharacterData> DefaultCharacterList();
+  static bool GetCollectionState(std::string_view pattern, int id, bool honourUnlockAll);
+  static void SetCollectionState(std::string_view pattern, int id, bool value);
+  static void DoBackupSaveGameDataFile(std::string_view file);
+  static bool DoReStoreSaveGameDataFile(std::string_view file, std::string_view reason);
+  static void DoSave(const std::vector<data::SavedChatData>* displayedRows);
+  static void DoConvertCharacterInfo();
+};
+
+}  // namespace vask::util

@@ -1,0 +1,95 @@
+#include "state/OptionSetting.h"
+
+#include "config/Setting.h"
+#include "engine/base/Log.h"
+#include "engine/store/Preferences.h"
+#include "engine/store/SaveFile.h"
+#include "media/SoundManager.h"
+#include "state/DataManager.h"
+
+namespace Manager {
+
+using engine::Preferences;
+using engine::SaveFile;
+
+namespace {
+
+const engine::SaveSettings& Settings() { return vask::util::DataManager::SaveSettings(); }
+
+void Flush() { Preferences::Save(); }
+
+}  // namespace
+
+OptionSetting::OptionSetting() : _ConvertOptionSettingData(Preferences::GetBool(ConvertOptionSettingDataKey, false)) {}
+
+float OptionSetting::DefaultChatSpeed() const {
+  return CoreSystem::Setting::Instance().ToFloat(CoreSystem::Setting::DEFAULT_GAME_SPEED);
+}
+
+float OptionSetting::ReadFloat(std::string_view key, float fallback) const {
+  if (_ConvertOptionSettingData) return Preferences::GetFloat(key, fallback);
+  auto read = SaveFile::LoadFloat(key, SettingDataFilePath, fallback, Settings());
+  if (!read.Ok() && !read.IsMissing()) engine::LogError(read.status.message);
+  return read.value;
+}
+
+void OptionSetting::Init() {
+  SetBackgroundMusicVolume(ReadFloat(BackgroundMusicVolumeSettingKey, DefaultVolume));
+  SetEffectSoundVolume(ReadFloat(EffectSoundVolumeSettingKey, DefaultVolume));
+  SetChatAppearingSpeed(ReadFloat(ChatAppearingSpeedSettingKey, DefaultChatSpeed()));
+  if (!_ConvertOptionSettingData) {
+    _ConvertOptionSettingData = true;
+    Preferences::SetBool(ConvertOptionSettingDataKey, true);
+    Flush();
+  }
+}
+
+float OptionSetting::Cached(float& cache, std::string_view key, float fallback) const {
+  if (cache < 0) cache = ReadFloat(key, fallback);
+  return cache;
+}
+
+void OptionSetting::Store(float& cache, std::string_view key, float value) {
+  cache = value;
+  Preferences::SetFloat(key, value);
+  Flush();
+}
+
+float OptionSetting::BackgroundMusicVolume() {
+  return Cached(_backgroundMusicVolume, BackgroundMusicVolumeSettingKey, DefaultVolume);
+}
+
+void OptionSetting::SetBackgroundMusicVolume(float value) {
+  vask::media::SoundManager::Music_Volume(value);
+  Store(_backgroundMusicVolume, BackgroundMusicVolumeSettingKey, value);
+}
+
+float OptionSetting::EffectSoundVolume() { return Cached(_effectSoundVolume, EffectSoundVolumeSettingKey, DefaultVolume); }
+
+void OptionSetting::SetEffectSoundVolume(float value) {
+  vask::media::SoundManager::EFM_Volume(value);
+  Store(_effectSoundVolume, EffectSoundVolumeSettingKey, value);
+}
+
+float OptionSetting::ChatAppearingSpeed() {
+  return Cached(_chatAppearingSpeed, ChatAppearingSpeedSettingKey, DefaultChatSpeed());
+}
+
+void OptionSetting::SetChatAppearingSpeed(float value) { Store(_chatAppearingSpeed, ChatAppearingSpeedSettingKey, value); }
+
+int OptionSetting::LanguageSetting() {
+  if (_ConvertOptionSettingData || !SaveFile::FileExists(SettingDataFilePath, Settings()))
+    return Preferences::GetInt(LanguageSettingKey, NoLanguage);
+  auto read = SaveFile::LoadInt(LanguageSettingKey, SettingDataFilePath, NoLanguage, Settings());
+  if (!read.Ok() && !read.IsMissing()) engine::LogError(read.status.message);
+  return read.value;
+}
+
+void OptionSetting::SetLanguageSetting(int value) {
+  Preferences::SetInt(LanguageSettingKey, value);
+  Flush();
+}
+
+void OptionSetting::InitLanguage() { SetLanguageSetting(LanguageSetting()); }
+
+}  // namespace Manager

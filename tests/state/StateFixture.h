@@ -1,0 +1,77 @@
+#pragma once
+// A fresh data folder and fresh in-memory state for every test: saves and preferences live in a temporary
+// folder that is removed afterwards.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "config/GameSetting.h"
+#include "config/Setting.h"
+#include "data/Table.h"
+#include "engine/store/Preferences.h"
+#include "engine/store/SaveFile.h"
+#include "media/SoundManager.h"
+#include "shell/NotificationUtility.h"
+#include "state/DataManager.h"
+
+namespace state_test {
+
+inline void ResetEverything() {
+  vask::util::DataManager::ResetForTests();
+  vask::util::NotificationUtility::ResetForTests();
+  vask::media::SoundManager::ResetForTests();
+  Table::ResetForTests();
+  CoreSystem::Setting::ResetForTests();
+  vask::global::GameSetting::ResetForTests();
+  vask::global::GameSetting::Instance().ROUTE_ALL_UNLOCK = false;
+}
+
+class StateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tl-state-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+    engine::SaveFile::CloseAll();
+    engine::SaveSettings::Default() = engine::SaveSettings{};
+    engine::SaveSettings::Default().folder = folder_;
+    engine::Preferences::ResetForTests(folder_ + "/preferences.json");
+    ResetEverything();
+    vask::util::DataManager::InitDefualtES3Setting();
+  }
+
+  void TearDown() override {
+    engine::SaveFile::CloseAll();
+    ResetEverything();
+    engine::Preferences::ResetForTests();
+    engine::SaveSettings::Default() = engine::SaveSettings{};
+    std::error_code error;
+    std::filesystem::remove_all(folder_, error);
+  }
+
+  // Rows 1..count of the character table.
+  static void AddCharacters(int count) {
+    for (int i = 0; i < count; ++i) {
+      ::Character row;
+      row.num = i + 1;
+      Table::Character().Add(std::move(row));
+    }
+  }
+
+  // A process restart: everything in memory is gone, the files stay.
+  static void Restart() {
+    engine::SaveFile::CloseAll();
+    vask::util::DataManager::ResetForTests();
+    vask::util::NotificationUtility::ResetForTests();
+    vask::util::DataManager::InitDefualtES3Setting();
+  }
+
+  bool Exists(const std::string& name) const { return std::filesystem::exists(Path(name)); }
+  std::string Path(const std::string& name) const { return (std::filesystem::path(folder_) / name).string(); }
+
+  std::string folder_;
+};
+
+}  // namespace state_test
