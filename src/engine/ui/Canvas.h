@@ -42,6 +42,15 @@ class Canvas {
   const SafeArea& GetSafeArea() const { return safe_; }
   // "L,T,R,B" in canvas pixels; false (and nothing changed) when the text is not four numbers ≥ 0.
   bool ParseSafeArea(const std::string& text);
+  // The safe part of the canvas, in canvas pixels.
+  float SafeLeft() const { return safe_.left; }
+  float SafeTop() const { return safe_.top; }
+  float SafeWidth() const { return kReferenceWidth - safe_.left - safe_.right; }
+  float SafeHeight() const { return kReferenceHeight - safe_.top - safe_.bottom; }
+
+  // The canvas of the app's window (layouts that keep inside the safe area read it); null when none.
+  static const Canvas* Main();
+  static void SetMain(const Canvas* canvas);
 
  private:
   int outputW_ = 1080, outputH_ = 1920;

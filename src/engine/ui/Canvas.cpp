@@ -1,0 +1,179 @@
+#include "engine/ui/Canvas.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+
+#include "engine/base/Format.h"
+#include "engine/base/Log.h"
+
+namespace engine {
+
+namespace {
+unsigned g_generation = 0;
+}
+
+unsigned RenderGeneration() { return g_generation; }
+
+namespace {
+const Canvas* g_main = nullptr;
+}
+
+const Canvas* Canvas::Main() { return g_main; }
+void Canvas::SetMain(const Canvas* canvas) { g_main = canvas; }
+
+void Canvas::SetOutputSize(int width, int height) {
+  outputW_ = std::max(1, width);
+  outputH_ = std::max(1, height);
+  scale_ = std::min(outputW_ / kReferenceWidth, outputH_ / kReferenceHeight);
+  offsetX_ = (outputW_ - kReferenceWidth * scale_) * 0.5f;
+  offsetY_ = (outputH_ - kReferenceHeight * scale_) * 0.5f;
+}
+
+bool Canvas::ParseSafeArea(const std::string& text) {
+  float v[4];
+  char tail = 0;
+  if (std::sscanf(text.c_str(), "%f,%f,%f,%f%c", &v[0], &v[1], &v[2], &v[3], &tail) != 4) return false;
+  for (float x : v)
+    if (!(x >= 0.0f) || x > kReferenceHeight) return false;
+  if (v[0] + v[2] >= kReferenceWidth || v[1] + v[3] >= kReferenceHeight) return false;
+  safe_ = {v[0], v[1], v[2], v[3]};
+  return true;
+}
+
+Window::~Window() { Close(); }
+
+bool Window::Open(const WindowOptions& options) {
+  Close();
+  headless_ = options.headless;
+  if (headless_) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    LogError(Format("Window: cannot start video: {0}", SDL_GetError()));
+    return false;
+  }
+  videoInit_ = true;
+  int width = std::max(1, options.width), height = std::max(1, options.height);
+  if (headless_) {
+    if (!MakeHeadlessTarget(width, height)) {
+      Close();
+      return false;
+    }
+  } else {
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+      LogError(Format("Window: cannot create the window: {0}", SDL_GetError()));
+      Close();
+      return false;
+    }
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+      LogError(Format("Window: cannot create a renderer: {0}", SDL_GetError()));
+      Close();
+      return false;
+    }
+    ++g_generation;
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  UpdateOutputSize();
+  return true;
+}
+
+bool Window::MakeHeadlessTarget(int width, int height) {
+  if (renderer_) {
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+  }
+  if (target_) {
+    SDL_FreeSurface(target_);
+    target_ = nullptr;
+  }
+  target_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!target_) {
+    LogError(Format("Window: cannot create a {0}x{1} offscreen surface: {2}", width, height, SDL_GetError()));
+    return false;
+  }
+  renderer_ = SDL_CreateSoftwareRenderer(target_);
+  if (!renderer_) {
+    LogError(Format("Window: cannot create the software renderer: {0}", SDL_GetError()));
+    return false;
+  }
+  ++g_generation;
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  return true;
+}
+
+void Window::Close() {
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  renderer_ = nullptr;
+  if (target_) SDL_FreeSurface(target_);
+  target_ = nullptr;
+  if (window_) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  videoInit_ = false;
+}
+
+void Window::Resize(int width, int height) {
+  if (headless_) {
+    if (target_ && target_->w == width && target_->h == height) return;
+    MakeHeadlessTarget(std::max(1, width), std::max(1, height));
+  } else if (window_) {
+    SDL_SetWindowSize(window_, width, height);
+  }
+  UpdateOutputSize();
+}
+
+void Window::UpdateOutputSize() {
+  int w = 1, h = 1;
+  if (headless_ && target_) {
+    w = target_->w;
+    h = target_->h;
+  } else if (renderer_) {
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+  }
+  canvas_.SetOutputSize(w, h);
+}
+
+void Window::BeginFrame() {
+  if (!renderer_) return;
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+}
+
+void Window::Present() {
+  if (renderer_) SDL_RenderPresent(renderer_);
+}
+
+SDL_Surface* Window::ReadPixels() {
+  if (!renderer_) return nullptr;
+  if (headless_ && target_) return SDL_ConvertSurfaceFormat(target_, SDL_PIXELFORMAT_ARGB8888, 0);
+  int w = canvas_.OutputWidth(), h = canvas_.OutputHeight();
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) return nullptr;
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch) != 0) {
+    SDL_FreeSurface(surface);
+    return nullptr;
+  }
+  return surface;
+}
+
+bool Window::SavePng(const std::string& path) {
+  SDL_Surface* surface = ReadPixels();
+  if (!surface) {
+    LogError(Format("Window: cannot read the picture for {0}: {1}", path, SDL_GetError()));
+    return false;
+  }
+  bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+  if (!ok) LogError(Format("Window: cannot write {0}: {1}", path, IMG_GetError()));
+  SDL_FreeSurface(surface);
+  return ok;
+}
+
+}  // namespace engine

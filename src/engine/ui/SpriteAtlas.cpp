@@ -1,0 +1,217 @@
+#include "engine/ui/SpriteAtlas.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/base/Format.h"
+#include "engine/base/Log.h"
+#include "engine/base/SafePath.h"
+#include "engine/scene/Resources.h"
+#include "engine/ui/Canvas.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+Sprite::Sprite(std::string name, SDL_Surface* surface) : name_(std::move(name)), surface_(surface) {
+  if (surface_) {
+    width_ = surface_->w;
+    height_ = surface_->h;
+  }
+}
+
+Sprite::~Sprite() {
+  // A texture of an earlier renderer went with that renderer.
+  if (texture_ && generation_ == RenderGeneration()) SDL_DestroyTexture(texture_);
+  if (surface_) SDL_FreeSurface(surface_);
+}
+
+void Sprite::SetBorder(float left, float bottom, float right, float top) {
+  border_[0] = std::max(0.0f, left);
+  border_[1] = std::max(0.0f, bottom);
+  border_[2] = std::max(0.0f, right);
+  border_[3] = std::max(0.0f, top);
+}
+
+SDL_Texture* Sprite::Texture(SDL_Renderer* renderer) {
+  if (!surface_ || !renderer) return nullptr;
+  if (texture_ && generation_ == RenderGeneration()) return texture_;
+  texture_ = SDL_CreateTextureFromSurface(renderer, surface_);
+  generation_ = RenderGeneration();
+  if (!texture_) {
+    LogError(Format("Sprite {0}: cannot make a texture: {1}", name_, SDL_GetError()));
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+  return texture_;
+}
+
+std::shared_ptr<Sprite> SpriteAtlas::Find(std::string_view sprite) const {
+  auto it = sprites_.find(sprite);
+  return it == sprites_.end() ? nullptr : it->second;
+}
+
+void SpriteAtlas::Add(std::shared_ptr<Sprite> sprite) {
+  std::string name = sprite->Name();
+  sprites_[name] = std::move(sprite);
+}
+
+std::vector<std::string> SpriteAtlas::Names() const {
+  std::vector<std::string> names;
+  for (const auto& [name, sprite] : sprites_) names.push_back(name);
+  return names;
+}
+
+std::shared_ptr<Sprite> LoadSpriteFile(const std::string& path, std::string name) {
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  if (!loaded) {
+    LogError(Format("Sprites: cannot read {0}: {1}", path, IMG_GetError()));
+    return nullptr;
+  }
+  SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  if (!surface) {
+    LogError(Format("Sprites: cannot convert {0}: {1}", path, SDL_GetError()));
+    return nullptr;
+  }
+  return std::make_shared<Sprite>(std::move(name), surface);
+}
+
+namespace {
+std::unique_ptr<SpriteLibrary>& Instance() {
+  static std::unique_ptr<SpriteLibrary> instance;
+  return instance;
+}
+
+void ReadAtlasJson(const fs::path& file, SpriteAtlas& atlas) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return;
+  std::stringstream ss;
+  ss << in.rdbuf();
+  nlohmann::json doc = nlohmann::json::parse(ss.str(), nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    LogError(Format("Sprites: {0} is not a JSON object", file.string()));
+    return;
+  }
+  auto sprites = doc.find("sprites");
+  if (sprites == doc.end() || !sprites->is_object()) return;
+  for (auto& [name, entry] : sprites->items()) {
+    auto sprite = atlas.Find(name);
+    if (!sprite) {
+      LogWarning(Format("Sprites: {0} describes \"{1}\", which the atlas has no picture for", file.string(), name));
+      continue;
+    }
+    auto border = entry.find("border");
+    if (border != entry.end() && border->is_array() && border->size() == 4 &&
+        std::all_of(border->begin(), border->end(), [](const auto& v) { return v.is_number(); })) {
+      sprite->SetBorder((*border)[0].get<float>(), (*border)[1].get<float>(), (*border)[2].get<float>(),
+                        (*border)[3].get<float>());
+    } else if (border != entry.end()) {
+      LogError(Format("Sprites: {0}: \"{1}\".border must be four numbers", file.string(), name));
+    }
+    auto pivot = entry.find("pivot");
+    if (pivot != entry.end() && pivot->is_array() && pivot->size() == 2 && (*pivot)[0].is_number() &&
+        (*pivot)[1].is_number())
+      sprite->SetPivot((*pivot)[0].get<float>(), (*pivot)[1].get<float>());
+  }
+}
+}  // namespace
+
+SpriteLibrary& SpriteLibrary::Get() {
+  auto& instance = Instance();
+  if (!instance) instance = std::make_unique<SpriteLibrary>();
+  return *instance;
+}
+
+void SpriteLibrary::ResetForTests() { Instance().reset(); }
+
+std::string SpriteLibrary::ResourcesRoot() const { return root_.empty() ? Resources::Root() : root_; }
+
+SpriteAtlas* SpriteLibrary::FindAtlas(std::string_view name) const {
+  auto it = atlases_.find(name);
+  return it == atlases_.end() ? nullptr : it->second.get();
+}
+
+SpriteAtlas& SpriteLibrary::AddAtlas(const std::string& name) {
+  auto it = atlases_.find(name);
+  if (it != atlases_.end()) return *it->second;
+  auto atlas = std::make_unique<SpriteAtlas>(name);
+  SpriteAtlas* raw = atlas.get();
+  atlases_.emplace(name, std::move(atlas));
+  order_.push_back(raw);
+  return *raw;
+}
+
+SpriteAtlas* SpriteLibrary::LoadAtlas(std::string_view name) {
+  if (SpriteAtlas* loaded = FindAtlas(name)) return loaded;
+  auto folder = JoinConfined(ResourcesRoot() + "/Atlas", name, "Sprites");
+  if (!folder) return nullptr;
+  std::error_code ec;
+  if (!fs::is_directory(*folder, ec)) {
+    LogError(Format("Sprites: no atlas folder {0}", *folder));
+    return nullptr;
+  }
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(*folder, ec))
+    if (entry.is_regular_file() && entry.path().extension() == ".png") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  SpriteAtlas& atlas = AddAtlas(std::string(name));
+  for (const auto& file : files)
+    if (auto sprite = LoadSpriteFile(file.string(), file.stem().string())) atlas.Add(std::move(sprite));
+  ReadAtlasJson(fs::path(*folder) / "atlas.json", atlas);
+  return &atlas;
+}
+
+int SpriteLibrary::LoadAllAtlases() {
+  std::error_code ec;
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(ResourcesRoot() + "/Atlas", ec))
+    if (entry.is_directory()) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  int count = 0;
+  for (const auto& name : names)
+    if (LoadAtlas(name)) ++count;
+  return count;
+}
+
+std::shared_ptr<Sprite> SpriteLibrary::Find(std::string_view nameOrPath) {
+  if (nameOrPath.empty()) return nullptr;
+  constexpr std::string_view kAtlasPrefix = "Atlas/";
+  if (nameOrPath.substr(0, kAtlasPrefix.size()) == kAtlasPrefix) {
+    std::string_view rest = nameOrPath.substr(kAtlasPrefix.size());
+    auto slash = rest.find('/');
+    if (slash != std::string_view::npos) {
+      std::string_view sprite = rest.substr(slash + 1);
+      if (sprite.size() > 4 && sprite.substr(sprite.size() - 4) == ".png") sprite.remove_suffix(4);
+      if (SpriteAtlas* atlas = LoadAtlas(rest.substr(0, slash))) return atlas->Find(sprite);
+      return nullptr;
+    }
+  }
+  std::string_view name = nameOrPath;
+  if (auto slash = name.rfind('/'); slash != std::string_view::npos) name = name.substr(slash + 1);
+  if (name.size() > 4 && name.substr(name.size() - 4) == ".png") name.remove_suffix(4);
+  for (SpriteAtlas* atlas : order_)
+    if (auto sprite = atlas->Find(name)) return sprite;
+
+  if (auto it = images_.find(name); it != images_.end()) return it->second;
+  if (missingImages_.count(name)) return nullptr;
+  auto path = JoinConfined(ResourcesRoot() + "/Images", std::string(name) + ".png", "Sprites");
+  std::error_code ec;
+  if (path && fs::is_regular_file(*path, ec)) {
+    if (auto sprite = LoadSpriteFile(*path, std::string(name))) {
+      images_.emplace(std::string(name), sprite);
+      return sprite;
+    }
+  }
+  missingImages_.emplace(std::string(name), true);
+  return nullptr;
+}
+
+}  // namespace engine

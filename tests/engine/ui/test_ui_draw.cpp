@@ -1,0 +1,284 @@
+// Drawing through the headless software renderer: nine-slice, fills, masks, group alpha, order, text.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "UiTestSupport.h"
+#include "engine/base/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+namespace {
+
+using test::Near;
+using test::PixelAt;
+
+// The app background of an empty canvas.
+constexpr int kBgR = 0x12, kBgG = 0x18, kBgB = 0x29;
+
+GameObject* Box(const char* name, GameObject* parent, Rect r) {
+  GameObject* o = GameObject::Create(name, parent);
+  auto& t = o->Transform();
+  t.SetAnchors({0, 0}, {0, 0});
+  t.SetPivot({0, 0});
+  t.SetAnchoredPosition({r.x, r.y});
+  t.SetSizeDelta({r.width, r.height});
+  return o;
+}
+
+Image* Solid(GameObject* o, Color c) {
+  auto* image = o->AddComponent<Image>();
+  image->SetColor(c);
+  return image;
+}
+
+class DrawTest : public ::testing::Test {
+ protected:
+  test::UiFixture ui;
+};
+
+TEST_F(DrawTest, NineSliceKeepsCornersAndStretchesTheRest) {
+  // 30 × 30: 10-pixel red corners, green edges, blue centre.
+  SDL_Surface* s = test::MakeSurface(30, 30, [](int x, int y) -> uint32_t {
+    bool edgeX = x < 10 || x >= 20, edgeY = y < 10 || y >= 20;
+    if (edgeX && edgeY) return 0xFF0000FF;
+    if (edgeX || edgeY) return 0x00FF00FF;
+    return 0x0000FFFF;
+  });
+  auto sprite = std::make_shared<Sprite>("panel", s);
+  sprite->SetBorder(10, 10, 10, 10);
+  auto* image = Solid(Box("Panel", nullptr, {100, 100, 400, 160}), Color::White());
+  image->SetSprite(sprite);
+  image->SetImageType(Image::Type::Sliced);
+  // A rect smaller than the borders shrinks the corners with it, and nothing spills out.
+  auto* small = Solid(Box("Small", nullptr, {600, 100, 10, 10}), Color::White());
+  small->SetSprite(sprite);
+  small->SetImageType(Image::Type::Sliced);
+
+  auto frame = ui.Frame();
+  struct Probe {
+    int x, y, r, g, b;
+  };
+  const Probe probes[] = {
+      {102, 102, 255, 0, 0}, {108, 108, 255, 0, 0}, {497, 102, 255, 0, 0}, {102, 257, 255, 0, 0},
+      {497, 257, 255, 0, 0},                            // corners are 10 canvas pixels, as drawn in the sprite
+      {115, 104, 0, 255, 0}, {300, 104, 0, 255, 0},  // top edge stretched
+      {104, 180, 0, 255, 0}, {495, 180, 0, 255, 0},  // side edges
+      {300, 180, 0, 0, 255}, {120, 120, 0, 0, 255},  // centre
+      {98, 180, kBgR, kBgG, kBgB}, {502, 180, kBgR, kBgG, kBgB},
+      {601, 101, 255, 0, 0}, {608, 108, 255, 0, 0}, {611, 105, kBgR, kBgG, kBgB},
+  };
+  for (const auto& p : probes) {
+    SCOPED_TRACE(testing::Message() << "at " << p.x << "," << p.y);
+    auto px = PixelAt(frame.get(), p.x, p.y);
+    EXPECT_TRUE(Near(px, p.r, p.g, p.b, 8)) << px.r << " " << px.g << " " << px.b;
+  }
+}
+
+TEST_F(DrawTest, FilledImagesShowTheirShare) {
+  SDL_Surface* s = test::MakeSurface(20, 20, [](int, int) -> uint32_t { return 0xFFFFFFFF; });
+  auto sprite = std::make_shared<Sprite>("white", s);
+  struct Case {
+    FillMethod method;
+    int origin;
+    float amount;
+    int insideX, insideY, outsideX, outsideY;  // offsets in a 200 × 200 rect
+  };
+  const Case cases[] = {
+      {FillMethod::Horizontal, 0, 0.25f, 20, 100, 100, 100},  // from the left
+      {FillMethod::Horizontal, 1, 0.25f, 180, 100, 100, 100},  // from the right
+      {FillMethod::Vertical, 0, 0.5f, 100, 150, 100, 50},      // from the bottom
+      {FillMethod::Radial360, 0, 0.25f, 150, 50, 50, 150},     // clockwise from the top: the upper right
+  };
+  int column = 0;
+  std::vector<std::pair<int, int>> origins;
+  for (const auto& c : cases) {
+    auto* image = Solid(Box("Fill", nullptr, {40.0f + column * 250.0f, 100, 200, 200}), Color::White());
+    image->SetSprite(sprite);
+    image->SetImageType(Image::Type::Filled);
+    image->SetFillMethod(c.method);
+    image->SetFillOrigin(c.origin);
+    image->SetFillAmount(c.amount);
+    origins.push_back({40 + column * 250, 100});
+    ++column;
+  }
+  auto frame = ui.Frame();
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    SCOPED_TRACE(k);
+    const auto& c = cases[k];
+    auto [ox, oy] = origins[k];
+    EXPECT_TRUE(Near(PixelAt(frame.get(), ox + c.insideX, oy + c.insideY), 255, 255, 255));
+    EXPECT_TRUE(Near(PixelAt(frame.get(), ox + c.outsideX, oy + c.outsideY), kBgR, kBgG, kBgB));
+  }
+}
+
+TEST_F(DrawTest, NestedMasksIntersect) {
+  GameObject* outer = Box("Outer", nullptr, {100, 100, 400, 400});
+  outer->AddComponent<Mask>()->SetShowMaskGraphic(false);
+  Solid(outer, Color(0, 1, 0));  // hidden: showMaskGraphic is off
+  GameObject* inner = Box("Inner", outer, {200, 200, 400, 400});  // canvas 300..700
+  inner->AddComponent<Mask>();
+  GameObject* fill = Box("Fill", inner, {-300, -300, 1080, 1920});
+  Solid(fill, Color(1, 0, 0));
+  GameObject* sibling = Box("Sibling", outer, {-50, 0, 100, 100});  // only the outer mask: canvas 50..150
+  Solid(sibling, Color(0, 0, 1));
+
+  auto frame = ui.Frame();
+  EXPECT_TRUE(Near(PixelAt(frame.get(), 350, 350), 255, 0, 0));
+  EXPECT_TRUE(Near(PixelAt(frame.get(), 495, 495), 255, 0, 0));
+  EXPECT_TRUE(Near(PixelAt(frame.get(), 505, 400), kBgR, kBgG, kBgB));  // outside the outer mask
+  EXPECT_TRUE(Near(PixelAt(frame.get(), 250, 250), kBgR, kBgG, kBgB));  // outside the inner mask
+  EXPECT_TRUE(Near(PixelAt(frame.get(), 120, 120), 0, 0, 255));
+  EXPECT_TRUE(Near(PixelAt(frame.get(), 60, 120), kBgR, kBgG, kBgB));
+}
+
+TEST_F(DrawTest, GroupAlphaMultipliesDownAndOrderFollowsSiblings) {
+  GameObject* panel = Box("Panel", nullptr, {0, 0, 1080, 600});
+  panel->AddComponent<CanvasGroup>()->SetAlpha(0.5f);
+  GameObject* inner = Box("Inner", panel, {0, 0, 1080, 300});
+  inner->AddComponent<CanvasGroup>()->SetAlpha(0.5f);
+  Solid(Box("White", inner, {0, 0, 200, 200}), Color::White());
+  Solid(Box("HalfGroup", panel, {300, 0, 200, 200}), Color::White());
+  GameObject* own = Box("Own", panel, {600, 0, 200, 200});
+  own->AddComponent<CanvasGroup>()->SetAlpha(1.0f);
+  own->GetComponent<CanvasGroup>()->SetIgnoreParentGroups(true);
+  Solid(own, Color::White());
+
+  GameObject* a = Box("A", nullptr, {100, 1000, 300, 300});
+  Solid(a, Color(1, 0, 0));
+  GameObject* b = Box("B", nullptr, {200, 1100, 300, 300});
+  Solid(b, Color(0, 0, 1));
+
+  auto blend = [](int bg, float alpha) { return static_cast<int>(bg + (255 - bg) * alpha + 0.5f); };
+  auto frame = ui.Frame();
+  EXPECT_TRUE(Near(PixelAt(frame.get(), 100, 100), blend(kBgR, 0.25f), blend(kBgG, 0.25f), blend(kBgB, 0.25f)));
+  EXPECT_TRUE(Near(PixelAt(frame.get(), 400, 100), blend(kBgR, 0.5f), blend(kBgG, 0.5f), blend(kBgB, 0.5f)));
+  EXPECT_TRUE(Near(PixelAt(frame.get(), 700, 100), 255, 255, 255));
+  EXPECT_TRUE(Near(PixelAt(frame.get(), 300, 1200), 0, 0, 255));  // the later sibling is on top
+
+  b->SetAsFirstSibling();
+  frame = ui.Frame();
+  EXPECT_TRUE(Near(PixelAt(frame.get(), 300, 1200), 255, 0, 0));
+
+  // A group at alpha 0 hides everything below it.
+  panel->GetComponent<CanvasGroup>()->SetAlpha(0.0f);
+  frame = ui.Frame();
+  EXPECT_TRUE(Near(PixelAt(frame.get(), 700, 100), kBgR, kBgG, kBgB));
+}
+
+// The extent of pixels that differ from the background inside a region.
+struct Ink {
+  int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+  bool Any() const { return right >= 0; }
+};
+Ink FindInk(SDL_Surface* s, Rect region) {
+  Ink ink;
+  for (int y = static_cast<int>(region.y); y < region.y + region.height; ++y)
+    for (int x = static_cast<int>(region.x); x < region.x + region.width; ++x) {
+      if (Near(PixelAt(s, x, y), kBgR, kBgG, kBgB, 24)) continue;
+      ink.left = std::min(ink.left, x);
+      ink.right = std::max(ink.right, x);
+      ink.top = std::min(ink.top, y);
+      ink.bottom = std::max(ink.bottom, y);
+    }
+  return ink;
+}
+
+TEST_F(DrawTest, DrawnTextStaysInsideItsPreferredSize) {
+  struct Case {
+    const char* font;
+    std::string text;
+    int wrapWidth;  // 0: one line at the preferred width
+  };
+  const std::vector<Case> cases = {
+      {"NotoSansKR-Medium", "Hello jumpy <b>world</b>", 0},
+      {"NotoSansKR-Medium", "오늘 밤은 조용하네요. 문을 잠갔나요?", 420},
+      {"NotoSansSC-Medium", "我们今天去公园，好吗？明天见", 420},
+      {"NotoSansKR-Medium", "A <size=70>big</size> and <i>slanted</i> line that wraps", 500},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Scene::ResetForTests();
+    GameObject* o = Box("Label", nullptr, {100, 100, 10, 10});
+    auto* text = o->AddComponent<Text>();
+    text->SetFontName(c.font);
+    text->SetFontSize(44);
+    text->SetText(c.text);
+    float width = c.wrapWidth > 0 ? static_cast<float>(c.wrapWidth) : text->PreferredWidth();
+    float height = text->PreferredHeight(width);
+    o->Transform().SetSizeDelta({width, height});
+    ASSERT_GT(width, 0);
+    ASSERT_GT(height, 0);
+    if (c.wrapWidth > 0) {
+      EXPECT_GT(text->Layout().lines.size(), 1u);
+    }
+
+    auto frame = ui.Frame();
+    Ink ink = FindInk(frame.get(), {60, 60, width + 80, height + 80});
+    ASSERT_TRUE(ink.Any());
+    // Nothing outside the measured box, and the box is not loose: the ink reaches near its far edges.
+    EXPECT_GE(ink.left, 100);
+    EXPECT_GE(ink.top, 100);
+    EXPECT_LE(ink.right, 100 + width);
+    EXPECT_LE(ink.bottom, 100 + height);
+    int widest = 0;
+    for (const auto& line : text->Layout().lines) widest = std::max(widest, line.width);
+    EXPECT_GE(ink.right, 100 + widest - 6);
+    EXPECT_GE(ink.bottom, 100 + height - 0.3f * 44);
+  }
+}
+
+TEST_F(DrawTest, MissingFontDrawsNothingAndLogsOnce) {
+  LogCapture log;
+  GameObject* o = Box("Label", nullptr, {100, 100, 600, 200});
+  auto* text = o->AddComponent<Text>();
+  text->SetFontName("NoSuchFont-Bold");
+  text->SetText("invisible");
+  for (int k = 0; k < 3; ++k) {
+    auto frame = ui.Frame();
+    EXPECT_FALSE(FindInk(frame.get(), {80, 80, 640, 240}).Any());
+  }
+  EXPECT_TRUE(text->FontMissing());
+  EXPECT_EQ(log.Count("NoSuchFont-Bold"), 1u);
+
+  // Switching to a font that exists draws again.
+  text->SetFontName("NotoSansKR-Medium");
+  auto frame = ui.Frame();
+  EXPECT_TRUE(FindInk(frame.get(), {80, 80, 640, 240}).Any());
+}
+
+TEST_F(DrawTest, CanvasLetterboxesIntoWiderWindows) {
+  Canvas canvas;
+  canvas.SetOutputSize(720, 1560);
+  EXPECT_FLOAT_EQ(canvas.Scale(), 720.0f / 1080.0f);
+  EXPECT_FLOAT_EQ(canvas.OffsetX(), 0.0f);
+  EXPECT_FLOAT_EQ(canvas.OffsetY(), (1560 - 1920 * canvas.Scale()) / 2);
+  EXPECT_FLOAT_EQ(canvas.ToCanvasY(canvas.ToOutputY(700)), 700);
+  canvas.SetOutputSize(1600, 960);  // landscape: bars at the sides
+  EXPECT_FLOAT_EQ(canvas.Scale(), 0.5f);
+  EXPECT_FLOAT_EQ(canvas.OffsetX(), (1600 - 540) / 2.0f);
+
+  struct Case {
+    const char* text;
+    bool ok;
+  };
+  const Case cases[] = {{"0,88,0,34", true}, {"10.5,0,10.5,0", true}, {"0,88,0", false},
+                        {"a,b,c,d", false},  {"-1,0,0,0", false},     {"0,1000,0,1000", false},
+                        {"1,2,3,4,5", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Canvas k;
+    EXPECT_EQ(k.ParseSafeArea(c.text), c.ok);
+  }
+  Canvas k;
+  ASSERT_TRUE(k.ParseSafeArea("0,88,0,34"));
+  EXPECT_FLOAT_EQ(k.GetSafeArea().top, 88);
+  EXPECT_FLOAT_EQ(k.GetSafeArea().bottom, 34);
+}
+
+}  // namespace
+}  // namespace engine
