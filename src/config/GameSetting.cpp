@@ -6,32 +6,28 @@
 #include <sstream>
 
 #include "engine/base/Log.h"
+#include "engine/scene/Resources.h"
 
 namespace vask::global {
 
 namespace {
-struct Holder {
-  std::string root = "Resources";
-  std::unique_ptr<GameSetting> setting;
-};
-Holder& H() {
-  static Holder holder;
-  return holder;
+std::unique_ptr<GameSetting>& Holder() {
+  static std::unique_ptr<GameSetting> setting;
+  return setting;
 }
 }  // namespace
 
 GameSetting& GameSetting::Instance() {
-  Holder& h = H();
-  if (!h.setting) {
-    h.setting = std::make_unique<GameSetting>();
-    h.setting->LoadFile(h.root + "/" + std::string(ResourcePath) + ".json");
+  auto& setting = Holder();
+  if (!setting) {
+    setting = std::make_unique<GameSetting>();
+    // A missing resource is logged by Resources; the switches then stay off.
+    if (auto text = engine::Resources::LoadText(ResourcePath)) setting->LoadJson(*text, ResourcePath);
   }
-  return *h.setting;
+  return *setting;
 }
 
-void GameSetting::SetResourcesRoot(std::string root) { H().root = std::move(root); }
-
-void GameSetting::ResetForTests() { H().setting.reset(); }
+void GameSetting::ResetForTests() { Holder().reset(); }
 
 bool GameSetting::LoadJson(std::string_view text, std::string_view source) {
   nlohmann::json json = nlohmann::json::parse(text, nullptr, false);

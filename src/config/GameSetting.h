@@ -20,9 +20,8 @@ class GameSetting {
 
   static constexpr std::string_view ResourcePath = "GameSettingData/GameSetting";
 
-  // Loaded on first use from the resources root (SetResourcesRoot, else "Resources").
+  // Loaded on first use from the engine's resources (engine::Resources, "GameSettingData/GameSetting").
   static GameSetting& Instance();
-  static void SetResourcesRoot(std::string root);
   // Forgets the loaded switches; the next Instance() loads again.
   static void ResetForTests();
 

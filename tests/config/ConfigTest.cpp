@@ -7,6 +7,7 @@
 #include "data/Table.h"
 #include "data/TableParser.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Resources.h"
 
 using CoreSystem::Setting;
 using vask::global::Define;
@@ -31,7 +32,7 @@ class ConfigTest : public ::testing::Test {
     Table::ResetForTests();
     Setting::ResetForTests();
     GameSetting::ResetForTests();
-    GameSetting::SetResourcesRoot(TL_SOURCE_DIR "/content/resources");
+    engine::Resources::SetRoot(TL_SOURCE_DIR "/content/resources");
   }
   // Writes the rows as a settings file, parses it into the table and initialises the configuration.
   static void Load(std::initializer_list<Row> rows) {

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
+#include "engine/base/MainThread.h"
 #include "engine/base/SafePath.h"
+#include "engine/ui/SpriteAtlas.h"
 
 namespace engine {
 
@@ -72,6 +75,97 @@ std::optional<AnimationClip> AnimationClip::Parse(std::string_view json, std::st
   std::stable_sort(clip.events.begin(), clip.events.end(),
                    [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
   return clip;
+}
+
+namespace {
+
+// Clips by resource name while someone holds them. Touched on the main thread only.
+std::map<std::string, std::weak_ptr<const AnimationClip>, std::less<>>& Loaded() {
+  static std::map<std::string, std::weak_ptr<const AnimationClip>, std::less<>> loaded;
+  return loaded;
+}
+
+std::shared_ptr<const AnimationClip> FindLoaded(std::string_view name) {
+  auto& loaded = Loaded();
+  auto it = loaded.find(name);
+  if (it == loaded.end()) return nullptr;
+  if (auto clip = it->second.lock()) return clip;
+  loaded.erase(it);
+  return nullptr;
+}
+
+// Reads and decodes a clip; safe on the worker thread (surfaces only, textures are made when drawn).
+std::shared_ptr<AnimationClip> ReadClip(const std::string& name) {
+  auto file = Resources::Resolve(name);
+  if (!file) {
+    LogError(Format("animation clip {0}: no such resource", name));
+    return nullptr;
+  }
+  auto text = detail::ReadWholeFile(*file);
+  if (!text) {
+    LogError(Format("animation clip {0}: {1} cannot be read", name, *file));
+    return nullptr;
+  }
+  auto clip = AnimationClip::Parse(*text, *file);
+  if (!clip) return nullptr;
+  std::map<std::string, std::shared_ptr<Sprite>> pictures;
+  for (const auto& frame : clip->frames) {
+    auto& picture = pictures[frame];
+    if (!picture) {
+      auto path = Resources::Resolve(frame);
+      if (path) picture = LoadSpriteFile(*path, frame);
+      if (!picture) {
+        LogError(Format("animation clip {0}: frame picture {1} cannot be read", name, frame));
+        return nullptr;
+      }
+    }
+    clip->sprites.push_back(picture);
+  }
+  return std::make_shared<AnimationClip>(std::move(*clip));
+}
+
+}  // namespace
+
+std::shared_ptr<const AnimationClip> AnimationClip::Load(std::string_view name) {
+  if (auto clip = FindLoaded(name)) return clip;
+  std::shared_ptr<const AnimationClip> clip = ReadClip(std::string(name));
+  if (clip) Loaded()[std::string(name)] = clip;
+  return clip;
+}
+
+ResourceLoad<std::shared_ptr<const AnimationClip>> AnimationClip::LoadAsync(std::string_view name) {
+  using Load = ResourceLoad<std::shared_ptr<const AnimationClip>>;
+  auto state = std::make_shared<Load::State>();
+  state->name = std::string(name);
+  Load load(state);
+  std::string key(name);
+  detail::RunOnResourceWorker([load, key] {
+    std::shared_ptr<const AnimationClip> clip = ReadClip(key);
+    PostToMainThread([load, key, clip] {
+      // A load of the same name that finished first wins, so every holder shares one clip.
+      std::shared_ptr<const AnimationClip> shared = FindLoaded(key);
+      if (!shared && clip) {
+        shared = clip;
+        Loaded()[key] = clip;
+      }
+      load.Finish(shared != nullptr, shared);
+    });
+  });
+  return load;
+}
+
+int AnimationClip::LoadedCount() {
+  int n = 0;
+  auto& loaded = Loaded();
+  for (auto it = loaded.begin(); it != loaded.end();) {
+    if (it->second.expired()) {
+      it = loaded.erase(it);
+    } else {
+      ++n;
+      ++it;
+    }
+  }
+  return n;
 }
 
 }  // namespace engine

@@ -1,0 +1,287 @@
+#include "engine/ui/ListView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Format.h"
+#include "engine/base/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/ObjectPool.h"
+#include "engine/ui/ScrollRect.h"
+
+namespace engine {
+
+ScrollRect* ListView::GetScrollRect() const { return scrollRect_ ? scrollRect_ : GetComponent<ScrollRect>(); }
+
+void ListView::SetScrollRect(ScrollRect* scrollRect) {
+  Unbind();
+  scrollRect_ = scrollRect;
+  Bind();
+}
+
+void ListView::Awake() { Bind(); }
+
+void ListView::OnDestroy() { Unbind(); }
+
+void ListView::Bind() {
+  ScrollRect* sr = GetScrollRect();
+  if (!sr || sr == boundTo_) return;
+  Unbind();
+  boundTo_ = sr;
+  listenerId_ = sr->AddOnValueChanged([this](Vector2 normalized) {
+    RefreshVisible();
+    if (onScrolled) onScrolled(*this, normalized, ScrollPosition());
+  });
+}
+
+void ListView::Unbind() {
+  if (boundTo_ && !boundTo_->IsDestroyed()) boundTo_->RemoveOnValueChanged(listenerId_);
+  boundTo_ = nullptr;
+  listenerId_ = 0;
+}
+
+GameObject* ListView::Content() const {
+  ScrollRect* sr = GetScrollRect();
+  return sr ? sr->Content() : nullptr;
+}
+
+float ListView::ScrollRectSize() const {
+  ScrollRect* sr = GetScrollRect();
+  return sr ? sr->ViewportSize().y : 0.0f;
+}
+
+float ListView::ScrollSize() const { return std::max(0.0f, contentSize_ - ScrollRectSize()); }
+
+float ListView::ScrollPosition() const {
+  GameObject* content = Content();
+  return content ? -content->Transform().AnchoredPosition().y : 0.0f;
+}
+
+void ListView::ApplyContentPosition(float position) {
+  GameObject* content = Content();
+  if (!content) return;
+  const Vector2 p = content->Transform().AnchoredPosition();
+  content->Transform().SetAnchoredPosition(Vector2{p.x, -position});
+}
+
+void ListView::SetScrollPosition(float position) {
+  position = std::clamp(position, 0.0f, ScrollSize());
+  ApplyContentPosition(position);
+  RefreshVisible();
+  if (onScrolled) {
+    ScrollRect* sr = GetScrollRect();
+    onScrolled(*this, sr ? sr->NormalizedPosition() : Vector2{}, ScrollPosition());
+  }
+}
+
+float ListView::CellOffset(int dataIndex) const {
+  return dataIndex >= 0 && dataIndex < NumberOfCells() ? offsets_[dataIndex] : 0.0f;
+}
+
+float ListView::ScrollPositionForDataIndex(int dataIndex) const {
+  return std::clamp(CellOffset(dataIndex), 0.0f, ScrollSize());
+}
+
+void ListView::PrepareContent() {
+  GameObject* content = Content();
+  if (!content) return;
+  // The content hangs from the viewport's top and is as tall as the cells need; its width is left as laid out.
+  RectTransform& t = content->Transform();
+  t.SetAnchorMin(Vector2{t.AnchorMin().x, 0});
+  t.SetAnchorMax(Vector2{t.AnchorMax().x, 0});
+  t.SetPivot(Vector2{t.Pivot().x, 0});
+  t.SetSizeDelta(Vector2{t.SizeDelta().x, contentSize_});
+}
+
+void ListView::ReloadData(float scrollPositionFactor) {
+  Bind();
+  ClearActive();
+  const int count = dataSource_ ? std::max(0, dataSource_->GetNumberOfCells(*this)) : 0;
+  sizes_.resize(count);
+  offsets_.resize(count);
+  ends_.resize(count);
+  float y = paddingTop_;
+  for (int i = 0; i < count; ++i) {
+    float size = dataSource_->GetCellViewSize(*this, i);
+    if (!(size >= 0.0f) || !std::isfinite(size)) {
+      LogWarning(Format("ListView {0}: cell {1} has the size {2}; 0 is used", Owner()->Name(), i, size));
+      size = 0.0f;
+    }
+    if (i > 0) y += spacing_;
+    sizes_[i] = size;
+    offsets_[i] = y;
+    y += size;
+    ends_[i] = y;
+  }
+  contentSize_ = y + paddingBottom_;
+  PrepareContent();
+  const float position = ScrollSize() * std::clamp(scrollPositionFactor, 0.0f, 1.0f);
+  if (ScrollRect* sr = GetScrollRect()) sr->StopMovement();
+  ApplyContentPosition(position);
+  RefreshVisible();
+  if (onScrolled) {
+    ScrollRect* sr = GetScrollRect();
+    onScrolled(*this, sr ? sr->NormalizedPosition() : Vector2{}, ScrollPosition());
+  }
+}
+
+void ListView::RefreshActiveCellViews() {
+  for (size_t i = 0; i < active_.size(); ++i) active_[i]->RefreshCellView();
+}
+
+ListViewCell* ListView::GetCellView(const Template& cellTemplate, std::string_view templateId) {
+  auto found = recycled_.find(templateId);
+  if (found != recycled_.end() && !found->second.empty()) {
+    ListViewCell* cell = found->second.back();
+    found->second.pop_back();
+    cell->Owner()->SetActive(true);
+    return cell;
+  }
+  GameObject* content = Content();
+  GameObject* instance = cellTemplate.Instantiate(content ? content : Owner());
+  if (!instance) {
+    LogError(Format("ListView {0}: the cell template {1} made nothing", Owner()->Name(), templateId));
+    return nullptr;
+  }
+  ListViewCell* cell = instance->GetComponent<ListViewCell>();
+  if (!cell) {
+    LogError(Format("ListView {0}: the cell template {1} has no list cell on its root", Owner()->Name(), templateId));
+    Destroy(instance);
+    return nullptr;
+  }
+  cell->templateId_ = std::string(templateId);
+  instance->SetActive(true);
+  return cell;
+}
+
+ListViewCell* ListView::GetActiveCell(int dataIndex) const {
+  auto it = std::lower_bound(active_.begin(), active_.end(), dataIndex,
+                             [](const ListViewCell* c, int i) { return c->dataIndex_ < i; });
+  return it != active_.end() && (*it)->dataIndex_ == dataIndex ? *it : nullptr;
+}
+
+size_t ListView::RecycledCellCount() const {
+  size_t n = 0;
+  for (const auto& [id, cells] : recycled_) n += cells.size();
+  return n;
+}
+
+void ListView::Recycle(ListViewCell* cell) {
+  cell->active_ = false;
+  cell->dataIndex_ = -1;
+  cell->cellIndex_ = -1;
+  cell->Owner()->SetActive(false);
+  auto found = recycled_.find(cell->templateId_);
+  if (found == recycled_.end()) found = recycled_.emplace(cell->templateId_, std::vector<ListViewCell*>{}).first;
+  found->second.push_back(cell);
+  if (onCellViewVisibilityChanged) onCellViewVisibilityChanged(*cell);
+}
+
+void ListView::Place(ListViewCell* cell, int dataIndex) {
+  GameObject* content = Content();
+  GameObject* object = cell->Owner();
+  if (content && object->Parent() != content) object->SetParent(content);
+  RectTransform& t = object->Transform();
+  t.SetAnchorMin(Vector2{t.AnchorMin().x, 0});
+  t.SetAnchorMax(Vector2{t.AnchorMax().x, 0});
+  t.SetPivot(Vector2{t.Pivot().x, 0});
+  t.SetAnchoredPosition(Vector2{t.AnchoredPosition().x, offsets_[dataIndex]});
+  t.SetSizeDelta(Vector2{t.SizeDelta().x, sizes_[dataIndex]});
+  cell->dataIndex_ = dataIndex;
+  cell->cellIndex_ = dataIndex;
+  cell->active_ = true;
+}
+
+void ListView::RefreshVisible() {
+  if (refreshing_) return;
+  refreshing_ = true;
+  const int count = NumberOfCells();
+  const float view = ScrollRectSize();
+  const float top = ScrollPosition();
+  const float bottom = top + view;
+  laidOutViewport_ = view;
+  int first = -1, last = -1;
+  if (count > 0 && view > 0 && dataSource_) {
+    // Cells that touch the viewport's edges count as visible, so cells of no height there still exist.
+    first = static_cast<int>(std::lower_bound(ends_.begin(), ends_.end(), top) - ends_.begin());
+    last = static_cast<int>(std::upper_bound(offsets_.begin(), offsets_.end(), bottom) - offsets_.begin()) - 1;
+    if (first >= count || last < first) first = last = -1;
+  }
+
+  scratch_.clear();
+  for (ListViewCell* cell : active_) {
+    if (first >= 0 && cell->dataIndex_ >= first && cell->dataIndex_ <= last)
+      scratch_.push_back(cell);
+    else
+      Recycle(cell);
+  }
+  active_.swap(scratch_);
+  scratch_.clear();
+  if (first >= 0) {
+    size_t kept = 0;
+    for (int i = first; i <= last; ++i) {
+      if (kept < active_.size() && active_[kept]->dataIndex_ == i) {
+        scratch_.push_back(active_[kept++]);
+        continue;
+      }
+      ListViewCell* cell = dataSource_->GetCellView(*this, i, i);
+      if (!cell) continue;
+      if (cell->active_) {
+        LogWarning(Format("ListView {0}: the data source gave a visible cell again for {1}", Owner()->Name(), i));
+        continue;
+      }
+      Place(cell, i);
+      scratch_.push_back(cell);
+      if (onCellViewVisibilityChanged) onCellViewVisibilityChanged(*cell);
+    }
+  }
+  active_.swap(scratch_);
+  scratch_.clear();
+  start_ = first;
+  end_ = last;
+  refreshing_ = false;
+}
+
+void ListView::ClearActive() {
+  for (ListViewCell* cell : active_) Recycle(cell);
+  active_.clear();
+  start_ = end_ = -1;
+}
+
+void ListView::ClearRecycled() {
+  for (auto& [id, cells] : recycled_)
+    for (ListViewCell* cell : cells) Destroy(cell->Owner());
+  recycled_.clear();
+}
+
+void ListView::ClearAll() {
+  for (ListViewCell* cell : active_) Destroy(cell->Owner());
+  active_.clear();
+  ClearRecycled();
+  sizes_.clear();
+  offsets_.clear();
+  ends_.clear();
+  start_ = end_ = -1;
+}
+
+void ListView::LateUpdate() {
+  // A viewport that changed its height shows a different range of cells.
+  if (NumberOfCells() > 0 && ScrollRectSize() != laidOutViewport_) RefreshVisible();
+}
+
+}  // namespace engine
+
+#include "engine/ui/ComponentRegistry.h"
+
+namespace engine {
+
+void ListView::DeclareFields(FieldTable<ListView>& t) {
+  t.Field("scrollRect", &ListView::scrollRect_)
+      .Field("paddingTop", &ListView::paddingTop_)
+      .Field("paddingBottom", &ListView::paddingBottom_)
+      .Field("spacing", &ListView::spacing_);
+}
+
+void ListViewCell::DeclareFields(FieldTable<ListViewCell>&) {}
+
+}  // namespace engine

@@ -1,0 +1,254 @@
+// The recycling list: only cells in view exist, paddings and spacing, the reload factor, the last visible
+// index, reuse per template, sizes that change, the visible/hidden notifications and clearing.
+#include <map>
+#include <set>
+
+#include "WidgetFixture.h"
+#include "engine/scene/ObjectPool.h"
+#include "engine/ui/ListView.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/ScrollRect.h"
+
+using namespace widgets_test;
+
+namespace {
+
+class CountingCell : public engine::ListViewCell {
+ public:
+  int filledWith = -1;
+};
+
+// Sizes from a vector; even rows use template "even", odd rows "odd".
+class Source : public engine::ListViewDataSource {
+ public:
+  std::vector<float> sizes;
+  std::map<std::string, int> made;  // instances made per template
+  std::vector<int> asked;           // data indices asked for, in order
+
+  Source() {
+    for (const char* id : {"even", "odd"}) {
+      templates[id] = std::make_unique<engine::FunctionTemplate>([this, id](engine::GameObject* parent) {
+        ++made[id];
+        engine::GameObject* o = engine::GameObject::Create(std::string("cell-") + id, parent);
+        o->AddComponent<CountingCell>();
+        return o;
+      });
+    }
+  }
+  int GetNumberOfCells(engine::ListView&) override { return static_cast<int>(sizes.size()); }
+  float GetCellViewSize(engine::ListView&, int i) override { return sizes[i]; }
+  engine::ListViewCell* GetCellView(engine::ListView& list, int i, int) override {
+    asked.push_back(i);
+    const char* id = i % 2 ? "odd" : "even";
+    auto* cell = static_cast<CountingCell*>(list.GetCellView(*templates[id], id));
+    if (cell) cell->filledWith = i;
+    return cell;
+  }
+
+  std::map<std::string, std::unique_ptr<engine::FunctionTemplate>> templates;
+};
+
+class ListViewTest : public WidgetTest {
+ protected:
+  void SetUp() override {
+    WidgetTest::SetUp();
+    root_ = Box("list", nullptr, 0, 0, 600, 1000, false);
+    root_->AddComponent<engine::Mask>();
+    scroll_ = root_->AddComponent<engine::ScrollRect>();
+    content_ = Box("content", root_, 0, 0, 600, 0, false);
+    content_->Transform().SetAnchors({0, 0}, {1, 0});
+    content_->Transform().SetSizeDelta({0, 0});
+    scroll_->SetContent(content_);
+    list_ = root_->AddComponent<engine::ListView>();
+    list_->SetDataSource(&source_);
+    list_->onCellViewVisibilityChanged = [this](engine::ListViewCell& cell) {
+      auto& c = static_cast<CountingCell&>(cell);
+      if (cell.Active())
+        visible_.insert(c.filledWith);
+      else
+        visible_.erase(c.filledWith);
+      ++notices_;
+    };
+  }
+
+  std::set<int> ActiveIndices() const {
+    std::set<int> out;
+    for (auto* cell : list_->ActiveCells()) out.insert(cell->DataIndex());
+    return out;
+  }
+  static std::set<int> Range(int first, int last) {
+    std::set<int> out;
+    for (int i = first; i <= last; ++i) out.insert(i);
+    return out;
+  }
+
+  Source source_;
+  engine::GameObject* root_ = nullptr;
+  engine::GameObject* content_ = nullptr;
+  engine::ScrollRect* scroll_ = nullptr;
+  engine::ListView* list_ = nullptr;
+  std::set<int> visible_;
+  int notices_ = 0;
+};
+
+TEST_F(ListViewTest, OnlyCellsInViewExistAndTheyFollowTheScroll) {
+  source_.sizes.assign(1000, 100.0f);
+  list_->SetPaddingTop(30);
+  list_->ReloadData(0.0f);
+  // Cells whose span meets the viewport, edges included: at 0, cell 0 (30..130) to 9 (930..1030).
+  EXPECT_EQ(ActiveIndices(), Range(0, 9));
+  EXPECT_EQ(visible_, ActiveIndices());
+  EXPECT_EQ(list_->StartDataIndex(), 0);
+  EXPECT_EQ(list_->EndDataIndex(), 9);
+
+  const struct {
+    float position;
+    int first, last;
+  } cases[] = {{130, 0, 11}, {5000, 49, 59}, {5030, 49, 60}, {99999, 989, 999}};
+  for (const auto& c : cases) {
+    list_->SetScrollPosition(c.position);
+    EXPECT_EQ(ActiveIndices(), Range(c.first, c.last)) << c.position;
+    EXPECT_EQ(visible_, ActiveIndices()) << c.position;
+    EXPECT_EQ(list_->EndDataIndex(), c.last) << c.position;
+    // Cells sit where the layout says and are active objects under the content.
+    for (auto* cell : list_->ActiveCells()) {
+      EXPECT_TRUE(cell->Owner()->ActiveInHierarchy());
+      EXPECT_EQ(cell->Owner()->Parent(), content_);
+      EXPECT_FLOAT_EQ(cell->Owner()->Transform().LocalRect().y, 30.0f + 100.0f * cell->DataIndex());
+    }
+  }
+  // Scrolling through a thousand cells made only a screenful of each template.
+  EXPECT_LE(source_.made["even"] + source_.made["odd"], 24);
+  EXPECT_LE(list_->ActiveCellCount() + list_->RecycledCellCount(), 24u);
+}
+
+TEST_F(ListViewTest, PaddingSpacingAndTheReloadFactor) {
+  source_.sizes = {100, 200, 300, 400, 500, 600};  // 2100 of cells
+  list_->SetPaddingTop(50);
+  list_->SetPaddingBottom(70);
+  list_->SetSpacing(10);
+  list_->ReloadData(0.0f);
+  EXPECT_FLOAT_EQ(list_->ContentSize(), 50 + 2100 + 5 * 10 + 70);
+  EXPECT_FLOAT_EQ(list_->ScrollRectSize(), 1000);
+  EXPECT_FLOAT_EQ(list_->ScrollSize(), 2270 - 1000);
+  EXPECT_FLOAT_EQ(content_->Transform().Size().y, 2270);
+  const float offsets[] = {50, 160, 370, 680, 1090, 1600};
+  for (int i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(list_->CellOffset(i), offsets[i]) << i;
+
+  const struct {
+    float factor;
+    float position;
+    int last;
+  } cases[] = {{0.0f, 0, 3}, {1.0f, 1270, 5}, {0.5f, 635, 5}, {2.0f, 1270, 5}, {-1.0f, 0, 3}};
+  for (const auto& c : cases) {
+    list_->ReloadData(c.factor);
+    EXPECT_FLOAT_EQ(list_->ScrollPosition(), c.position) << c.factor;
+    EXPECT_EQ(list_->EndDataIndex(), c.last) << c.factor;
+  }
+  // At the end, the last cell's bottom meets the viewport's bottom less the bottom padding.
+  list_->ReloadData(1.0f);
+  EXPECT_FLOAT_EQ(list_->CellOffset(5) + 600 - list_->ScrollPosition(), 1000 - 70);
+
+  // A content shorter than the viewport does not scroll.
+  source_.sizes = {100};
+  list_->ReloadData(1.0f);
+  EXPECT_FLOAT_EQ(list_->ScrollSize(), 0);
+  EXPECT_FLOAT_EQ(list_->ScrollPosition(), 0);
+  EXPECT_EQ(ActiveIndices(), Range(0, 0));
+}
+
+TEST_F(ListViewTest, CellsAreReusedOnlyForTheirOwnTemplate) {
+  source_.sizes.assign(200, 100.0f);
+  list_->ReloadData(0.0f);
+  for (float p = 0; p <= 10000; p += 37) list_->SetScrollPosition(p);
+  for (auto* cell : list_->ActiveCells()) {
+    EXPECT_EQ(cell->TemplateId(), cell->DataIndex() % 2 ? "odd" : "even");
+    EXPECT_EQ(cell->Owner()->Name(), cell->DataIndex() % 2 ? "cell-odd" : "cell-even");
+    EXPECT_EQ(static_cast<CountingCell*>(cell)->filledWith, cell->DataIndex());
+  }
+  EXPECT_LE(source_.made["even"], 7);
+  EXPECT_LE(source_.made["odd"], 7);
+}
+
+TEST_F(ListViewTest, SizesThatChangeAfterAReloadLayOutAnew) {
+  source_.sizes.assign(10, 100.0f);
+  list_->ReloadData(0.0f);
+  EXPECT_EQ(ActiveIndices(), Range(0, 9));
+  // Everything grows to 300: the same viewport now shows four cells.
+  source_.sizes.assign(12, 300.0f);
+  list_->ReloadData(0.0f);
+  EXPECT_EQ(ActiveIndices(), Range(0, 3));
+  EXPECT_EQ(visible_, Range(0, 3));
+  EXPECT_FLOAT_EQ(list_->ContentSize(), 3600);
+  for (auto* cell : list_->ActiveCells()) {
+    EXPECT_FLOAT_EQ(cell->Owner()->Transform().Size().y, 300);
+    EXPECT_FLOAT_EQ(cell->Owner()->Transform().LocalRect().y, 300.0f * cell->DataIndex());
+  }
+  // A bad size from the source counts as nothing.
+  source_.sizes = {100, -5, std::nanf("")};
+  list_->ReloadData(0.0f);
+  EXPECT_FLOAT_EQ(list_->ContentSize(), 100);
+}
+
+TEST_F(ListViewTest, ATallerViewportShowsMoreCellsAtTheNextFrame) {
+  source_.sizes.assign(50, 100.0f);
+  list_->ReloadData(0.0f);
+  EXPECT_EQ(list_->EndDataIndex(), 10);
+  root_->Transform().SetSizeDelta({600, 3000});
+  Frames(1);
+  EXPECT_EQ(list_->EndDataIndex(), 30);
+  EXPECT_EQ(ActiveIndices(), Range(0, 30));
+}
+
+TEST_F(ListViewTest, NotificationsForVisibleHiddenAndScrolled) {
+  source_.sizes.assign(30, 100.0f);
+  std::vector<float> scrolled;
+  list_->onScrolled = [&](engine::ListView&, engine::Vector2, float position) { scrolled.push_back(position); };
+  list_->ReloadData(0.0f);
+  EXPECT_EQ(notices_, 11);  // 0..10 shown (10 touches the bottom edge)
+  list_->SetScrollPosition(250);  // 2..12 now: 0 and 1 hidden, 11 and 12 shown
+  EXPECT_EQ(notices_, 15);
+  EXPECT_EQ(visible_, Range(2, 12));
+  list_->ClearActive();
+  EXPECT_TRUE(visible_.empty());
+  EXPECT_EQ(scrolled, (std::vector<float>{0, 250}));
+
+  // Moving the content through the scroll area (a drag) reaches the list too.
+  list_->ReloadData(0.0f);
+  scrolled.clear();
+  scroll_->MoveContent({0, -400});
+  EXPECT_EQ(scrolled, std::vector<float>{400});
+  EXPECT_EQ(list_->StartDataIndex(), 3);
+}
+
+TEST_F(ListViewTest, ClearAllDestroysEveryCellUntilTheNextReload) {
+  source_.sizes.assign(40, 100.0f);
+  list_->ReloadData(0.0f);
+  list_->SetScrollPosition(1500);
+  list_->ClearAll();
+  engine::Scene::FlushDestroyed();
+  EXPECT_EQ(content_->ChildCount(), 0u);
+  EXPECT_EQ(list_->ActiveCellCount(), 0u);
+  EXPECT_EQ(list_->RecycledCellCount(), 0u);
+  EXPECT_EQ(list_->EndDataIndex(), -1);
+  source_.asked.clear();
+  list_->SetScrollPosition(100);
+  EXPECT_TRUE(source_.asked.empty());
+  list_->ReloadData(1.0f);
+  EXPECT_EQ(list_->EndDataIndex(), 39);
+}
+
+TEST_F(ListViewTest, DraggingThroughTheEventSystemScrollsTheList) {
+  source_.sizes.assign(100, 100.0f);
+  root_->AddComponent<engine::Image>();  // the list's background takes the rays
+  list_->ReloadData(0.0f);
+  events().InjectPointerDown({300, 800});
+  for (float y = 780; y >= 300; y -= 20) events().InjectPointerMove({300, y});
+  events().InjectPointerUp({300, 300});
+  // The content follows the finger from where it went down.
+  EXPECT_FLOAT_EQ(list_->ScrollPosition(), 500);
+  EXPECT_EQ(list_->StartDataIndex(), 4);
+  EXPECT_EQ(visible_, ActiveIndices());
+}
+
+}  // namespace
