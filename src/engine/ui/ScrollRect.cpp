@@ -139,49 +139,36 @@ void ScrollRect::NotifyMoved() {
   }
 }
 
-float ScrollRect::VerticalNormalizedPosition() const {
+// Vertical: the share of the scrollable range hidden below the view (1 at the top); horizontal: the share
+// hidden to the left (0 at the left).
+float ScrollRect::NormalizedAxis(int axis) const {
   const Bounds view = ViewBounds();
   const Bounds content = ContentBounds();
-  const float range = (content.max.y - content.min.y) - (view.max.y - view.min.y);
-  const float hiddenBelow = content.max.y - view.max.y;
-  if (range <= 0.0f) return hiddenBelow > 0.0f ? 1.0f : 0.0f;
-  return hiddenBelow / range;
+  const float range = (Axis(content.max, axis) - Axis(content.min, axis)) - (Axis(view.max, axis) - Axis(view.min, axis));
+  const float hidden = axis == 1 ? content.max.y - view.max.y : view.min.x - content.min.x;
+  if (range <= 0.0f) return hidden > 0.0f ? 1.0f : 0.0f;
+  return hidden / range;
 }
 
-void ScrollRect::SetVerticalNormalizedPosition(float value) {
+void ScrollRect::SetNormalizedAxis(int axis, float value) {
   if (!content_) return;
   const Bounds view = ViewBounds();
   const Bounds content = ContentBounds();
-  const float range = (content.max.y - content.min.y) - (view.max.y - view.min.y);
-  const float delta = (view.max.y + value * range) - content.max.y;
+  const float range = (Axis(content.max, axis) - Axis(content.min, axis)) - (Axis(view.max, axis) - Axis(view.min, axis));
+  const float delta = axis == 1 ? (view.max.y + value * range) - content.max.y : (view.min.x - value * range) - content.min.x;
   if (std::fabs(delta) < 0.001f) return;
-  const Vector2 d = ToContentParent(Vector2{0, delta});
-  const Vector2 p = ContentPosition();
-  content_->Transform().SetAnchoredPosition(Vector2{p.x, p.y + d.y});
+  Vector2 moved;
+  Axis(moved, axis) = delta;
+  Vector2 p = ContentPosition();
+  Axis(p, axis) += Axis(ToContentParent(moved), axis);
+  content_->Transform().SetAnchoredPosition(p);
   NotifyMoved();
 }
 
-float ScrollRect::HorizontalNormalizedPosition() const {
-  const Bounds view = ViewBounds();
-  const Bounds content = ContentBounds();
-  const float range = (content.max.x - content.min.x) - (view.max.x - view.min.x);
-  const float hiddenLeft = view.min.x - content.min.x;
-  if (range <= 0.0f) return hiddenLeft > 0.0f ? 1.0f : 0.0f;
-  return hiddenLeft / range;
-}
-
-void ScrollRect::SetHorizontalNormalizedPosition(float value) {
-  if (!content_) return;
-  const Bounds view = ViewBounds();
-  const Bounds content = ContentBounds();
-  const float range = (content.max.x - content.min.x) - (view.max.x - view.min.x);
-  const float delta = (view.min.x - value * range) - content.min.x;
-  if (std::fabs(delta) < 0.001f) return;
-  const Vector2 d = ToContentParent(Vector2{delta, 0});
-  const Vector2 p = ContentPosition();
-  content_->Transform().SetAnchoredPosition(Vector2{p.x + d.x, p.y});
-  NotifyMoved();
-}
+float ScrollRect::VerticalNormalizedPosition() const { return NormalizedAxis(1); }
+void ScrollRect::SetVerticalNormalizedPosition(float value) { SetNormalizedAxis(1, value); }
+float ScrollRect::HorizontalNormalizedPosition() const { return NormalizedAxis(0); }
+void ScrollRect::SetHorizontalNormalizedPosition(float value) { SetNormalizedAxis(0, value); }
 
 int ScrollRect::AddOnValueChanged(std::function<void(Vector2)> listener) {
   listeners_.push_back({nextListener_, std::move(listener)});

@@ -95,6 +95,8 @@ class ScrollRect : public Component,
   Bounds ViewBounds() const;
   Bounds ContentBounds() const;
   Vector2 CalculateOffset(Vector2 delta) const;
+  float NormalizedAxis(int axis) const;
+  void SetNormalizedAxis(int axis, float value);
   Vector2 ContentPosition() const;
   void SetContentPosition(Vector2 position);
   // Converts viewport units into units of the content's parent.

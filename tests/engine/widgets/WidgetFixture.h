@@ -26,39 +26,7 @@ inline engine::GameObject* Box(const std::string& name, engine::GameObject* pare
   return o;
 }
 
-// Records what reaches it, as "kind:object" lines.
-class Recorder : public engine::Component,
-                 public engine::IPointerDownHandler,
-                 public engine::IPointerUpHandler,
-                 public engine::IPointerClickHandler,
-                 public engine::IBeginDragHandler,
-                 public engine::IDragHandler,
-                 public engine::IEndDragHandler,
-                 public engine::IScrollHandler {
- public:
-  std::vector<std::string>* log = nullptr;
-  engine::PointerEventData lastClick;
-  engine::Vector2 lastScroll;
-
-  void Note(const char* kind) {
-    if (log) log->push_back(std::string(kind) + ":" + Owner()->Name());
-  }
-  void OnPointerDown(engine::PointerEventData&) override { Note("down"); }
-  void OnPointerUp(engine::PointerEventData&) override { Note("up"); }
-  void OnPointerClick(engine::PointerEventData& e) override {
-    lastClick = e;
-    Note("click");
-  }
-  void OnBeginDrag(engine::PointerEventData&) override { Note("begin"); }
-  void OnDrag(engine::PointerEventData&) override { Note("drag"); }
-  void OnEndDrag(engine::PointerEventData&) override { Note("end"); }
-  void OnScroll(engine::PointerEventData& e) override {
-    lastScroll = e.scrollDelta;
-    Note("scroll");
-  }
-};
-
-// Press, release and click only (a drag handler above it, if any, takes the drags).
+// Press, release and click, as "kind:object" lines (a drag handler above it, if any, takes the drags).
 class PressRecorder : public engine::Component,
                       public engine::IPointerDownHandler,
                       public engine::IPointerUpHandler,
@@ -74,6 +42,23 @@ class PressRecorder : public engine::Component,
   void OnPointerClick(engine::PointerEventData& e) override {
     lastClick = e;
     Note("click");
+  }
+};
+
+// Everything a pointer can send, as "kind:object" lines.
+class Recorder : public PressRecorder,
+                 public engine::IBeginDragHandler,
+                 public engine::IDragHandler,
+                 public engine::IEndDragHandler,
+                 public engine::IScrollHandler {
+ public:
+  engine::Vector2 lastScroll;
+  void OnBeginDrag(engine::PointerEventData&) override { Note("begin"); }
+  void OnDrag(engine::PointerEventData&) override { Note("drag"); }
+  void OnEndDrag(engine::PointerEventData&) override { Note("end"); }
+  void OnScroll(engine::PointerEventData& e) override {
+    lastScroll = e.scrollDelta;
+    Note("scroll");
   }
 };
 
