@@ -3,6 +3,8 @@
 #include <map>
 #include <utility>
 
+#include "config/Define.h"
+
 namespace vask::media {
 namespace {
 
@@ -27,7 +29,7 @@ void SoundManager::Music_Play(const std::string&) {}
 void SoundManager::Music_Stop(float) {}
 void SoundManager::EFM_Play(const std::string&) {}
 void SoundManager::StopEffect(const std::string&) {}
-void SoundManager::Click() { EFM_Play("efm_menu_click"); }
+void SoundManager::Click() { EFM_Play(std::string(global::Define::UI_CLICK_EFM)); }
 
 void SoundManager::Music_Volume(float value) { State().categoryVolumes[std::string(MUSIC_CATEGORY)] = value; }
 void SoundManager::EFM_Volume(float value) { State().categoryVolumes[std::string(SOUND_CATEGORY)] = value; }

@@ -141,6 +141,54 @@ TEST_F(SaveFaultTest, KilledAtRandomPointsNoCompletedSaveIsLost) {
   EXPECT_GE(kills, 40);
 }
 
+TEST_F(SaveFaultTest, KilledWhileRestoringTheNextStartStillFindsTheNewestBackup) {
+  AddCharacters(1);
+  DataManager::SetAchievementState(1, true);
+  for (int id = 10000101; id <= 10000103; ++id) {
+    DataManager::SetId(id);
+    DataManager::SaveGameDataToAutoSavedGameData();
+  }
+  const char* const files[] = {"AutoSavedGameData.bak1", "AutoSavedGameData.bak2", "AutoSavedGameData.bak3",
+                               "CollectableItemData.bytes", "CollectableItemData.bak1",
+                               "CollectableItemData.bak2", "CollectableItemData.bak3"};
+  for (const char* name : files) ASSERT_TRUE(SaveFile::CopyFile(name, std::string("keep-") + name).Ok());
+  // One start restores in a child; `killAfterUs` < 0 lets it finish. Answers how long it ran.
+  const auto startInChild = [&](int killAfterUs) {
+    for (const char* name : files) EXPECT_TRUE(SaveFile::CopyFile(std::string("keep-") + name, name).Ok());
+    EXPECT_TRUE(SaveFile::SaveRawBytes(std::vector<std::uint8_t>(900, 0x3C), kAuto).Ok());
+    SaveFile::CloseAll();
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = ::fork();
+    if (child == 0) {
+      DataManager::ResetForTests();
+      DataManager::InitDefualtES3Setting();
+      DataManager::InitPlayerData();
+      ::_exit(0);
+    }
+    if (killAfterUs >= 0) {
+      const auto killAt = start + std::chrono::microseconds(killAfterUs);
+      while (std::chrono::steady_clock::now() < killAt) {}
+      ::kill(child, SIGKILL);
+    }
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+  };
+  // Kill points spread over the whole length of an undisturbed restore.
+  const int restoreUs = static_cast<int>(startInChild(-1)) + 200;
+  std::mt19937 random(4242);
+  for (int round = 0; round < 120; ++round) {
+    SCOPED_TRACE(round);
+    startInChild(std::uniform_int_distribution<int>(0, restoreUs)(random));
+    Restart();
+    DataManager::InitPlayerData();
+    DataManager::LoadGameDataFromAutoSavedGameData();
+    ASSERT_FALSE(DataManager::SaveDataBrokenAlarm());
+    ASSERT_EQ(DataManager::Id(), 10000103);
+    ASSERT_TRUE(DataManager::GetAchievementState(1));
+  }
+}
+
 // ---- Garbled files ----
 
 using Garbler = std::function<std::vector<std::uint8_t>(const std::vector<std::uint8_t>& healthy)>;
