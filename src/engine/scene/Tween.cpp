@@ -81,7 +81,8 @@ void Render(TweenCore& c, double t, bool forceEnd) {
     loopIndex = static_cast<int>(std::floor(active / loopLength));
     local = active - loopIndex * loopLength;
   } else {
-    if (active >= loopLength * loops) {
+    // The slack absorbs float durations against double frame sums (0.1 + 0.1 + 0.1 < 0.3f).
+    if (active + 1e-6 >= loopLength * loops) {
       finishing = true;
       loopIndex = loops - 1;
       local = loopLength;
