@@ -56,15 +56,10 @@ TEST_P(StoryLintFaults, AreReportedWithTheirPlace) {
   auto findings = LintFiles(src, res);
   bool found = false;
   for (const auto& f : findings) {
-    if (f.level == c.level && f.message.find(c.expected) != std::string::npos) {
-      found = true;
-      if (c.line) {
-        EXPECT_EQ(f.at.line, c.line) << f.Text();
-      }
-    }
+    found = found || (f.level == c.level && f.message.find(c.expected) != std::string::npos && (c.line == 0 || f.at.line == c.line));
   }
   EXPECT_TRUE(found) << "expected " << (c.level == Finding::Level::Error ? "an error" : "a warning") << " with '"
-                     << c.expected << "', got:\n" << Describe(findings);
+                     << c.expected << "' at line " << c.line << ", got:\n" << Describe(findings);
 }
 
 using L = Finding::Level;
@@ -93,6 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
                  L::Error, "imageCode 66 names no row of SourceList", 2},
         LintCase{"sprite_no_resource_carries", [](Files& s, Files&) { Replace(s, "tables/SourceList.tsv", "Images/pic", "Images/missing"); },
                  L::Error, "no sprite 'missing'", 3},
+        LintCase{"sprite_in_an_atlas_the_game_never_loads",
+                 [](Files&, Files& r) { r.erase("Atlas/Images/pic.png"); r["Atlas/Wallpaper/pic.png"] = "png"; },
+                 L::Error, "the sprite is in Atlas/Wallpaper, which the game does not load", 3},
         LintCase{"picture_row_names_no_sprite", [](Files& s, Files&) { Replace(s, kChapter, "\tpic\tpic\tpic", "\tpic\tpic2\tpic"); },
                  L::Error, "'pic2': no sprite", 6},
         LintCase{"audio_id_no_resource_carries", [](Files& s, Files&) { Replace(s, kChapter, "bgm_a", "bgm_zzz"); },
@@ -103,6 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
                  L::Error, "'clip_z' names no animation clip", 7},
         LintCase{"clip_frame_missing", [](Files&, Files& r) { r.erase("Animations/clip_a/0.png"); },
                  L::Error, "names the frame 'Animations/clip_a/0.png'", 0},
+        // The file is there, but only by climbing out of the resources: the game refuses such a name.
+        LintCase{"clip_frame_outside_the_resources",
+                 [](Files&, Files& r) { Replace(r, "Animations/clip_a.json", "\"Animations/clip_a/0.png\"", "\"../Resources/Animations/clip_a/0.png\""); },
+                 L::Error, "names the frame '../Resources/Animations/clip_a/0.png', which does not exist", 0},
         LintCase{"history_animation_missing", [](Files& s, Files&) { Replace(s, "tables/History.tsv", "\tclip_a", "\tclip_q"); },
                  L::Error, "'clip_q' names no animation clip", 2},
         LintCase{"malformed_pair", [](Files& s, Files&) { Replace(s, kChapter, "\t1,50\t", "\t1,50,3\t"); },

@@ -87,8 +87,8 @@ Files ValidResources() {
     files[std::string("Sounds/") + id + ".ogg"] = "ogg";
   }
   files["Sounds/AudioConfig.json"] = R"({"categories": [{"name": "Sound_Category"}], "items": [)" + items + "]}";
-  files["Atlas/Story/face.png"] = "png";
-  files["Atlas/Story/pic.png"] = "png";
+  files["Atlas/Thumbnail/face.png"] = "png";
+  files["Atlas/Images/pic.png"] = "png";
   files["Animations/clip_a.json"] =
       R"({"name": "clip_a", "frameRate": 12, "frames": ["Animations/clip_a/0.png"],
           "events": [{"time": 0.1, "function": "PlayEffectSound", "string": "efm_b"}, {"time": 1, "function": "OnAnimationEnd"}]})";

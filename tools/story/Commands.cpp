@@ -17,7 +17,9 @@ namespace story {
 
 int Build(const std::string& src, const std::string& out, bool quiet) {
   std::vector<std::string> notes;
-  Story s = LoadSources(src, &notes);
+  Progress reading("reading", 0, !quiet);
+  Story s = LoadSources(src, &notes, &reading);
+  reading.Done();
   if (!quiet) {
     for (const auto& n : notes) std::cerr << "note: " << n << "\n";
   }
@@ -88,7 +90,9 @@ std::optional<Resources> FindResources(const std::string& given, const std::stri
 
 int LintCommand(const std::string& path, const std::string& resourcesDir, bool warnings, bool quiet) {
   std::vector<Finding> findings;
-  Story s = IsDataFolder(path) ? LoadTables(path, &findings) : LoadSources(path);
+  Progress reading("reading", 0, !quiet);
+  Story s = IsDataFolder(path) ? LoadTables(path, &findings) : LoadSources(path, nullptr, &reading);
+  reading.Done();
   auto resources = FindResources(resourcesDir, path);
   if (!resources && !quiet) std::cerr << "note: no Resources folder given or found beside " << path << "; pictures, sounds and clips are not checked\n";
   auto more = Lint(s, resources ? &*resources : nullptr);

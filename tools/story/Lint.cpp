@@ -146,6 +146,14 @@ class Linter {
       for (size_t i = 0; i < chapter.texts.rows.size(); ++i) chatTexts_[chapter.texts.rows[i].num] = &chapter.texts.rows[i];
     }
     for (const auto& row : story_.sourceList.rows) pictureNames_[row.Num] = row.Image;
+    // Rows that another chapter continues into are entry points of their chapter.
+    for (const auto& [n, chapter] : story_.chapters) {
+      for (const auto& r : chapter.script.rows) {
+        for (auto next : r.nextIndices) {
+          if (next != 0 && static_cast<int>(next) / kChapterDigit != n) crossChapter_.insert(static_cast<int>(next));
+        }
+      }
+    }
   }
 
   void TextId(const Where& at, int id, const std::string& what) {
@@ -163,7 +171,15 @@ class Linter {
     if (sprite.empty()) {
       Error(at, what + " is empty");
     } else if (!res_->sprites.count(sprite)) {
-      Error(at, what + " " + Quote(name) + ": no sprite " + Quote(sprite) + " in the resources");
+      auto elsewhere = res_->unloadedSprites.find(sprite);
+      if (elsewhere != res_->unloadedSprites.end()) {
+        std::string loaded;
+        for (const char* a : kLoadedAtlases) loaded += (loaded.empty() ? "" : ", ") + std::string(a);
+        Error(at, what + " " + Quote(name) + ": the sprite is in Atlas/" + elsewhere->second +
+                      ", which the game does not load (it loads " + loaded + ")");
+      } else {
+        Error(at, what + " " + Quote(name) + ": no sprite " + Quote(sprite) + " in the resources");
+      }
     }
   }
   void CheckAudio(const Where& at, const std::string& id, const std::string& what) {
@@ -344,12 +360,7 @@ class Linter {
     };
     visit(first);
     for (int id : restartPoints_) visit(id);
-    for (const auto& [n, other] : story_.chapters) {
-      if (n == chapter.number) continue;
-      for (const auto& r : other.script.rows) {
-        for (auto next : r.nextIndices) visit(static_cast<int>(next));
-      }
-    }
+    for (int id : crossChapter_) visit(id);
     while (!queue.empty()) {
       const auto& r = rows[byId[queue.front()]];
       queue.pop_front();
@@ -630,6 +641,7 @@ class Linter {
   std::unordered_map<int, const ChatLanguage*> chatTexts_;
   std::unordered_map<int, std::string> pictureNames_;
   std::set<int> restartPoints_;
+  std::unordered_set<int> crossChapter_;
 };
 
 }  // namespace

@@ -9,6 +9,7 @@ class Progress {
  public:
   Progress(std::string what, size_t total, bool enabled = true);
   ~Progress();
+  void SetTotal(size_t total) { total_ = total; }
   void Step(const std::string& item, size_t done);
   void Done();
 

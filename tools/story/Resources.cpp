@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/base/SafePath.h"
+
 namespace fs = std::filesystem;
 
 namespace story {
@@ -20,15 +22,18 @@ std::optional<nlohmann::json> ReadJson(const fs::path& path) {
   return doc;
 }
 
-void AddSprites(const fs::path& folder, std::set<std::string>& out) {
+template <class F>
+void ForEachSprite(const fs::path& folder, F&& f) {
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) return;
   for (const auto& e : fs::directory_iterator(folder, ec)) {
-    if (e.is_regular_file() && e.path().extension() == ".png") out.insert(e.path().stem().string());
+    if (e.is_regular_file() && e.path().extension() == ".png") f(e.path().stem().string());
   }
 }
 
 }  // namespace
+
+const char* const kLoadedAtlases[8] = {"Achievement", "Artifacts", "Images", "Thumbnail", "ChatViewBg", "Timeline", "Icon", "UI"};
 
 std::string SpriteName(const std::string& path) {
   size_t slash = path.rfind('/');
@@ -36,6 +41,7 @@ std::string SpriteName(const std::string& path) {
 }
 
 bool Resources::HasFile(const std::string& relative) const {
+  if (!engine::IsConfinedName(relative)) return false;  // the game refuses such names as well
   std::error_code ec;
   return fs::is_regular_file(fs::path(root) / relative, ec);
 }
@@ -48,10 +54,17 @@ std::optional<Resources> Resources::Load(const std::string& root) {
   // Sprites live in the atlas folders and, as loose pictures, in Images/.
   if (fs::is_directory(fs::path(root) / "Atlas", ec)) {
     for (const auto& atlas : fs::directory_iterator(fs::path(root) / "Atlas", ec)) {
-      if (atlas.is_directory()) AddSprites(atlas.path(), r.sprites);
+      if (!atlas.is_directory()) continue;
+      const std::string name = atlas.path().filename().string();
+      bool loaded = false;
+      for (const char* a : kLoadedAtlases) loaded = loaded || name == a;
+      ForEachSprite(atlas.path(), [&](const std::string& sprite) {
+        if (loaded) r.sprites.insert(sprite);
+        else r.unloadedSprites.emplace(sprite, name);
+      });
     }
   }
-  AddSprites(fs::path(root) / "Images", r.sprites);
+  ForEachSprite(fs::path(root) / "Images", [&](const std::string& sprite) { r.sprites.insert(sprite); });
 
   fs::path audio = fs::path(root) / "Sounds" / "AudioConfig.json";
   if (auto doc = ReadJson(audio); doc && doc->is_object() && doc->contains("items") && (*doc)["items"].is_array()) {

@@ -16,7 +16,8 @@ struct ClipInfo {
 
 struct Resources {
   std::string root;
-  std::set<std::string> sprites;          // sprite names (the file name without ".png")
+  std::set<std::string> sprites;          // sprites the game finds: in the atlases it loads, or loose in Images/
+  std::map<std::string, std::string> unloadedSprites;  // sprite -> the atlas folder the game never loads
   std::set<std::string> audioIds;
   std::map<std::string, std::string> audioFiles;  // audio id -> file, relative to the root
   std::map<std::string, ClipInfo> clips;  // clip name -> clip
@@ -25,8 +26,12 @@ struct Resources {
 
   // Reads the folder; nothing when it does not exist.
   static std::optional<Resources> Load(const std::string& root);
+  // True for a regular file inside the folder; a name that reaches outside it (.., absolute) is never there.
   bool HasFile(const std::string& relative) const;
 };
+
+// The atlases the game loads: the seven of the sprite-atlas manager and the title interface's "UI".
+extern const char* const kLoadedAtlases[8];
 
 // The sprite name the game looks up for a resource path: the part after the last "/".
 std::string SpriteName(const std::string& path);

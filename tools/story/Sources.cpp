@@ -6,6 +6,7 @@
 
 #include "Codec.h"
 #include "Lint.h"
+#include "Progress.h"
 #include "Tsv.h"
 
 namespace fs = std::filesystem;
@@ -52,14 +53,35 @@ std::string CostNumbersToNames(const std::string& value) {
   return out;
 }
 
-// Reads the cells of one row into a row object, by the header's column names.
+// The header column of each field of a row class, in field order (-1 when the column is left out), and
+// the name table each field is written with; worked out once per file, not per row.
+struct ColumnPlan {
+  std::vector<int> columns;
+  std::vector<std::optional<NameSet>> names;
+};
+
 template <class Row>
-void ReadRowCells(const TsvDocument& doc, const TsvRow& line, std::string_view table, Row& row) {
+ColumnPlan PlanColumns(const TsvDocument& doc, std::string_view table) {
+  ColumnPlan plan;
+  Row probe;
+  Row::Fields(probe, [&](const char* name, auto&) {
+    plan.columns.push_back(doc.IndexOf(name));
+    plan.names.push_back(NamesFor(table, name));
+  });
+  return plan;
+}
+
+// Reads the cells of one row into a row object.
+template <class Row>
+void ReadRowCells(const TsvDocument& doc, const TsvRow& line, const ColumnPlan& plan, Row& row) {
+  size_t k = 0;
   Row::Fields(row, [&](const char* name, auto& field) {
-    int index = doc.IndexOf(name);
+    const int index = plan.columns[k];
+    const auto& names = plan.names[k];
+    ++k;
     if (index < 0) return;  // a left-out column keeps the default
     const TsvCell& cell = line.cells[index];
-    if (auto error = ParseField(cell.text, NamesFor(table, name), field)) {
+    if (auto error = ParseField(cell.text, names, field)) {
       throw SourceError(doc.File(), line.line, cell.column, std::string(name) + ": " + *error);
     }
   });
@@ -92,9 +114,10 @@ void LoadShared(const fs::path& file, Sheet<Row>& sheet, std::string_view rowCla
   TsvDocument doc = TsvDocument::Load(file.string());
   auto names = FieldsOf<Row>();
   CheckHeader(doc, std::set<std::string>(names.begin(), names.end()));
+  const ColumnPlan plan = PlanColumns<Row>(doc, rowClass);
   for (const TsvRow& line : doc.Rows()) {
     Row row;
-    ReadRowCells(doc, line, rowClass, row);
+    ReadRowCells(doc, line, plan, row);
     sheet.Add(std::move(row), {doc.File(), line.line});
   }
 }
@@ -107,11 +130,15 @@ void LoadChapter(const fs::path& file, Chapter& chapter) {
   known.insert(texts.begin(), texts.end());
   CheckHeader(doc, known);
   int value1 = doc.IndexOf("value1");
+  const ColumnPlan scriptPlan = PlanColumns<ChatData>(doc, "ChatData");
+  const ColumnPlan textPlan = PlanColumns<ChatLanguage>(doc, "ChatLanguage");
+  chapter.script.rows.reserve(doc.Rows().size());
+  chapter.texts.rows.reserve(doc.Rows().size());
   for (const TsvRow& line : doc.Rows()) {
     ChatData row;
-    ReadRowCells(doc, line, "ChatData", row);
+    ReadRowCells(doc, line, scriptPlan, row);
     ChatLanguage text;
-    ReadRowCells(doc, line, "ChatLanguage", text);
+    ReadRowCells(doc, line, textPlan, text);
     if (IsChoiceKind(row.type) && value1 >= 0) row.value1 = CostNamesToNumbers(row.value1);
     chapter.script.Add(std::move(row), {doc.File(), line.line});
     chapter.texts.Add(std::move(text), {doc.File(), line.line});
@@ -148,7 +175,7 @@ std::string SourcesRoot(const std::string& dir) {
   return dir;
 }
 
-Story LoadSources(const std::string& dirIn, std::vector<std::string>* notes) {
+Story LoadSources(const std::string& dirIn, std::vector<std::string>* notes, Progress* progress) {
   const fs::path dir = SourcesRoot(dirIn);
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) throw SourceError(dir.string(), 1, 1, "expected a folder of story sources");
@@ -176,6 +203,7 @@ Story LoadSources(const std::string& dirIn, std::vector<std::string>* notes) {
       if (e.path().extension() == ".tsv") files.push_back(e.path());
     }
     std::sort(files.begin(), files.end());
+    if (progress) progress->SetTotal(files.size());
     for (const fs::path& f : files) {
       int n = ChapterNumber(f.filename().string());
       if (n < kFirstChapter || n > kLastChapter) {
@@ -185,6 +213,7 @@ Story LoadSources(const std::string& dirIn, std::vector<std::string>* notes) {
       chapter.number = n;
       chapter.script.name = "ChatData" + std::to_string(n);
       chapter.texts.name = "Chat" + std::to_string(n) + "KOR";
+      if (progress) progress->Step(f.filename().string(), static_cast<size_t>(&f - files.data()));
       LoadChapter(f, chapter);
     }
   }

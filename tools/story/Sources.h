@@ -10,8 +10,9 @@
 namespace story {
 
 // Reads a sources folder (or a folder holding story/). Throws SourceError naming file, line and column.
-// Tables without a source file stay empty; `notes` receives a line for each.
-Story LoadSources(const std::string& dir, std::vector<std::string>* notes = nullptr);
+// Tables without a source file stay empty; `notes` receives a line for each. `progress` is stepped per file.
+class Progress;
+Story LoadSources(const std::string& dir, std::vector<std::string>* notes = nullptr, Progress* progress = nullptr);
 
 // The sources of a story, by path relative to the sources folder.
 std::map<std::string, std::string> WriteSources(const Story& story);

@@ -57,12 +57,15 @@ TsvDocument TsvDocument::Parse(std::string file, std::string text) {
     if (line.empty() || line[0] == '#') continue;
     if (line.find_first_not_of('\t') == std::string_view::npos) continue;  // an empty spreadsheet row
     std::vector<TsvCell> cells;
+    cells.reserve(doc.header_.empty() ? 16 : doc.header_.size());
     size_t start = 0;
+    int column = 1;  // counted as we go: a column is a character, not a byte
     while (true) {
       size_t tab = line.find('\t', start);
       std::string_view cell = line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
-      cells.push_back({cell, ColumnOf(line, start)});
+      cells.push_back({cell, column});
       if (tab == std::string_view::npos) break;
+      column += ColumnOf(cell, cell.size());  // the cell's characters, plus one for the tab
       start = tab + 1;
     }
     if (!haveHeader) {
@@ -90,8 +93,8 @@ TsvDocument TsvDocument::Parse(std::string file, std::string text) {
       }
       cells.resize(doc.header_.size());
     }
-    int column = cells.back().column + static_cast<int>(cells.back().text.size());
-    while (cells.size() < doc.header_.size()) cells.push_back({std::string_view(), column});
+    int endColumn = cells.back().column + ColumnOf(cells.back().text, cells.back().text.size()) - 1;
+    while (cells.size() < doc.header_.size()) cells.push_back({std::string_view(), endColumn});
     doc.rows_.push_back({lineNo, std::move(cells)});
   }
   if (!haveHeader) throw SourceError(doc.file_, lineNo == 0 ? 1 : lineNo, 1, "expected a header row");
@@ -119,6 +122,7 @@ void TsvDocument::Fail(const TsvRow& row, int index, const std::string& message)
 }
 
 std::optional<std::string> Unescape(std::string_view raw, size_t* bad) {
+  if (raw.find('\\') == std::string_view::npos) return std::string(raw);  // the usual case, one copy
   std::string out;
   out.reserve(raw.size());
   for (size_t i = 0; i < raw.size(); ++i) {
