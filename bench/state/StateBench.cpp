@@ -1,7 +1,6 @@
 // Cost of the durable writes of the game state, each set against a bare write+fsync of the same number of
 // bytes on the same disk, measured in the same iterations (counters "bare_us" and "ratio").
 #include <benchmark/benchmark.h>
-
 #include <fcntl.h>
 #include <unistd.h>
 

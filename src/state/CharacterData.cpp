@@ -2,7 +2,9 @@
 
 namespace vask::data {
 
-engine::SaveRecord CharacterData::ToRecord() const { return engine::SaveRecord{{"stat", stat}, {"isUnlocked", isUnlocked}}; }
+engine::SaveRecord CharacterData::ToRecord() const {
+  return engine::SaveRecord{{"stat", stat}, {"isUnlocked", isUnlocked}};
+}
 
 CharacterData CharacterData::FromRecord(const engine::SaveRecord& record) {
   CharacterData data;

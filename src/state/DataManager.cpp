@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <memory>
 
+#include "config/Define.h"
+#include "config/GameSetting.h"
 #include "data/Table.h"
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "shell/NotificationUtility.h"
-#include "config/Define.h"
-#include "config/GameSetting.h"
-#include "state/SaveFileCopies.h"
-#include "text/LanguageManager.h"
-#include "state/SaveKeys.h"
 #include "state/OpitonSettingWithPlaying.h"
 #include "state/OptionSetting.h"
+#include "state/SaveFileCopies.h"
+#include "state/SaveKeys.h"
+#include "text/LanguageManager.h"
 
 namespace vask::util {
 
@@ -63,7 +63,8 @@ engine::SaveStatus Probe(std::string_view key, std::string_view file, const engi
 }
 
 std::string_view ProbeKeyOf(std::string_view file) {
-  return file == kCollect ? std::string_view(SaveKeys::ACHIEVEMENT_UPDATED) : std::string_view(SaveKeys::CHARACTER_INFO_ADD_LIST);
+  return file == kCollect ? std::string_view(SaveKeys::ACHIEVEMENT_UPDATED)
+                          : std::string_view(SaveKeys::CHARACTER_INFO_ADD_LIST);
 }
 
 std::vector<engine::SaveRecord> ToRecords(const std::vector<SavedChatData>& list) {
@@ -213,7 +214,9 @@ void DataManager::SetEventContains(int id) {
   SaveFile::SaveInt(key, id, kAuto, SaveSettings());
 }
 
-void DataManager::UnsetEventContains(int id) { SaveFile::DeleteKey(Key(SaveKeys::EVENTS_DATA, id), kAuto, SaveSettings()); }
+void DataManager::UnsetEventContains(int id) {
+  SaveFile::DeleteKey(Key(SaveKeys::EVENTS_DATA, id), kAuto, SaveSettings());
+}
 
 void DataManager::ResetEventLog() {
   auto keys = SaveFile::GetKeys(kAuto, SaveSettings());
@@ -272,8 +275,12 @@ void DataManager::SetAchievementState(int id, bool value) {
     NotificationUtility::Ins().Append(NotificationUtility::MessageType::AchievementUnlocked);
 }
 
-bool DataManager::GetAchievementHintState(int id) { return GetCollectionState(SaveKeys::ACHIEVEMENT_HINT_STATE, id, true); }
-void DataManager::SetAchievementHintState(int id, bool value) { SetCollectionState(SaveKeys::ACHIEVEMENT_HINT_STATE, id, value); }
+bool DataManager::GetAchievementHintState(int id) {
+  return GetCollectionState(SaveKeys::ACHIEVEMENT_HINT_STATE, id, true);
+}
+void DataManager::SetAchievementHintState(int id, bool value) {
+  SetCollectionState(SaveKeys::ACHIEVEMENT_HINT_STATE, id, value);
+}
 bool DataManager::GetHistoryState(int id) { return GetCollectionState(SaveKeys::HISTORY_STATE, id, true); }
 
 void DataManager::SetHistoryState(int id, bool value) {
@@ -281,9 +288,15 @@ void DataManager::SetHistoryState(int id, bool value) {
 }
 
 bool DataManager::GetHistoryHintState(int id) { return GetCollectionState(SaveKeys::HISTORY_HINT_STATE, id, true); }
-void DataManager::SetHistoryHintState(int id, bool value) { SetCollectionState(SaveKeys::HISTORY_HINT_STATE, id, value); }
-bool DataManager::GetHistoryDisableState(int id) { return GetCollectionState(SaveKeys::HISTORY_DISABLE_STATE, id, false); }
-void DataManager::SetHistoryDisableState(int id, bool value) { SetCollectionState(SaveKeys::HISTORY_DISABLE_STATE, id, value); }
+void DataManager::SetHistoryHintState(int id, bool value) {
+  SetCollectionState(SaveKeys::HISTORY_HINT_STATE, id, value);
+}
+bool DataManager::GetHistoryDisableState(int id) {
+  return GetCollectionState(SaveKeys::HISTORY_DISABLE_STATE, id, false);
+}
+void DataManager::SetHistoryDisableState(int id, bool value) {
+  SetCollectionState(SaveKeys::HISTORY_DISABLE_STATE, id, value);
+}
 bool DataManager::GetRouteState(int id) { return GetCollectionState(SaveKeys::ROUTE_STATE, id, true); }
 void DataManager::SetRouteState(int id, bool value) { SetCollectionState(SaveKeys::ROUTE_STATE, id, value); }
 
@@ -304,14 +317,19 @@ bool ReadFlag(std::string_view key, const engine::SaveSettings& settings) {
 }  // namespace
 
 bool DataManager::AchievementUpdated() { return ReadFlag(SaveKeys::ACHIEVEMENT_UPDATED, SaveSettings()); }
-void DataManager::SetAchievementUpdated(bool value) { SaveFile::SaveBool(SaveKeys::ACHIEVEMENT_UPDATED, value, kCollect, SaveSettings()); }
+void DataManager::SetAchievementUpdated(bool value) {
+  SaveFile::SaveBool(SaveKeys::ACHIEVEMENT_UPDATED, value, kCollect, SaveSettings());
+}
 bool DataManager::HistoryUpdated() { return ReadFlag(SaveKeys::HISTORY_UPDATED, SaveSettings()); }
-void DataManager::SetHistoryUpdated(bool value) { SaveFile::SaveBool(SaveKeys::HISTORY_UPDATED, value, kCollect, SaveSettings()); }
+void DataManager::SetHistoryUpdated(bool value) {
+  SaveFile::SaveBool(SaveKeys::HISTORY_UPDATED, value, kCollect, SaveSettings());
+}
 
 // ---- Presentation state ----
 
 std::string DataManager::BackGroundImg() {
-  auto read = SaveFile::LoadString(SaveKeys::BACKGROUND_IMG, kAuto, std::string(Define::DEFAULT_BG_IMG), SaveSettings());
+  auto read =
+      SaveFile::LoadString(SaveKeys::BACKGROUND_IMG, kAuto, std::string(Define::DEFAULT_BG_IMG), SaveSettings());
   if (!read.Ok() && !read.IsMissing()) engine::LogError(read.status.message);
   std::string name = read.value.empty() ? std::string(Define::DEFAULT_BG_IMG) : read.value;
   S().currentBackImgFileName = name;
@@ -351,8 +369,8 @@ std::vector<int> DataManager::GetCharacterInfoAddList() {
 void DataManager::SetCharacterInfoAddList(int id) {
   std::vector<int> list = GetCharacterInfoAddList();
   if (std::find(list.begin(), list.end(), id) == list.end()) list.push_back(id);
-  auto status = SaveFile::SaveIntList(SaveKeys::CHARACTER_INFO_ADD_LIST, std::vector<std::int32_t>(list.begin(), list.end()),
-                                      kAuto, SaveSettings());
+  auto status = SaveFile::SaveIntList(SaveKeys::CHARACTER_INFO_ADD_LIST,
+                                      std::vector<std::int32_t>(list.begin(), list.end()), kAuto, SaveSettings());
   if (!status.Ok()) engine::LogError(status.message);
 }
 

@@ -64,7 +64,9 @@ void OptionSetting::SetBackgroundMusicVolume(float value) {
   Store(_backgroundMusicVolume, BackgroundMusicVolumeSettingKey, value);
 }
 
-float OptionSetting::EffectSoundVolume() { return Cached(_effectSoundVolume, EffectSoundVolumeSettingKey, DefaultVolume); }
+float OptionSetting::EffectSoundVolume() {
+  return Cached(_effectSoundVolume, EffectSoundVolumeSettingKey, DefaultVolume);
+}
 
 void OptionSetting::SetEffectSoundVolume(float value) {
   vask::media::SoundManager::EFM_Volume(value);
@@ -75,7 +77,9 @@ float OptionSetting::ChatAppearingSpeed() {
   return Cached(_chatAppearingSpeed, ChatAppearingSpeedSettingKey, DefaultChatSpeed());
 }
 
-void OptionSetting::SetChatAppearingSpeed(float value) { Store(_chatAppearingSpeed, ChatAppearingSpeedSettingKey, value); }
+void OptionSetting::SetChatAppearingSpeed(float value) {
+  Store(_chatAppearingSpeed, ChatAppearingSpeedSettingKey, value);
+}
 
 int OptionSetting::LanguageSetting() {
   if (_ConvertOptionSettingData || !SaveFile::FileExists(SettingDataFilePath, Settings()))

@@ -27,8 +27,7 @@ std::string LocalStamp() {
 
 // The date-time part of a kept copy's name ("<file>.<reason>-<stamp>"), or empty for any other name.
 std::string StampOf(const std::string& name, std::string_view file) {
-  if (name.size() <= file.size() + 1 || name.compare(0, file.size(), file) != 0 || name[file.size()] != '.')
-    return {};
+  if (name.size() <= file.size() + 1 || name.compare(0, file.size(), file) != 0 || name[file.size()] != '.') return {};
   const std::string rest = name.substr(file.size() + 1);
   for (std::string_view reason : {"broken-", "replaced-"})
     if (rest.starts_with(reason)) return rest.substr(reason.size());

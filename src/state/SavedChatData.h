@@ -7,9 +7,9 @@
 namespace vask::data {
 
 struct SavedChatData {
-  std::int32_t id = 0;     // chat row id
-  float height = 0;        // height of the row's cell in the chat list
-  bool isNameCell = false; // shown with a speaker-name cell
+  std::int32_t id = 0;      // chat row id
+  float height = 0;         // height of the row's cell in the chat list
+  bool isNameCell = false;  // shown with a speaker-name cell
 
   SavedChatData() = default;
   SavedChatData(std::int32_t id, bool isNameCell) : id(id), isNameCell(isNameCell) {}

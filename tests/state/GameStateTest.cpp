@@ -1,8 +1,8 @@
 // The game-state model: position, characters, event flags, unlock states, presentation state.
 #include <gmock/gmock.h>
 
-#include "engine/base/Log.h"
 #include "StateFixture.h"
+#include "engine/base/Log.h"
 
 namespace state_test {
 namespace {

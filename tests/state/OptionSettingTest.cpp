@@ -1,12 +1,12 @@
 // Option stores: defaults, conversion from the files of earlier versions, forwarding through DataManager.
 #include <gmock/gmock.h>
 
+#include "StateFixture.h"
 #include "engine/base/Log.h"
 #include "engine/store/DeviceInfo.h"
 #include "state/OpitonSettingWithPlaying.h"
 #include "state/OptionSetting.h"
 #include "text/Languages.h"
-#include "StateFixture.h"
 
 namespace state_test {
 namespace {

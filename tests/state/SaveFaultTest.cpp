@@ -1,6 +1,5 @@
 // Faults on purpose: a process killed in the middle of saving, and save files garbled in many ways.
 #include <gmock/gmock.h>
-
 #include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -13,9 +12,9 @@
 #include <functional>
 #include <random>
 
+#include "StateFixture.h"
 #include "engine/base/Log.h"
 #include "state/SaveFileCopies.h"
-#include "StateFixture.h"
 
 namespace state_test {
 namespace {
@@ -89,7 +88,8 @@ TEST_F(SaveFaultTest, KilledAtRandomPointsNoCompletedSaveIsLost) {
     }
     const int delayUs = std::uniform_int_distribution<int>(0, 6000)(random);
     const auto killAt = std::chrono::steady_clock::now() + std::chrono::microseconds(delayUs);
-    while (std::chrono::steady_clock::now() < killAt) {}
+    while (std::chrono::steady_clock::now() < killAt) {
+    }
     ::kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -148,9 +148,9 @@ TEST_F(SaveFaultTest, KilledWhileRestoringTheNextStartStillFindsTheNewestBackup)
     DataManager::SetId(id);
     DataManager::SaveGameDataToAutoSavedGameData();
   }
-  const char* const files[] = {"AutoSavedGameData.bak1", "AutoSavedGameData.bak2", "AutoSavedGameData.bak3",
-                               "CollectableItemData.bytes", "CollectableItemData.bak1",
-                               "CollectableItemData.bak2", "CollectableItemData.bak3"};
+  const char* const files[] = {"AutoSavedGameData.bak1",    "AutoSavedGameData.bak2",   "AutoSavedGameData.bak3",
+                               "CollectableItemData.bytes", "CollectableItemData.bak1", "CollectableItemData.bak2",
+                               "CollectableItemData.bak3"};
   for (const char* name : files) ASSERT_TRUE(SaveFile::CopyFile(name, std::string("keep-") + name).Ok());
   // One start restores in a child; `killAfterUs` < 0 lets it finish. Answers how long it ran.
   const auto startInChild = [&](int killAfterUs) {
@@ -167,7 +167,8 @@ TEST_F(SaveFaultTest, KilledWhileRestoringTheNextStartStillFindsTheNewestBackup)
     }
     if (killAfterUs >= 0) {
       const auto killAt = start + std::chrono::microseconds(killAfterUs);
-      while (std::chrono::steady_clock::now() < killAt) {}
+      while (std::chrono::steady_clock::now() < killAt) {
+      }
       ::kill(child, SIGKILL);
     }
     int status = 0;
@@ -217,9 +218,13 @@ std::vector<GarbleCase> GarbleCases(const std::string& scratch) {
          for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
          return bytes;
        }},
-      {"truncated to half", [](const auto& healthy) { return std::vector<std::uint8_t>(healthy.begin(), healthy.begin() + healthy.size() / 2); }},
+      {"truncated to half",
+       [](const auto& healthy) {
+         return std::vector<std::uint8_t>(healthy.begin(), healthy.begin() + healthy.size() / 2);
+       }},
       {"zero length", [](const auto&) { return std::vector<std::uint8_t>{}; }},
-      {"header only", [](const auto& healthy) { return std::vector<std::uint8_t>(healthy.begin(), healthy.begin() + 100); }},
+      {"header only",
+       [](const auto& healthy) { return std::vector<std::uint8_t>(healthy.begin(), healthy.begin() + 100); }},
       {"header kept, body random",
        [](const auto& healthy) {
          std::vector<std::uint8_t> bytes = healthy;
@@ -240,8 +245,8 @@ TEST_F(SaveFaultTest, GarbledAutoSaveIsRestoredFromItsNewestBackup) {
   }
   const std::vector<std::uint8_t> healthy = SaveFile::LoadRawBytes(kAuto).value;
   ASSERT_GT(healthy.size(), 200u);
-  const char* const files[] = {"AutoSavedGameData.bytes", "AutoSavedGameData.bak1", "AutoSavedGameData.bak2",
-                               "AutoSavedGameData.bak3", "CollectableItemData.bytes", "CollectableItemData.bak1",
+  const char* const files[] = {"AutoSavedGameData.bytes",  "AutoSavedGameData.bak1",    "AutoSavedGameData.bak2",
+                               "AutoSavedGameData.bak3",   "CollectableItemData.bytes", "CollectableItemData.bak1",
                                "CollectableItemData.bak2", "CollectableItemData.bak3"};
   for (const char* name : files) ASSERT_TRUE(SaveFile::CopyFile(name, std::string("keep-") + name).Ok()) << name;
   for (const GarbleCase& c : GarbleCases(Path("scratch.db"))) {
@@ -267,8 +272,8 @@ TEST_F(SaveFaultTest, GarbledFilesWithoutGoodBackupsEndInTheNotice) {
     DataManager::SetId(10000120);
     DataManager::SaveGameDataToAutoSavedGameData();  // one generation each
     const std::vector<std::uint8_t> healthy = SaveFile::LoadRawBytes(kCollect).value;
-    for (const char* name : {"AutoSavedGameData.bytes", "AutoSavedGameData.bak1", "CollectableItemData.bytes",
-                             "CollectableItemData.bak1"})
+    for (const char* name :
+         {"AutoSavedGameData.bytes", "AutoSavedGameData.bak1", "CollectableItemData.bytes", "CollectableItemData.bak1"})
       ASSERT_TRUE(SaveFile::SaveRawBytes(c.garble(healthy), name).Ok());
     Restart();
     DataManager::InitPlayerData();

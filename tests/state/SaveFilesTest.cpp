@@ -1,18 +1,17 @@
 // Save files: load and save of the in-memory state, the transcript, backups, restores and start-up checks.
 #include <gmock/gmock.h>
-
 #include <sqlite3.h>
 
+#include "StateFixture.h"
 #include "engine/base/Log.h"
 #include "state/SaveFileCopies.h"
-#include "StateFixture.h"
 
 namespace state_test {
 namespace {
 
+using engine::SaveFile;
 using vask::data::SavedChatData;
 using vask::util::DataManager;
-using engine::SaveFile;
 
 constexpr std::string_view kAuto = DataManager::AutoSavedGameDataFilePath;
 constexpr std::string_view kCollect = DataManager::CollectibleItemDataFilePath;
@@ -169,6 +168,26 @@ TEST_F(SaveFilesTest, TryToSaveWritesPositionAndRowsFromTheProvider) {
   EXPECT_EQ(SaveFile::LoadRecordList("ChatDataList", "AutoSavedGameData.bak1").value.size(), 2u);
 }
 
+TEST_F(SaveFilesTest, TryToSaveWithoutRowsKeepsTheStoredTranscript) {
+  const std::vector<SavedChatData> saved{{10000100, true}};
+  DataManager::SaveChatData(&saved);
+  DataManager::SetId(10000101);
+  DataManager::TryToSaveUserGameData();  // no chat player has handed over its rows
+  std::vector<SavedChatData> loaded;
+  DataManager::LoadChatData(loaded);
+  EXPECT_EQ(Ids(loaded), std::vector<int>{10000100});
+  EXPECT_EQ(StoredId(kAuto), 10000101);
+}
+
+TEST_F(SaveFilesTest, ASaveAfterALoadKeepsTheStoredBackground) {
+  DataManager::SetBackGroundImg("bg_harbour");
+  DataManager::SaveGameDataToAutoSavedGameData();
+  Restart();
+  DataManager::LoadGameDataFromAutoSavedGameData();
+  DataManager::SaveGameDataToAutoSavedGameData();  // before anything has read the background
+  EXPECT_EQ(SaveFile::LoadString("BackGroundImg", kAuto).value, "bg_harbour");
+}
+
 TEST_F(SaveFilesTest, BackupsRotateToExactlyThreeGenerations) {
   SaveAt(10000101);
   EXPECT_TRUE(Exists("AutoSavedGameData.bak1"));
@@ -199,10 +218,10 @@ TEST_F(SaveFilesTest, RestoreWithOnlyTheSecondGeneration) {
 
 TEST_F(SaveFilesTest, BrokenAutoSaveReplacesBothFilesAndValidatesAgain) {
   DataManager::SetAchievementState(1, true);
-  SaveAt(10000101);                            // bak1 of both: 10000101 / achievement 1
-  DataManager::SetAchievementState(2, true);   // only in the main collection file
-  SaveAt(10000102);                            // bak1: 10000102 / 1+2, bak2: 10000101 / 1
-  DataManager::SetAchievementState(3, true);   // only in the main collection file
+  SaveAt(10000101);                           // bak1 of both: 10000101 / achievement 1
+  DataManager::SetAchievementState(2, true);  // only in the main collection file
+  SaveAt(10000102);                           // bak1: 10000102 / 1+2, bak2: 10000101 / 1
+  DataManager::SetAchievementState(3, true);  // only in the main collection file
   Garble(kAuto);
   engine::LogCapture log;
 
@@ -242,8 +261,8 @@ TEST_F(SaveFilesTest, BrokenAutoSaveWithoutCollectionBackupsStartsCollectionsEmp
 TEST_F(SaveFilesTest, EveryGenerationBrokenEndsInTheNoticeWithTheCopiesKept) {
   DataManager::SetAchievementState(1, true);
   for (int id = 10000101; id <= 10000103; ++id) SaveAt(id);
-  for (const char* name : {"AutoSavedGameData.bytes", "AutoSavedGameData.bak1", "AutoSavedGameData.bak2",
-                           "AutoSavedGameData.bak3"})
+  for (const char* name :
+       {"AutoSavedGameData.bytes", "AutoSavedGameData.bak1", "AutoSavedGameData.bak2", "AutoSavedGameData.bak3"})
     Garble(name);
   engine::LogCapture log;
   DataManager::InitPlayerData();
