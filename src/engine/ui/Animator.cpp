@@ -91,10 +91,15 @@ void Animator::ShowFrame(int frame) {
     image_->SetSprite(playing_->sprites[frame]);
 }
 
+namespace {
+// Frame times are sums of floats: a time within this of an event or of the end counts as reaching it.
+constexpr float kTimeEpsilon = 1e-5f;
+}  // namespace
+
 void Animator::FireEvents(const AnimationClip& clip, float from, float to, bool includeFrom) {
   for (const auto& event : clip.events) {
-    const bool after = includeFrom ? event.time >= from : event.time > from;
-    if (!after || event.time > to) continue;
+    const bool after = includeFrom ? event.time >= from - kTimeEpsilon : event.time > from + kTimeEpsilon;
+    if (!after || event.time > to + kTimeEpsilon) continue;
     GameObject* owner = Owner();
     for (size_t i = 0; owner && i < owner->ComponentCount(); ++i) {
       auto* receiver = dynamic_cast<IAnimationEventReceiver*>(owner->ComponentAt(i));
@@ -112,12 +117,14 @@ void Animator::FireEvents(const AnimationClip& clip, float from, float to, bool 
 }
 
 void Animator::Advance(float seconds) {
-  if (!playing_ || finished_) return;
-  // The slot was emptied or refilled: the clip that was playing is no longer this animator's.
+  if (!playing_) return;
+  // The slot was emptied or refilled: the clip that was playing is no longer this animator's (and is
+  // released, so that emptying the slot unloads it).
   if (fromSlot_ && OverrideController()->Clip() != playing_) {
     Stop();
     return;
   }
+  if (finished_) return;
   // Held for the whole step: an event receiver may release the clip from the slot.
   const std::shared_ptr<const AnimationClip> clip = playing_;
   const float length = clip->Length();
@@ -125,30 +132,28 @@ void Animator::Advance(float seconds) {
   const bool first = firstStep_;
   firstStep_ = false;
   float to = from + std::max(0.0f, seconds * speed_);
-  if (clip->loop && length > 0) {
-    // Events of each pass through the loop, then the time wraps.
-    float start = from;
-    bool include = first;
-    while (to >= length) {
-      FireEvents(*clip, start, length, include);
-      if (playing_ != clip) return;
-      to -= length;
-      start = 0.0f;
-      include = true;
-      if (to >= length && seconds * speed_ > 100 * length) to = std::fmod(to, length);
-    }
-    FireEvents(*clip, start, to, include);
-    if (playing_ != clip) return;
+  if (!clip->loop || length <= 0) {
+    if (to >= length - kTimeEpsilon) to = length;
     time_ = to;
-  } else {
-    to = std::min(to, length);
-    time_ = to;
-    ShowFrame(clip->FrameAt(to >= length ? length : to));
+    ShowFrame(clip->FrameAt(to));
     FireEvents(*clip, from, to, first);
-    if (playing_ != clip) return;
-    if (to >= length) finished_ = true;
+    if (playing_ == clip && to >= length) finished_ = true;
     return;
   }
+  // A step longer than many passes plays only the events of its last pass.
+  if (to - from > 2 * length) to = from + length + std::fmod(to - from, length);
+  float start = from;
+  bool include = first;
+  while (to >= length - kTimeEpsilon) {
+    FireEvents(*clip, start, length, include);
+    if (playing_ != clip) return;
+    to = std::max(0.0f, to - length);
+    start = 0.0f;
+    include = true;
+  }
+  FireEvents(*clip, start, to, include);
+  if (playing_ != clip) return;
+  time_ = to;
   ShowFrame(clip->FrameAt(time_));
 }
 
