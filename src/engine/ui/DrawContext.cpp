@@ -19,6 +19,14 @@ Rect Intersect(const Rect& a, const Rect& b) {
   return {l, t, std::max(0.0f, r - l), std::max(0.0f, d - t)};
 }
 
+// Whole output pixels: edges that two rects share land on the same pixel, so slices and neighbours never
+// leave a seam, and pictures are not blurred by a fractional offset.
+SDL_FRect DrawContext::ToOutput(const Rect& r) const {
+  float l = std::round(canvas_->ToOutputX(r.x)), t = std::round(canvas_->ToOutputY(r.y));
+  float rr = std::round(canvas_->ToOutputX(r.x + r.width)), b = std::round(canvas_->ToOutputY(r.y + r.height));
+  return {l, t, rr - l, b - t};
+}
+
 void DrawContext::Begin(SDL_Renderer* renderer, const Canvas& canvas) {
   renderer_ = renderer;
   canvas_ = &canvas;
@@ -81,8 +89,8 @@ bool DrawContext::Prepare(SDL_Texture* texture, const Color& tint) {
 
 void DrawContext::DrawTexture(SDL_Texture* texture, const Rect* src, const Rect& dst, const Color& tint) {
   if (!renderer_ || IsEmpty(dst) || IsClippedAway(dst) || !Prepare(texture, tint)) return;
-  SDL_FRect out{canvas_->ToOutputX(dst.x), canvas_->ToOutputY(dst.y), dst.width * canvas_->Scale(),
-                dst.height * canvas_->Scale()};
+  SDL_FRect out = ToOutput(dst);
+  if (out.w <= 0 || out.h <= 0) return;
   if (src) {
     SDL_Rect in{static_cast<int>(std::lround(src->x)), static_cast<int>(std::lround(src->y)),
                 static_cast<int>(std::lround(src->width)), static_cast<int>(std::lround(src->height))};
@@ -98,8 +106,7 @@ void DrawContext::FillRect(const Rect& dst, const Color& tint) {
   float a = tint.a * alphas_.back();
   if (!renderer_ || IsEmpty(dst) || IsClippedAway(dst) || !(a > 0.0f)) return;
   SDL_SetRenderDrawColor(renderer_, Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(a));
-  SDL_FRect out{canvas_->ToOutputX(dst.x), canvas_->ToOutputY(dst.y), dst.width * canvas_->Scale(),
-                dst.height * canvas_->Scale()};
+  SDL_FRect out = ToOutput(dst);
   SDL_RenderFillRectF(renderer_, &out);
   ++drawCalls_;
 }

@@ -10,6 +10,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_FRect;
 
 namespace engine {
 
@@ -62,6 +63,7 @@ class DrawContext {
 
  private:
   void ApplyClip();
+  SDL_FRect ToOutput(const Rect& r) const;
   bool Prepare(SDL_Texture* texture, const Color& tint);
 
   SDL_Renderer* renderer_ = nullptr;

@@ -1,0 +1,289 @@
+#include "app/App.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/GameEntry.h"
+#include "app/Script.h"
+#include "engine/base/Format.h"
+#include "engine/base/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Resources.h"
+#include "engine/scene/Runtime.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Time.h"
+#include "engine/store/DataFolder.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/SceneLoader.h"
+#include "engine/ui/ScreenFade.h"
+#include "engine/ui/SpriteAtlas.h"
+#include "engine/ui/UIRenderer.h"
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ExeDir() {
+  char* base = SDL_GetBasePath();
+  std::string dir = base ? base : "./";
+  SDL_free(base);
+  return dir;
+}
+
+std::string ResolveResources(const AppOptions& o, const std::string& exeDir) {
+  if (!o.resources.empty()) return o.resources;
+  std::error_code ec;
+  fs::path beside = fs::path(exeDir) / ".." / "Resources";
+  if (fs::is_directory(beside, ec)) return fs::weakly_canonical(beside, ec).string();
+  return "Resources";
+}
+
+// Runs the script one step at a time inside the frame (after input polling, before Update).
+class ScriptRunner {
+ public:
+  ScriptRunner(Script script, std::string source, engine::Window& window)
+      : script_(std::move(script)), source_(std::move(source)), window_(window) {}
+
+  bool Done() const { return index_ >= script_.steps.size() && !capturePending_; }
+  bool Failed() const { return !error_.empty(); }
+  const std::string& Error() const { return error_; }
+
+  // The Dispatch phase of each frame.
+  void OnDispatch() {
+    if (pendingKeyUp_ != engine::KeyCode::None) {
+      engine::EventSystem::Get().InjectKeyUp(pendingKeyUp_);
+      pendingKeyUp_ = engine::KeyCode::None;
+    }
+    if (Failed() || index_ >= script_.steps.size()) return;
+    const ScriptStep& step = script_.steps[index_];
+    float dt = engine::Time::UnscaledDeltaTime();
+    switch (step.kind) {
+      case ScriptStep::Kind::TapPoint:
+        engine::EventSystem::Get().InjectTap({step.x, step.y});
+        Next();
+        break;
+      case ScriptStep::Kind::TapObject: {
+        engine::GameObject* target = FindForScript(step.target);
+        if (!target) return Fail(step, "no object \"" + step.target + "\"");
+        if (!target->ActiveInHierarchy()) return Fail(step, "\"" + step.target + "\" is not active");
+        engine::EventSystem::Get().InjectTap(target->Transform().CanvasRect().Center());
+        Next();
+        break;
+      }
+      case ScriptStep::Kind::Key: {
+        engine::KeyCode key = engine::Input::FromName(step.target);
+        if (key == engine::KeyCode::None) return Fail(step, "unknown key \"" + step.target + "\"");
+        engine::EventSystem::Get().InjectKeyDown(key);
+        pendingKeyUp_ = key;
+        Next();
+        break;
+      }
+      case ScriptStep::Kind::Wait:
+        // The frame that starts the wait counts: "wait 1" at 0.25 s per frame lasts four frames.
+        waited_ += dt;
+        if (waited_ + 1e-6 >= step.seconds) Next();
+        break;
+      case ScriptStep::Kind::Frames:
+        if (++framesWaited_ >= step.frames) Next();
+        break;
+      case ScriptStep::Kind::WaitActive: {
+        engine::GameObject* target = FindForScript(step.target);
+        if (target && target->ActiveInHierarchy()) {
+          Next();
+        } else {
+          waited_ += dt;
+          if (waited_ > step.seconds + 1e-6)
+            return Fail(step, engine::Format("\"{0}\" not active after {1} s", step.target, step.seconds));
+        }
+        break;
+      }
+      case ScriptStep::Kind::Screenshot:
+        capturePath_ = step.target;
+        capturePending_ = true;
+        captureLine_ = step.line;
+        Next();
+        break;
+      case ScriptStep::Kind::Dump:
+        if (!DumpScene(step.target)) return Fail(step, "cannot write \"" + step.target + "\"");
+        Next();
+        break;
+    }
+  }
+
+  // After the frame is drawn.
+  void AfterDraw() {
+    if (!capturePending_) return;
+    capturePending_ = false;
+    if (!window_.SavePng(capturePath_))
+      error_ = engine::Format("{0}:{1}: cannot write the screenshot \"{2}\"", source_, captureLine_, capturePath_);
+  }
+
+ private:
+  void Next() {
+    ++index_;
+    waited_ = 0;
+    framesWaited_ = 0;
+  }
+  void Fail(const ScriptStep& step, const std::string& what) {
+    error_ = engine::Format("{0}:{1}: {2} ({3})", source_, step.line, what, step.text);
+  }
+
+  Script script_;
+  std::string source_;
+  engine::Window& window_;
+  size_t index_ = 0;
+  double waited_ = 0;
+  int framesWaited_ = 0;
+  engine::KeyCode pendingKeyUp_ = engine::KeyCode::None;
+  bool capturePending_ = false;
+  std::string capturePath_;
+  int captureLine_ = 0;
+  std::string error_;
+};
+
+}  // namespace
+
+int Main(int argc, char** argv) {
+  AppOptions options;
+  std::string message;
+  int code = ParseAppOptions(argc, argv, options, message);
+  if (code >= 0) {
+    if (!message.empty()) std::fprintf(stderr, "threadlight: %s\n", message.c_str());
+    return code;
+  }
+  return Run(options);
+}
+
+int Run(const AppOptions& options) {
+  AppOptions o = options;
+  if (!o.headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    std::fprintf(stderr, "threadlight: no display found, running headless\n");
+    o.headless = true;
+  }
+
+  // Folders and the log.
+  std::string dataDir = o.dataDir.empty() ? engine::DefaultDataFolder() : o.dataDir;
+  engine::SetDataFolder(dataDir);
+  if (engine::EnsureFolder(dataDir)) engine::OpenLogFile(dataDir + "/threadlight.log");
+  std::string exeDir = ExeDir();
+  std::string resources = ResolveResources(o, exeDir);
+  std::string tables = o.data.empty() ? (fs::path(exeDir) / ".." / "data").lexically_normal().string() : o.data;
+  SetFolders(dataDir, tables, resources);
+  engine::Resources::SetRoot(resources);
+  engine::LogInfo(engine::Format("Threadlight: resources {0}, data {1}, saves {2}", resources, tables, dataDir));
+
+  // The script is read before anything opens, so a bad one fails at once.
+  std::optional<Script> script;
+  if (!o.script.empty()) {
+    std::string error;
+    script = LoadScript(o.script, error);
+    if (!script) {
+      std::fprintf(stderr, "threadlight: script error: %s\n", error.c_str());
+      engine::LogError("Script: " + error);
+      return 3;
+    }
+  }
+
+  engine::Window window;
+  engine::WindowOptions wo;
+  wo.headless = o.headless;
+  wo.width = o.windowWidth;
+  wo.height = o.windowHeight;
+  if (!window.Open(wo)) {
+    std::fprintf(stderr, "threadlight: cannot open the window: %s\n", SDL_GetError());
+    return 1;
+  }
+  if (!o.safeArea.empty() && !window.GetCanvas().ParseSafeArea(o.safeArea)) {
+    std::fprintf(stderr, "threadlight: --safe-area: expected L,T,R,B in canvas pixels, got \"%s\"\n",
+                 o.safeArea.c_str());
+    return 2;
+  }
+  engine::Canvas::SetMain(&window.GetCanvas());
+
+  std::string fontsJson = resources + "/Fonts/fonts.json";
+  if (fs::exists(fontsJson)) engine::FontLibrary::Get().LoadConfig(fontsJson);
+  engine::ScreenFade::Get().LoadPresets(resources + "/Transition Data");
+
+  engine::EventSystem::Get().SetCanvas(&window.GetCanvas());
+  engine::EventSystem::Get().InstallFrameHook(true);
+  engine::UIRenderer renderer;
+  std::unique_ptr<ScriptRunner> runner;
+  if (script) runner = std::make_unique<ScriptRunner>(std::move(*script), o.script, window);
+  if (runner) engine::Runtime::AddHook(engine::FramePhase::Dispatch, [&] { runner->OnDispatch(); });
+  engine::Runtime::AddHook(engine::FramePhase::Animate,
+                           [] { engine::ScreenFade::Get().Update(engine::Time::UnscaledDeltaTime()); });
+  engine::Runtime::AddHook(engine::FramePhase::Draw, [&] {
+    renderer.DrawFrame(window);
+    if (runner) runner->AfterDraw();
+  });
+  engine::Runtime::AddActivityCheck([] { return engine::ScreenFade::Get().IsFading(); });
+
+  // The main scene (or the gallery), then the game's entry.
+  bool gameOwnsBack = HasGameEntry();
+  engine::GameObject* root = nullptr;
+  if (o.gallery) {
+    root = engine::GameObject::Create("Gallery");
+    root->Transform().SetAnchors({0, 0}, {1, 1});
+    root->Transform().SetSizeDelta({0, 0});
+    BuildGallery(root);
+  } else if (engine::Resources::Exists("Scenes/Main.json")) {
+    engine::SceneLoadResult main = engine::LoadScene("Scenes/Main");
+    if (!main.root) {
+      std::fprintf(stderr, "threadlight: %s\n", main.error.c_str());
+      return 1;
+    }
+    root = main.root;
+  } else {
+    root = engine::GameObject::Create("Canvas");
+    root->Transform().SetAnchors({0, 0}, {1, 1});
+    root->Transform().SetSizeDelta({0, 0});
+  }
+  RunGameEntry(root);
+
+  int frames = o.frames;
+  if (frames < 0 && o.headless && !runner) frames = 1;
+  double fixedDt = o.fixedDt > 0 ? o.fixedDt : (o.headless ? 1.0 / 60.0 : -1.0);
+  uint64_t last = SDL_GetPerformanceCounter();
+  int frame = 0;
+  int exitCode = 0;
+  while (!engine::Runtime::QuitRequested()) {
+    double dt = fixedDt;
+    uint64_t now = SDL_GetPerformanceCounter();
+    if (dt < 0) dt = std::min(0.1, static_cast<double>(now - last) / SDL_GetPerformanceFrequency());
+    last = now;
+    engine::Runtime::Step(dt);
+    window.Present();
+    ++frame;
+    if (runner && runner->Failed()) {
+      std::fprintf(stderr, "threadlight: script error: %s\n", runner->Error().c_str());
+      engine::LogError("Script: " + runner->Error());
+      exitCode = 3;
+      break;
+    }
+    if (runner && runner->Done()) break;
+    if (frames >= 0 && frame >= frames) break;
+    if (!gameOwnsBack && engine::Input::BackPressed()) break;
+    // Nothing moves and nothing waits on time: sleep until input arrives.
+    if (!o.headless && fixedDt < 0 && !engine::Runtime::IsWaitingOnTime()) SDL_WaitEventTimeout(nullptr, 250);
+  }
+
+  if (!o.screenshot.empty() && exitCode == 0) {
+    renderer.DrawFrame(window);
+    if (!window.SavePng(o.screenshot)) exitCode = 1;
+  }
+  engine::Runtime::SendApplicationQuit();
+  engine::Scene::ResetForTests();
+  engine::Canvas::SetMain(nullptr);
+  window.Close();
+  return exitCode;
+}
+
+}  // namespace app

@@ -1,0 +1,45 @@
+#include "app/AppOptions.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+
+namespace app {
+
+int ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& message) {
+  CLI::App cli{"Threadlight"};
+  std::string window;
+  cli.add_flag("--headless", o.headless, "Run without a window (software renderer on an offscreen surface)");
+  cli.add_option("--data-dir", o.dataDir, "Folder for saves, preferences and the log");
+  cli.add_option("--resources", o.resources, "The game's Resources folder");
+  cli.add_option("--data", o.data, "The read-only table folder");
+  cli.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
+  cli.add_option("--fixed-dt", o.fixedDt, "Seconds per frame (a stepped clock)")->check(CLI::PositiveNumber);
+  cli.add_option("--safe-area", o.safeArea, "Safe-area insets L,T,R,B in canvas pixels");
+  cli.add_option("--window", window, "Window size WxH in pixels");
+  cli.add_option("--script", o.script, "Script of taps, keys, waits, screenshots and dumps");
+  cli.add_option("--screenshot", o.screenshot, "Write the last frame as a PNG at exit");
+  cli.add_flag("--gallery", o.gallery, "Open the widget gallery");
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    std::printf("%s", cli.help().c_str());
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    message = e.what();
+    return 2;
+  }
+  if (!window.empty()) {
+    int w = 0, h = 0;
+    char tail = 0;
+    if (std::sscanf(window.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 16 || h < 16 || w > 16384 || h > 16384) {
+      message = "--window: expected WxH, e.g. 540x960";
+      return 2;
+    }
+    o.windowWidth = w;
+    o.windowHeight = h;
+  }
+  return -1;
+}
+
+}  // namespace app

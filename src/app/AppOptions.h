@@ -1,0 +1,26 @@
+#pragma once
+// The game binary's command line.
+#include <string>
+
+namespace app {
+
+struct AppOptions {
+  bool headless = false;
+  std::string dataDir;    // saves, preferences, log; empty: the per-user data folder
+  std::string resources;  // empty: <exe>/../Resources, then ./Resources
+  std::string data;       // the read-only table folder; empty: <exe>/../data
+  int frames = -1;        // stop after this many frames; -1: run until quit (headless without a script: 1)
+  double fixedDt = -1;    // seconds per frame; negative: the real clock (headless: 1/60)
+  std::string safeArea;   // "L,T,R,B" in canvas pixels
+  int windowWidth = 540;
+  int windowHeight = 960;
+  std::string script;
+  std::string screenshot;  // written at exit
+  bool gallery = false;
+};
+
+// Parses argv. Returns -1 to go on; otherwise the process exit code (help shown, or an error with
+// `message` set).
+int ParseAppOptions(int argc, char** argv, AppOptions& options, std::string& message);
+
+}  // namespace app

@@ -1,0 +1,37 @@
+#include "app/GameEntry.h"
+
+namespace app {
+
+namespace {
+struct State {
+  GameEntry entry;
+  std::string dataDir, tableDir, resourcesDir;
+};
+State& Get() {
+  static State state;
+  return state;
+}
+}  // namespace
+
+void RegisterGameEntry(GameEntry entry) { Get().entry = std::move(entry); }
+bool HasGameEntry() { return static_cast<bool>(Get().entry); }
+
+bool RunGameEntry(engine::GameObject* root) {
+  GameEntry entry = std::move(Get().entry);
+  Get().entry = nullptr;
+  if (!entry) return false;
+  entry(root);
+  return true;
+}
+
+const std::string& DataDir() { return Get().dataDir; }
+const std::string& TableDataDir() { return Get().tableDir; }
+const std::string& ResourcesDir() { return Get().resourcesDir; }
+
+void SetFolders(std::string dataDir, std::string tableDir, std::string resourcesDir) {
+  Get().dataDir = std::move(dataDir);
+  Get().tableDir = std::move(tableDir);
+  Get().resourcesDir = std::move(resourcesDir);
+}
+
+}  // namespace app

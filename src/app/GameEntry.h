@@ -1,0 +1,27 @@
+#pragma once
+// The one place where the game's boot code hooks into the app: it registers its entry before main() runs the
+// loop (a static registrar in the game's code, or a call from a custom main), and the app calls it once with
+// the top-level canvas object after the main scene is loaded.
+#include <functional>
+#include <string>
+
+namespace engine {
+class GameObject;
+}
+
+namespace app {
+
+using GameEntry = std::function<void(engine::GameObject* root)>;
+
+void RegisterGameEntry(GameEntry entry);
+bool HasGameEntry();
+// Runs the registered entry (once); false when there is none.
+bool RunGameEntry(engine::GameObject* root);
+
+// The folders the command line chose (set before the entry runs).
+const std::string& DataDir();        // saves, preferences, log
+const std::string& TableDataDir();   // the read-only .bytes tables
+const std::string& ResourcesDir();
+void SetFolders(std::string dataDir, std::string tableDir, std::string resourcesDir);
+
+}  // namespace app
