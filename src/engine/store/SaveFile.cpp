@@ -272,12 +272,37 @@ struct Entry {
   FileStamp stamp;
   SaveStatus broken;
   std::optional<Keys> keys;
+  // Compiled once per open database: compiling costs more than the statement itself.
+  std::map<const char*, sqlite3_stmt*> statements;
 };
+
+void FinalizeStatements(Entry& entry) {
+  for (auto& [sql, stmt] : entry.statements) sqlite3_finalize(stmt);
+  entry.statements.clear();
+}
 
 class Statement {
  public:
-  Statement(sqlite3* db, const char* sql) { rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
-  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(sqlite3* db, const char* sql) : owned_(true) { rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
+  // Borrows the entry's compiled copy (compiling it on first use) and resets it when done.
+  Statement(Entry& entry, const char* sql) : owned_(false) {
+    auto it = entry.statements.find(sql);
+    if (it != entry.statements.end()) {
+      stmt_ = it->second;
+      return;
+    }
+    rc_ = sqlite3_prepare_v3(entry.db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
+    if (rc_ == SQLITE_OK) entry.statements.emplace(sql, stmt_);
+    else owned_ = true;  // a failed compile leaves nothing to keep
+  }
+  ~Statement() {
+    if (owned_) {
+      sqlite3_finalize(stmt_);
+    } else {
+      sqlite3_reset(stmt_);
+      sqlite3_clear_bindings(stmt_);
+    }
+  }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
 
@@ -306,6 +331,7 @@ class Statement {
  private:
   sqlite3_stmt* stmt_ = nullptr;
   int rc_ = SQLITE_OK;
+  bool owned_;
 };
 
 SaveStatus Status(SaveError error, std::string message) { return SaveStatus{error, std::move(message)}; }
@@ -381,6 +407,7 @@ class Store {
   void Drop(const std::string& path, Close how) {
     auto it = open_.find(path);
     if (it == open_.end()) return;
+    FinalizeStatements(it->second);
     if (sqlite3* db = it->second.db) {
       if (how != Close::Clean) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
       sqlite3_close(db);
@@ -390,13 +417,16 @@ class Store {
   }
 
   // Leaves the main file self-contained: a healthy file's journal is folded in and the database closed.
-  // Anything beside a file that cannot be opened is garbage and goes.
+  // Anything beside a file that is not a save file is garbage and goes.
   void Settle(const std::string& path, std::string_view file) {
     if (!StampOf(path)) return;
     SaveStatus status;
-    if (Acquire(path, file, status)) Drop(path, Close::Clean);
-    else open_.erase(path);
-    RemoveSidecars(path);
+    if (Acquire(path, file, status)) {
+      Drop(path, Close::Clean);
+    } else {
+      open_.erase(path);
+      if (status.error == SaveError::NotASaveFile) RemoveSidecars(path);
+    }
   }
 
   // Folds the journal in but keeps the database open (copies and raw reads).
@@ -409,8 +439,10 @@ class Store {
   }
 
   void CloseAll() {
-    for (auto& [path, entry] : open_)
+    for (auto& [path, entry] : open_) {
+      FinalizeStatements(entry);
       if (entry.db) sqlite3_close(entry.db);
+    }
     open_.clear();
   }
 
@@ -426,6 +458,9 @@ class Store {
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 2000);
+    // The game is the only user of its files; holding the lock spares a lock round trip per transaction
+    // and keeps the journal index in memory.
+    Exec(db, "PRAGMA locking_mode=EXCLUSIVE");
     SaveStatus status = Probe(db, file);
     if (status.Ok()) {
       // Each commit costs one fsync of the journal; a crash loses nothing that was committed.
@@ -495,12 +530,14 @@ class Store {
     if (rc != SQLITE_OK) {
       status = SqliteFailure(db, rc, file, "creating");
     } else {
-      std::string sql = "PRAGMA application_id=" + std::to_string(kApplicationId) +
+      // Small pages: a commit of a small value then writes about one disk block to the journal.
+      std::string sql = "PRAGMA page_size=1024;"
+                        "PRAGMA application_id=" + std::to_string(kApplicationId) +
                         ";"
                         "BEGIN;"
                         "CREATE TABLE tl_meta(name TEXT PRIMARY KEY, value) WITHOUT ROWID;"
                         "CREATE TABLE tl_values(key TEXT PRIMARY KEY, type INTEGER NOT NULL,"
-                        " encrypted INTEGER NOT NULL, value BLOB NOT NULL) WITHOUT ROWID;"
+                        " encrypted INTEGER NOT NULL, value BLOB NOT NULL);"
                         "INSERT INTO tl_meta VALUES('format', '" +
                         kFormatName + "'), ('version', " + std::to_string(kFormatVersion) +
                         ");"
@@ -512,6 +549,7 @@ class Store {
       Entry fresh;
       fresh.db = db;
       status = fill(fresh);
+      FinalizeStatements(fresh);
     }
     sqlite3_close(db);  // folds the journal into the file
     if (status.Ok()) {
@@ -561,7 +599,7 @@ SaveStatus KeysFor(Entry& entry, const SaveSettings& settings, std::string_view 
   }
   Bytes salt, check;
   {
-    Statement read(entry.db, "SELECT name, value FROM tl_meta WHERE name IN ('salt', 'check')");
+    Statement read(entry, "SELECT name, value FROM tl_meta WHERE name IN ('salt', 'check')");
     int rc;
     while ((rc = read.Step()) == SQLITE_ROW) {
       (read.ColumnText(0) == "salt" ? salt : check) = read.ColumnBlob(1);
@@ -581,7 +619,7 @@ SaveStatus KeysFor(Entry& entry, const SaveSettings& settings, std::string_view 
   keys.mac.assign(material.begin() + 32, material.end());
   auto expected = crypto::HmacSha256(keys.mac, crypto::AsBytes(kPasswordCheckText));
   if (fresh) {
-    Statement insert(entry.db, "INSERT OR REPLACE INTO tl_meta VALUES(?, ?)");
+    Statement insert(entry, "INSERT OR REPLACE INTO tl_meta VALUES(?, ?)");
     insert.Text(1, "salt");
     insert.Blob(2, salt);
     int rc = insert.Step();
@@ -664,7 +702,13 @@ SaveStatus WriteOps(Entry& entry, std::string_view file, const SaveSettings& set
                     const std::vector<SaveFile::Batch::Op>& ops) {
   sqlite3* db = entry.db;
   SaveStatus status;
-  int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  auto run = [&entry](const char* sql) {
+    Statement statement(entry, sql);
+    if (!statement.Prepared()) return statement.PrepareCode();
+    int rc = statement.Step();
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+  };
+  int rc = run("BEGIN IMMEDIATE");
   if (rc != SQLITE_OK) {
     status = SqliteFailure(db, rc, file, "starting a write");
     LogError(status.message);
@@ -675,11 +719,14 @@ SaveStatus WriteOps(Entry& entry, std::string_view file, const SaveSettings& set
   for (const SaveFile::Batch::Op& op : ops) {
     if (!status.Ok()) break;
     if (!op.encoded) {
-      Statement del(db, "DELETE FROM tl_values WHERE key = ?");
+      Statement del(entry, "DELETE FROM tl_values WHERE key = ?");
       del.Text(1, op.key);
       rc = del.Step();
     } else {
-      Statement put(db, "INSERT OR REPLACE INTO tl_values(key, type, encrypted, value) VALUES(?, ?, ?, ?)");
+      // An update in place touches only the row's page, not the key index.
+      Statement put(entry,
+                    "INSERT INTO tl_values(key, type, encrypted, value) VALUES(?, ?, ?, ?) ON CONFLICT(key) DO UPDATE"
+                    " SET type = excluded.type, encrypted = excluded.encrypted, value = excluded.value");
       put.Text(1, op.key);
       put.Int(2, op.type);
       put.Int(3, keys ? 1 : 0);
@@ -689,11 +736,11 @@ SaveStatus WriteOps(Entry& entry, std::string_view file, const SaveSettings& set
     if (rc != SQLITE_DONE) status = SqliteFailure(db, rc, file, "writing \"" + op.key + "\"");
   }
   if (status.Ok()) {
-    rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    rc = run("COMMIT");
     if (rc != SQLITE_OK) status = SqliteFailure(db, rc, file, "committing");
   }
   if (!status.Ok()) {
-    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    run("ROLLBACK");
     entry.keys.reset();  // a salt inserted by the rolled-back transaction is gone again
     LogError(status.message);
   }
@@ -702,12 +749,14 @@ SaveStatus WriteOps(Entry& entry, std::string_view file, const SaveSettings& set
 
 SaveStatus Apply(std::string_view file, const SaveSettings& settings, const std::vector<SaveFile::Batch::Op>& ops) {
   SaveStatus status;
-  auto path = Resolve(file, settings, true, status);
+  auto path = Resolve(file, settings, false, status);
   if (!path) return status;
   Store& store = TheStore();
   std::lock_guard lock(store.mutex);
   Entry* entry = store.Acquire(*path, file, status);
   if (!entry && status.IsMissing()) {
+    if (!EnsureFolder(ParentFolder(*path)))
+      return Status(SaveError::Io, std::string(file) + ": cannot create the folder " + ParentFolder(*path));
     return Store::Create(*path, file, [&](Entry& fresh) { return WriteOps(fresh, file, settings, ops); });
   }
   if (!entry) return status;
@@ -726,7 +775,7 @@ SaveRead<T> Load(std::string_view key, std::string_view file, T fallback, const 
   std::lock_guard lock(store.mutex);
   Entry* entry = store.Acquire(*path, file, result.status);
   if (!entry) return result;
-  Statement get(entry->db, "SELECT type, encrypted, value FROM tl_values WHERE key = ?");
+  Statement get(*entry, "SELECT type, encrypted, value FROM tl_values WHERE key = ?");
   get.Text(1, key);
   int rc = get.Step();
   if (rc == SQLITE_DONE) {
@@ -866,7 +915,7 @@ SaveRead<bool> SaveFile::KeyExists(std::string_view key, std::string_view file, 
     if (result.status.IsMissing()) result.status = {};
     return result;
   }
-  Statement get(entry->db, "SELECT 1 FROM tl_values WHERE key = ?");
+  Statement get(*entry, "SELECT 1 FROM tl_values WHERE key = ?");
   get.Text(1, key);
   int rc = get.Step();
   if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
@@ -891,7 +940,7 @@ SaveRead<std::vector<std::string>> SaveFile::GetKeys(std::string_view file, cons
   std::lock_guard lock(store.mutex);
   Entry* entry = store.Acquire(*path, file, result.status);
   if (!entry) return result;
-  Statement list(entry->db, "SELECT key FROM tl_values ORDER BY key");
+  Statement list(*entry, "SELECT key FROM tl_values ORDER BY key");
   int rc;
   while ((rc = list.Step()) == SQLITE_ROW) result.value.push_back(list.ColumnText(0));
   if (rc != SQLITE_DONE) {
