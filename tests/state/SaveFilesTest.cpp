@@ -334,6 +334,20 @@ TEST_F(SaveFilesTest, CharacterInfoListMovesFromTheOldFile) {
   EXPECT_THAT(SaveFile::LoadIntList("CharacterInfoAddList", "PlayerData.bytes").value, ::testing::ElementsAre(11, 12));
 }
 
+TEST_F(SaveFilesTest, AnUnreadableOldListIsDroppedWithTheOldFileKeptAsACopy) {
+  SaveFile::SaveInt("CharacterInfoAddList", 5, "PlayerData.bytes");  // not a list
+  engine::LogCapture log;
+  DataManager::InitPlayerData();
+  EXPECT_TRUE(log.Contains("PlayerData.bytes is Broken !!!"));
+  EXPECT_FALSE(Exists("PlayerData.bytes"));
+  auto kept = vask::util::KeptCopiesOfSaveFile("PlayerData.bytes", engine::SaveSettings::Default());
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(SaveFile::LoadInt("CharacterInfoAddList", kept[0]).value, 5);
+  auto moved = SaveFile::LoadIntList("CharacterInfoAddList", kAuto);
+  EXPECT_TRUE(moved.Ok());
+  EXPECT_TRUE(moved.value.empty());
+}
+
 TEST_F(SaveFilesTest, BeforeConversionTheListIsReadFromTheOldFile) {
   SaveFile::SaveIntList("CharacterInfoAddList", {21}, "PlayerData.bytes");
   EXPECT_THAT(DataManager::GetCharacterInfoAddList(), ::testing::ElementsAre(21));
