@@ -113,6 +113,14 @@ INSTANTIATE_TEST_SUITE_P(
                  L::Error, "'80O1' is not an integer", 8},
         LintCase{"malformed_ticket_cost_list", [](Files& s, Files&) { Replace(s, kChapter, "FREE,BASIC", "FREE,7"); },
                  L::Error, "7 is not a cost type", 4},
+        LintCase{"event_without_a_row_in_events", [](Files& s, Files&) { Replace(s, kChapter, "Play\tEFM\tefm_b", "Add\tEvent\t9002"); },
+                 L::Warning, "event 9002 names no row of Events", 6},
+        LintCase{"random_draw_that_skips_the_condition",
+                 [](Files& s, Files&) {
+                   Replace(s, kChapter, "\tcns\n", "\tcns\tselectIndexRandom\n");
+                   Replace(s, kChapter, "1,50\t0\t\t\t\n", "1,50\t0\t\t\t\ttrue\n");
+                 },
+                 L::Warning, "the row's conditions are not evaluated", 5},
         LintCase{"command_that_does_nothing", [](Files& s, Files&) { Replace(s, kChapter, "Play\tEFM\tefm_b", "Stop\tEFM\tefm_b"); },
                  L::Warning, "Stop with EFM does nothing", 6},
         LintCase{"end_id_missing_from_end_table", [](Files& s, Files&) { Replace(s, kChapter, "Show\tEnd\t8001", "Show\tDeath\t8999"); },

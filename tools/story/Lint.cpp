@@ -406,6 +406,11 @@ class Linter {
     const std::string* vals[] = {&r.value1, &r.value2, &r.value3, &r.value4};
     for (int k = 0; k < 4; ++k) hasCondition = hasCondition || (cmds[k] == cContains || (cmds[k] >= cIs && cmds[k] <= cLessOrEqual));
 
+    if (r.selectIndexRandom && (IsChoice(kind) || kind == kRandom)) {
+      Warning(at, "selectIndexRandom does nothing on a " + NameOf(NameSet::NodeType, kind) + " row");
+    } else if (r.selectIndexRandom && hasCondition) {
+      Warning(at, "selectIndexRandom is set: the row's conditions are not evaluated and choose nothing");
+    }
     if (IsChoice(kind)) {
       int need = kind == kSelect ? 3 : OptionCount(kind);
       if (static_cast<int>(next.size()) < need) {
@@ -518,7 +523,7 @@ class Linter {
     switch (cmd) {
       case cContains:
         switch (par) {
-          case pEvent: Integer(at, slot, value, "an event id"); break;
+          case pEvent: EventValue(at, slot, value, false); break;
           case pAchievement: KeyOf(at, slot, value, achievements_, "Achievement"); break;
           case pHistory: KeyOf(at, slot, value, histories_, "History"); break;
           case pRoute: KeyOf(at, slot, value, routes_, "Route"); break;
@@ -626,10 +631,15 @@ class Linter {
     (void)row;
   }
 
-  void EventValue(const Where& at, const std::string& slot, const std::string& value) {
-    if (!value.empty() && !ParseInteger(value)) {
-      Warning(at, slot + ": " + Quote(value) + " is not an event id; the row's own id is used");
+  // Add, Sub and Set take the row's own id for an empty value; Contains needs the id written out.
+  void EventValue(const Where& at, const std::string& slot, const std::string& value, bool ownIdAllowed = true) {
+    auto id = ParseInteger(value);
+    if (!id) {
+      if (!ownIdAllowed) Error(at, slot + ": " + Quote(value) + " is not an integer (an event id)");
+      else if (!value.empty()) Warning(at, slot + ": " + Quote(value) + " is not an event id; the row's own id is used");
+      return;
     }
+    if (!events_.count(static_cast<int>(*id))) Warning(at, slot + ": event " + std::to_string(*id) + " names no row of Events");
   }
 
   const Story& story_;
