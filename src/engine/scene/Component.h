@@ -5,7 +5,8 @@
 // is); OnEnable each time the component becomes enabled on an active object; Start once, before its first
 // Update (in the frame it became enabled, or the next one when that frame's Update step has begun);
 // Update and LateUpdate every frame while enabled and active; OnDisable when it stops being so; OnDestroy
-// at the end of the frame in which it (or its object) was destroyed, after OnDisable.
+// at the end of the frame in which it (or its object) was destroyed, after OnDisable (only for a component
+// that has had its Awake: one that never woke has nothing to undo).
 // Deactivating the object stops the component's routines and kills the tweens it owns; only disabling the
 // component (SetEnabled(false)) leaves them running.
 #include <cstdint>

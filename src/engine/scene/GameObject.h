@@ -80,10 +80,11 @@ class GameObject {
     AppendComponents(out);
     return out;
   }
-  // This object first, then descendants depth-first; inactive objects only when asked.
+  // This object first, then descendants depth-first; inactive objects only when asked; objects whose
+  // destroy is pending are skipped.
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const {
-    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if ((!includeInactive && !activeInHierarchy_) || destroyed_) return nullptr;
     if (auto* t = GetComponent<T>()) return t;
     for (const auto& child : children_)
       if (auto* t = child->GetComponentInChildren<T>(includeInactive)) return t;
@@ -131,7 +132,7 @@ class GameObject {
   }
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
-    if (!includeInactive && !activeInHierarchy_) return;
+    if ((!includeInactive && !activeInHierarchy_) || destroyed_) return;
     AppendComponents(out);
     for (const auto& child : children_) child->CollectInChildren(out, includeInactive);
   }

@@ -21,13 +21,12 @@ struct ObjectPool::Shared {
 };
 
 namespace {
-// Tells the pool when one of its instances is destroyed by someone else.
+// Tells the pool when one of its instances is destroyed by someone else. (A destructor, not OnDestroy:
+// a kept instance is inactive and may never have woken.)
 class PoolMember : public Component {
  public:
   explicit PoolMember(std::weak_ptr<ObjectPool::Shared> pool) : pool_(std::move(pool)) {}
-
- protected:
-  void OnDestroy() override {
+  ~PoolMember() override {
     if (auto pool = pool_.lock()) pool->Forget(Owner());
   }
 
@@ -35,17 +34,12 @@ class PoolMember : public Component {
   std::weak_ptr<ObjectPool::Shared> pool_;
 };
 
-// Tells the pool when its holder goes (a scene reset): the kept instances go with it.
+// Tells the pool when its holder goes (a scene reset); the kept instances under it report themselves.
 class PoolHolder : public Component {
  public:
   explicit PoolHolder(std::weak_ptr<ObjectPool::Shared> pool) : pool_(std::move(pool)) {}
-
- protected:
-  void OnDestroy() override {
-    if (auto pool = pool_.lock()) {
-      pool->holder = nullptr;
-      pool->inactive.clear();
-    }
+  ~PoolHolder() override {
+    if (auto pool = pool_.lock(); pool && pool->holder == Owner()) pool->holder = nullptr;
   }
 
  private:

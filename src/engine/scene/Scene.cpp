@@ -186,7 +186,7 @@ void World::DestroyTree(GameObject* object) {
       StopOwner(c);
       c->destroyed_ = true;
       c->destroyDone_ = true;
-      c->OnDestroy();
+      if (c->awoken_) c->OnDestroy();
     }
   };
   struct PostOrder {
@@ -221,7 +221,7 @@ void World::ProcessDestroys() {
         StopOwner(c);
         KillTweensOf(c, nullptr, c->owner_);
         c->destroyDone_ = true;
-        c->OnDestroy();
+        if (c->awoken_) c->OnDestroy();
         if (c->live_) {
           c->live_ = false;
           RemoveFromUpdate(c);
@@ -305,8 +305,12 @@ std::vector<GameObject*> Scene::FindGameObjectsWithTag(std::string_view tag, boo
 
 void Scene::FlushDestroyed() {
   auto& world = detail::World::Get();
+  if (world.inFrame) {
+    LogError("Scene: FlushDestroyed refused inside a frame (destroys run at its end)");
+    return;
+  }
   world.ProcessDestroys();
-  if (!world.inFrame) world.CompactUpdateList();
+  world.CompactUpdateList();
 }
 
 void Scene::ResetForTests() {

@@ -37,7 +37,7 @@ class Scene {
   static GameObject* FindWithTag(std::string_view tag, bool includeInactive = false);
   static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag, bool includeInactive = false);
 
-  // Runs every pending destroy now (the frame loop does this at the end of each frame).
+  // Runs every pending destroy now, between frames (the frame loop does this at the end of each frame).
   static void FlushDestroyed();
 
   // Tears the whole scene down (OnDisable, OnDestroy, routines stopped, tweens killed) and starts a fresh

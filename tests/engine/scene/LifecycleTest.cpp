@@ -134,6 +134,15 @@ TEST_F(SceneTest, DestroyingOneComponentKeepsTheOthers) {
   EXPECT_NE(obj->GetComponent<Marker>(), nullptr);
 }
 
+TEST_F(SceneTest, ComponentThatNeverWokeGetsNoOnDestroy) {
+  GameObject* sleeper = GameObject::Create("sleeper");
+  sleeper->SetActive(false);
+  sleeper->AddComponent<Recorder>(&log_, "z");
+  engine::Destroy(sleeper);
+  EXPECT_THAT(Frame(), ElementsAre());
+  EXPECT_EQ(engine::Scene::RootCount(), 0u);
+}
+
 TEST_F(SceneTest, FocusAndQuitReachOnlyActiveEnabledComponents) {
   GameObject::Create("on")->AddComponent<Recorder>(&log_, "on");
   GameObject* off = GameObject::Create("off");

@@ -101,6 +101,16 @@ TEST_F(ObjectPoolTest, SurvivesASceneReset) {
   ASSERT_NE(fresh, nullptr);
   EXPECT_TRUE(pool_.Despawn(fresh));
   EXPECT_EQ(fresh->Parent(), pool_.Holder());
+  // The holder destroyed by someone else: a new one takes over, and the old one's end leaves it alone.
+  engine::Destroy(pool_.Holder());
+  GameObject* next = pool_.Spawn(nullptr);
+  EXPECT_NE(next, fresh);
+  pool_.Despawn(next);
+  GameObject* holder = pool_.Holder();
+  Runtime::Step(0.1);
+  EXPECT_EQ(pool_.Holder(), holder);
+  EXPECT_EQ(pool_.CountInactive(), 1u);
+  EXPECT_EQ(pool_.Spawn(nullptr), next);
 }
 
 TEST_F(ObjectPoolTest, TemplateThatFailsIsLogged) {

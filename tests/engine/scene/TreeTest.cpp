@@ -59,6 +59,11 @@ TEST_F(SceneTest, ComponentLookupsHonourInactiveObjects) {
   EXPECT_EQ(GameObject::Create("x", shown)->GetComponentInParent<Marker>(), inShown);
   engine::Destroy(inShown);
   EXPECT_EQ(shown->GetComponentInParent<Marker>(), atRoot);
+  // A screen being replaced: the doomed one is not found any more, the new one is.
+  engine::Destroy(root);
+  auto* replacement = GameObject::Create("root")->AddComponent<Marker>();
+  EXPECT_EQ(Scene::FindObjectOfType<Marker>(true), replacement);
+  EXPECT_EQ(Scene::FindObjectsOfType<Marker>(true).size(), 1u);
 }
 
 TEST_F(SceneTest, FindsByTag) {
