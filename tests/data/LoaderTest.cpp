@@ -54,7 +54,7 @@ class LoaderTest : public ::testing::Test {
   void WriteBytes(const std::string& table, const std::vector<uint8_t>& bytes) {
     std::FILE* f = std::fopen((folder_ + "/" + table + ".bytes").c_str(), "wb");
     ASSERT_NE(f, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
   }
 
