@@ -123,6 +123,28 @@ void BM_SaveProcedure(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveProcedure)->Arg(50)->Arg(400)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// The backup rotation alone (both files), the part of a save that follows the one-step write.
+void BM_BackupRotation(benchmark::State& state) {
+  Folder folder;
+  for (int i = 0; i < 60; ++i) DataManager::SetEventContains(i);
+  for (int i = 0; i < 40; ++i) DataManager::SetAchievementState(i, true);
+  DataManager::SaveGameDataToAutoSavedGameData();
+  const size_t bytes = engine::SaveFile::LoadRawBytes(DataManager::AutoSavedGameDataFilePath).value.size() +
+                       engine::SaveFile::LoadRawBytes(DataManager::CollectibleItemDataFilePath).value.size();
+  BareWriter bare(folder.Path(), bytes);
+  double measured = 0, bareTotal = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    DataManager::Backup();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    measured += seconds;
+    bareTotal += bare.Seconds();
+  }
+  Report(state, measured, bareTotal, bytes);
+}
+BENCHMARK(BM_BackupRotation)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

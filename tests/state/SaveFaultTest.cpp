@@ -14,6 +14,8 @@
 
 #include "StateFixture.h"
 #include "engine/base/Log.h"
+#include "state/OpitonSettingWithPlaying.h"
+#include "state/OptionSetting.h"
 #include "state/SaveFileCopies.h"
 
 namespace state_test {
@@ -236,7 +238,7 @@ std::vector<GarbleCase> GarbleCases(const std::string& scratch) {
   };
 }
 
-TEST_F(SaveFaultTest, GarbledAutoSaveIsRestoredFromItsNewestBackup) {
+TEST_F(SaveFaultTest, AGarbledMainFileIsRestoredFromItsNewestBackup) {
   AddCharacters(2);
   DataManager::SetAchievementState(1, true);
   for (int id = 10000101; id <= 10000103; ++id) {
@@ -249,18 +251,49 @@ TEST_F(SaveFaultTest, GarbledAutoSaveIsRestoredFromItsNewestBackup) {
                                "AutoSavedGameData.bak3",   "CollectableItemData.bytes", "CollectableItemData.bak1",
                                "CollectableItemData.bak2", "CollectableItemData.bak3"};
   for (const char* name : files) ASSERT_TRUE(SaveFile::CopyFile(name, std::string("keep-") + name).Ok()) << name;
+  for (std::string_view target : {kAuto, kCollect}) {
+    for (const GarbleCase& c : GarbleCases(Path("scratch.db"))) {
+      SCOPED_TRACE(std::string(target) + ": " + c.name);
+      for (const char* name : files) ASSERT_TRUE(SaveFile::CopyFile(std::string("keep-") + name, name).Ok());
+      ASSERT_TRUE(SaveFile::SaveRawBytes(c.garble(healthy), target).Ok());
+      Restart();
+      engine::LogCapture log;
+      DataManager::InitPlayerData();
+      DataManager::LoadGameDataFromAutoSavedGameData();
+      EXPECT_TRUE(log.Contains("SaveFile Exit but Broken !!!!"));
+      EXPECT_FALSE(DataManager::SaveDataBrokenAlarm());
+      EXPECT_EQ(DataManager::Id(), 10000103);
+      EXPECT_TRUE(DataManager::GetAchievementState(1));
+    }
+  }
+}
+
+TEST_F(SaveFaultTest, GarbledOldFilesLeaveTheDefaults) {
+  ::SettingValue speed;
+  speed.num = 1;
+  speed.key = "DEFAULT_GAME_SPEED";
+  speed.floatValue = 2.0f;
+  Table::SettingValue().Add(speed);
+  CoreSystem::Setting::Instance().Init();
   for (const GarbleCase& c : GarbleCases(Path("scratch.db"))) {
     SCOPED_TRACE(c.name);
-    for (const char* name : files) ASSERT_TRUE(SaveFile::CopyFile(std::string("keep-") + name, name).Ok());
-    ASSERT_TRUE(SaveFile::SaveRawBytes(c.garble(healthy), kAuto).Ok());
+    engine::Preferences::DeleteAll();
+    const std::vector<std::uint8_t> bytes = c.garble(std::vector<std::uint8_t>(4096, 0x42));
+    ASSERT_TRUE(SaveFile::SaveRawBytes(bytes, "Setting.bytes").Ok());
+    ASSERT_TRUE(SaveFile::SaveRawBytes(bytes, "PlayerData.bytes").Ok());
     Restart();
-    engine::LogCapture log;
+    DataManager::InitLanguageSetting();
     DataManager::InitPlayerData();
+    DataManager::OptionStore().Init();
+    DataManager::PlayingOptionStore().Init();
     DataManager::LoadGameDataFromAutoSavedGameData();
-    EXPECT_TRUE(log.Contains("SaveFile Exit but Broken !!!!"));
     EXPECT_FALSE(DataManager::SaveDataBrokenAlarm());
-    EXPECT_EQ(DataManager::Id(), 10000103);
-    EXPECT_TRUE(DataManager::GetAchievementState(1));
+    EXPECT_FALSE(Exists("PlayerData.bytes"));
+    EXPECT_FLOAT_EQ(DataManager::BackgroundMusicVolume(), 0.5f);
+    EXPECT_FLOAT_EQ(DataManager::ChatAppearingSpeed(), 2.0f);
+    EXPECT_EQ(DataManager::ClearCount(), 0);
+    EXPECT_EQ(DataManager::Id(), 10000100);
+    EXPECT_TRUE(DataManager::GetCharacterInfoAddList().empty());
   }
 }
 
