@@ -7,6 +7,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
 #include "engine/ui/ComponentRegistry.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 
 namespace engine {
@@ -74,9 +75,11 @@ void Animator::Begin(std::shared_ptr<const AnimationClip> clip, bool fromSlot) {
   time_ = 0.0f;
   frame_ = -1;
   ShowFrame(playing_->FrameAt(0.0f));
+  if (IsActiveAndEnabled()) EventSystem::SetMoving(moving_, true);
 }
 
 void Animator::Stop() {
+  EventSystem::SetMoving(moving_, false);
   playing_.reset();
   finished_ = false;
   time_ = 0.0f;
@@ -157,7 +160,14 @@ void Animator::Advance(float seconds) {
   ShowFrame(clip->FrameAt(time_));
 }
 
-void Animator::LateUpdate() { Advance(Time::DeltaTime()); }
+void Animator::LateUpdate() {
+  Advance(Time::DeltaTime());
+  EventSystem::SetMoving(moving_, IsPlaying());
+}
+
+void Animator::OnDisable() { EventSystem::SetMoving(moving_, false); }
+
+Animator::~Animator() { EventSystem::SetMoving(moving_, false); }
 
 void Animator::DeclareFields(FieldTable<Animator>& t) {
   t.Field("triggers", &Animator::triggers_).Field("speed", &Animator::speed_);

@@ -74,8 +74,11 @@ class Animator : public Component {
 
   static void DeclareFields(FieldTable<Animator>& table);
 
+  ~Animator() override;
+
  protected:
   void LateUpdate() override;
+  void OnDisable() override;
 
  private:
   void Begin(std::shared_ptr<const AnimationClip> clip, bool fromSlot);
@@ -92,6 +95,7 @@ class Animator : public Component {
   int frame_ = -1;
   float speed_ = 1.0f;
   Image* image_ = nullptr;
+  bool moving_ = false;  // playing (see EventSystem::SetMoving)
 };
 
 }  // namespace engine

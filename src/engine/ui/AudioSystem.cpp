@@ -13,6 +13,8 @@
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/base/SafePath.h"
+#include "engine/scene/Resources.h"
+#include "engine/scene/Runtime.h"
 
 namespace engine {
 
@@ -79,7 +81,8 @@ struct AudioSystem::Impl {
   Mix_Chunk* Chunk(const AudioItem& item) {
     auto found = chunks.find(item.file);
     if (found != chunks.end()) return found->second;
-    auto path = JoinConfined(resourcesRoot, item.file, "audio item " + item.id);
+    auto path = JoinConfined(resourcesRoot.empty() ? Resources::Root() : resourcesRoot, item.file,
+                             "audio item " + item.id);
     if (!path) return nullptr;
     Mix_Chunk* chunk = Mix_LoadWAV(path->c_str());
     if (!chunk) {
@@ -434,6 +437,10 @@ void AudioSystem::Update() {
     }
   }
   for (int c : ended) impl_->Halt(c);
+}
+
+int AudioSystem::InstallFrameHook() {
+  return Runtime::AddHook(FramePhase::Animate, [] { AudioSystem::Get().Update(); });
 }
 
 }  // namespace engine

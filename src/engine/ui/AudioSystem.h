@@ -29,7 +29,8 @@ class AudioSystem {
   void Close();
   bool IsOpen() const;
 
-  // Audio files are found under this folder (item files are confined to it).
+  // Audio files are found under this folder (item files are confined to it); the resources root of
+  // engine::Resources when none is set.
   void SetResourcesRoot(std::string root);
   // Replaces the configuration; whatever plays is stopped. Clips load on first use.
   void SetConfig(AudioConfig config);
@@ -68,6 +69,8 @@ class AudioSystem {
 
   // Releases channels whose voice has ended. Called once per frame; cheap when nothing plays.
   void Update();
+  // Registers Update with the frame loop (after the tweens, with the animators).
+  static int InstallFrameHook();
 
   struct Impl;
 

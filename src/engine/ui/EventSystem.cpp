@@ -338,7 +338,20 @@ void EventSystem::PollSdlEvents() {
   while (SDL_PollEvent(&ev)) HandleSdlEvent(ev);
 }
 
+namespace {
+int g_movingWidgets = 0;
+}  // namespace
+
+void EventSystem::SetMoving(bool& flag, bool moving) {
+  if (flag == moving) return;
+  flag = moving;
+  g_movingWidgets += moving ? 1 : -1;
+}
+
+int EventSystem::MovingWidgets() { return g_movingWidgets; }
+
 int EventSystem::InstallFrameHook(bool pollSdl) {
+  Runtime::AddActivityCheck([] { return g_movingWidgets > 0; });
   return Runtime::AddHook(FramePhase::Input, [pollSdl] {
     Input::BeginFrame();
     if (pollSdl) EventSystem::Get().PollSdlEvents();

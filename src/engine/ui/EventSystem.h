@@ -42,8 +42,14 @@ class EventSystem {
   bool HandleSdlEvent(const SDL_Event& event);
   // Polls and handles every pending SDL event (the input step of the frame).
   void PollSdlEvents();
-  // Registers the input step (key state reset, then SDL polling) with the frame loop.
+  // Registers the input step (key state reset, then SDL polling) with the frame loop, and an activity
+  // check that keeps the loop from idling while a widget moves on its own.
   int InstallFrameHook(bool pollSdl = true);
+
+  // Widgets that move without input (a scroll area's inertia or spring, a playing animator) keep a flag
+  // here; while any is set the frame loop does not block on input.
+  static void SetMoving(bool& flag, bool moving);
+  static int MovingWidgets();
 
   // Injection at canvas points, for the headless driver and tests. `pointerId` -1 is the mouse; fingers
   // are 0 and up.

@@ -6,6 +6,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
+#include "engine/ui/EventSystem.h"
 
 namespace engine {
 
@@ -263,7 +264,15 @@ void ScrollRect::LateUpdate() {
   }
   prevPosition_ = ContentPosition();
   hasPrev_ = true;
+  EventSystem::SetMoving(moving_, !dragging_ && (velocity_ != Vector2{} || CalculateOffset(Vector2{}) != Vector2{}));
 }
+
+void ScrollRect::OnDisable() {
+  dragging_ = false;
+  EventSystem::SetMoving(moving_, false);
+}
+
+ScrollRect::~ScrollRect() { EventSystem::SetMoving(moving_, false); }
 
 }  // namespace engine
 

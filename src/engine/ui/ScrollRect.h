@@ -84,8 +84,11 @@ class ScrollRect : public Component,
 
   static void DeclareFields(FieldTable<ScrollRect>& table);
 
+  ~ScrollRect() override;
+
  protected:
   void LateUpdate() override;
+  void OnDisable() override;
 
  private:
   struct Bounds {
@@ -119,6 +122,7 @@ class ScrollRect : public Component,
   Vector2 contentStart_;
   Vector2 prevPosition_;
   bool hasPrev_ = false;
+  bool moving_ = false;  // moving on its own (see EventSystem::SetMoving)
 
   struct Listener {
     int id;

@@ -66,7 +66,9 @@ TEST_F(AnimatorTest, FramesAndEventsComeAtTheirTimes) {
   auto* receiver = o->GetComponent<Receiver>();
   auto clip = Clip("door");
   animator->OverrideController()->SetClip(engine::AnimatorOverrideController::kClipSlot, clip);
+  events().InstallFrameHook(false);
   ASSERT_TRUE(animator->SetTrigger("PlayAnimation"));
+  EXPECT_TRUE(engine::Runtime::IsWaitingOnTime());  // a playing clip keeps the loop from idling
   auto* image = o->GetComponent<engine::Image>();
   EXPECT_EQ(image->Sprite(), clip->sprites[0]);
   std::vector<int> frames;
@@ -82,6 +84,7 @@ TEST_F(AnimatorTest, FramesAndEventsComeAtTheirTimes) {
   EXPECT_EQ(receiver->heard[1].first, "end");
   EXPECT_NEAR(receiver->heard[1].second, 0.40, 1e-6);
   EXPECT_FALSE(animator->IsPlaying());
+  EXPECT_FALSE(engine::Runtime::IsWaitingOnTime());
 }
 
 TEST_F(AnimatorTest, LoopingClipRepeatsItsEventsEveryPass) {

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -308,6 +309,24 @@ TEST_F(AudioOutputTest, StopFadesOutToSilence) {
     ASSERT_NEAR(a[w] / a0, 1.0f - (w - decline + 0.5f) / 40.0f, 0.05f) << w;
   ASSERT_GT(static_cast<int>(a.size()), decline + 50);
   for (int w = decline + 42; w < static_cast<int>(a.size()); ++w) ASSERT_NEAR(a[w], 0.0f, 0.002f) << w;
+}
+
+TEST_F(AudioOutputTest, MusicVolumeZeroBeforeTheFirstTrackKeepsItSilent) {
+  ASSERT_TRUE(audio().SetCategoryVolume("Music_Category", 0.0f));
+  ASSERT_TRUE(audio().PlayMusic("bgm_a", 0.0f));
+  ASSERT_TRUE(audio().PlayEffect("efm_hit"));
+  Mix(0.3);
+  const auto music = Amplitudes(400.0f);
+  const auto effect = Amplitudes(600.0f);
+  // Where the effect plays steadily (its start and the cut at closing smear the spectrum), at item
+  // volume 0.3 × 0.5 with its category untouched, nothing of the music is heard.
+  int steady = 0;
+  for (size_t w = 0; w < music.size(); ++w) {
+    if (std::fabs(effect[w] - 0.15f) > 0.01f) continue;
+    ++steady;
+    ASSERT_LT(music[w], 0.002f) << w;
+  }
+  EXPECT_GT(steady, 20);
 }
 
 TEST_F(AudioOutputTest, PlayingThePlayingTrackAgainRestartsIt) {

@@ -196,6 +196,7 @@ TEST_F(ScrollRectTest, PulledPastTheTopItStretchesLessAndSpringsBack) {
 }
 
 TEST_F(ScrollRectTest, InertiaCarriesOnAndSlowsDown) {
+  events().InstallFrameHook(false);
   scroll_->SetVerticalNormalizedPosition(0.5f);
   Drag(400, 300);  // 10 px per frame upwards
   events().InjectPointerUp({250, 300});
@@ -204,12 +205,15 @@ TEST_F(ScrollRectTest, InertiaCarriesOnAndSlowsDown) {
   const float v1 = scroll_->Velocity().y;
   EXPECT_LT(v1, 0);
   EXPECT_LT(Y(), atRelease);
+  EXPECT_TRUE(engine::Runtime::IsWaitingOnTime());  // the loop must not idle while it glides
   Frames(10);
   EXPECT_GT(scroll_->Velocity().y, v1);  // slower
   // A press stops it.
   events().InjectPointerDown({250, 250});
   EXPECT_EQ(scroll_->Velocity(), (Vector2{0, 0}));
   events().InjectPointerUp({250, 250});
+  Frames(1);
+  EXPECT_FALSE(engine::Runtime::IsWaitingOnTime());
 }
 
 TEST_F(ScrollRectTest, WheelMovesTheContentAndClampedStopsAtTheEnds) {
