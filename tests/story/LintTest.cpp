@@ -121,6 +121,10 @@ INSTANTIATE_TEST_SUITE_P(
                    Replace(s, kChapter, "1,50\t0\t\t\t\n", "1,50\t0\t\t\t\ttrue\n");
                  },
                  L::Warning, "the row's conditions are not evaluated", 5},
+        LintCase{"interface_text_the_game_shows_is_missing", [](Files& s, Files&) { Replace(s, "tables/LanguageKOR.tsv", "\n68\tui", "\n1068\tui"); },
+                 L::Error, "interface text 68 (STORE), which the game shows, has no row", 0},
+        LintCase{"sprite_the_game_names_is_missing", [](Files&, Files& r) { r.erase("Atlas/Icon/ui_ic_locked_03.png"); },
+                 L::Error, "sprite (THUMBNAIL_DEFAULT) 'ui_ic_locked_03': no sprite", 0},
         LintCase{"command_that_does_nothing", [](Files& s, Files&) { Replace(s, kChapter, "Play\tEFM\tefm_b", "Stop\tEFM\tefm_b"); },
                  L::Warning, "Stop with EFM does nothing", 6},
         LintCase{"end_id_missing_from_end_table", [](Files& s, Files&) { Replace(s, kChapter, "Show\tEnd\t8001", "Show\tDeath\t8999"); },

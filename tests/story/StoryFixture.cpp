@@ -45,7 +45,12 @@ Files ReadTree(const fs::path& root) {
   return files;
 }
 
+// The interface texts the game shows by itself; a fixture that leaves one out is reported by lint.
+const int kSystemTextIds[] = {0, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 20, 24, 25, 27, 37, 38, 63, 64, 65, 68, 69, 73, 204};
+
 Files ValidSources() {
+  std::string systemTexts;
+  for (int id : kSystemTextIds) systemTexts += std::to_string(id) + "\tui\t가\ta\t甲\n";
   return {
       {"tables/LanguageKOR.tsv",
        "num\tcontent\tkor\teng\tcns\n"
@@ -53,7 +58,8 @@ Files ValidSources() {
        "2\tnotice\t알림\tA notice\t通知\n"
        "3\tending\t끝\tThe end\t结局\n"
        "4\troute\t첫날\tDay one\t第一天\n"
-       "5\tachievement\t첫 만남\tFirst meeting\t初次见面\n"},
+       "5\tachievement\t첫 만남\tFirst meeting\t初次见面\n" +
+           systemTexts},
       {"tables/SourceList.tsv", "Num\tImage\n1\tThumbnail/face\n2\tImages/pic\n"},
       {"tables/Character.tsv", "num\ttype\tnameCode\tnotiTextID\tprofileImageCode\n0\t0\t1\t1\t1\n1\t1\t1\t1\t1\n"},
       {"tables/End.tsv", "num\tsubtitleCode\timageCode\tresetID\tbgm\n8001\t3\t2\t10000100\tbgm_a\n"},
@@ -87,6 +93,12 @@ Files ValidResources() {
     files[std::string("Sounds/") + id + ".ogg"] = "ogg";
   }
   files["Sounds/AudioConfig.json"] = R"({"categories": [{"name": "Sound_Category"}], "items": [)" + items + "]}";
+  for (const char* sprite : {"Atlas/ChatViewBg/default", "Atlas/Achievement/ui_ic_locked_00", "Atlas/Timeline/ui_ti_th_19",
+                             "Atlas/Icon/ui_ic_locked_01", "Atlas/Icon/ui_ic_locked_02", "Atlas/Icon/ui_ic_locked_03",
+                             "Atlas/Timeline/unknown_230", "Atlas/Thumbnail/unknown", "Atlas/Images/error", "Atlas/UI/title",
+                             "Atlas/UI/title_KOR", "Atlas/UI/title_ENG", "Atlas/UI/title_CNS"}) {
+    files[std::string(sprite) + ".png"] = "png";
+  }
   files["Atlas/Thumbnail/face.png"] = "png";
   files["Atlas/Images/pic.png"] = "png";
   files["Animations/clip_a.json"] =

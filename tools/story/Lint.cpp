@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "Names.h"
+#include "config/Define.h"
 
 namespace story {
 namespace {
@@ -30,8 +31,42 @@ enum Par {
   pAchievementHint = 15, pHistoryHint = 16, pCharacterInfo = 17, pBackground = 18, pFadeIn = 19, pFadeOut = 20,
 };
 
-// Fixed audio ids the game itself plays (title music, credits music, clicks).
-const char* const kSystemAudio[] = {"bgm_op_bubbles", "bgm_endingcredit", "efm_menu_click", "efm_select_click"};
+using vask::global::Define;
+
+struct Named {
+  const char* name;
+  std::string_view value;
+};
+struct NamedId {
+  const char* name;
+  int value;
+};
+
+// What the game plays, shows and looks up by itself, whatever the story says.
+constexpr Named kSystemAudio[] = {
+    {"DEFAULT_BGM", Define::DEFAULT_BGM}, {"ENDING_BGM", Define::ENDING_BGM}, {"UI_CLICK_EFM", Define::UI_CLICK_EFM},
+    {"SELECT_CLICK_EFM", Define::SELECT_CLICK_EFM}, {"INTRO_CLICK_EFM", Define::INTRO_CLICK_EFM}};
+constexpr Named kSystemSprites[] = {
+    {"DEFAULT_BG_IMG", Define::DEFAULT_BG_IMG}, {"ACHIVE_LOCK_IMG", Define::ACHIVE_LOCK_IMG},
+    {"ARTIFACTS_LOCK_IMG", Define::ARTIFACTS_LOCK_IMG}, {"DEFAULT_LOCK_IMG", Define::DEFAULT_LOCK_IMG},
+    {"TIMELINE_LOCK_IMG", Define::TIMELINE_LOCK_IMG}, {"TIMELINE_SUBITEM_LOCK_IMG", Define::TIMELINE_SUBITEM_LOCK_IMG},
+    {"ENDING_LOCK_IMG", Define::ENDING_LOCK_IMG}, {"THUMBNAIL_DEFAULT", Define::THUMBNAIL_DEFAULT},
+    {"THUMBNAIL_UNKNOWN", Define::THUMBNAIL_UNKNOWN}, {"the missing-picture fallback", "Images/error"},
+    {"the title picture", "title"}, {"the Korean title picture", "title_KOR"}, {"the English title picture", "title_ENG"},
+    {"the Chinese title picture", "title_CNS"}};
+constexpr NamedId kSystemTexts[] = {
+    {"TAP_TO_CONTINUE", Define::TAP_TO_CONTINUE}, {"TURN_ON_MUSIC", Define::TURN_ON_MUSIC},
+    {"ACHIEVEMENT", Define::ACHIEVEMENT}, {"ALBUM", Define::ALBUM}, {"CHARACTER", Define::CHARACTER},
+    {"TIME_LINE", Define::TIME_LINE}, {"SET_TITLE", Define::SET_TITLE}, {"FAVOR", Define::FAVOR}, {"MAX", Define::MAX},
+    {"PRE_HISTORY", Define::PRE_HISTORY}, {"SETTING", Define::SETTING}, {"BGM_MUSIC", Define::BGM_MUSIC},
+    {"EFFECT_SOUND", Define::EFFECT_SOUND}, {"GAME_SPEED", Define::GAME_SPEED}, {"LANGUAGE", Define::LANGUAGE},
+    {"CREDIT", Define::CREDIT}, {"ARE_U_SET_TITLE", Define::ARE_U_SET_TITLE}, {"ALBUM_UNLOCK_TXT", Define::ALBUM_UNLOCK_TXT},
+    {"BTN_TXT_YES", Define::BTN_TXT_YES}, {"BTN_TXT_NO", Define::BTN_TXT_NO}, {"TXT_DATA_LODING", Define::TXT_DATA_LODING},
+    {"SAVE_GAME_DATA", Define::SAVE_GAME_DATA}, {"LOAD_GAME_DATA", Define::LOAD_GAME_DATA},
+    {"GOTO_CHECK_POINT", Define::GOTO_CHECK_POINT}, {"ENDING_CREDIT_UI_MAIN_TXT", Define::ENDING_CREDIT_UI_MAIN_TXT},
+    {"ACHIEVEMENT_UNLOCK_TXT", Define::ACHIEVEMENT_UNLOCK_TXT}, {"STORE", Define::STORE},
+    {"RESTART_TXT", Define::RESTART_TXT}, {"CHECK_POINT_POP_TITLE", Define::CHECK_POINT_POP_TITLE},
+    {"TAP_TO_DESCRIPTION", Define::TAP_TO_DESCRIPTION}};
 
 bool IsChoice(int kind) { return kind == kSelect || kind == kSelect1 || kind == kSelect3 || kind == kSelect4; }
 
@@ -99,9 +134,17 @@ class Linter {
     Index();
     CheckShared();
     for (const auto& [n, chapter] : story_.chapters) CheckChapter(chapter);
+    // Interface texts the game shows by itself (a story without interface texts is a fragment: not checked).
+    if (!story_.language.rows.empty()) {
+      const Where at = story_.language.where.front();
+      for (const NamedId& t : kSystemTexts) {
+        if (!texts_.count(t.value)) Error({at.file, 0}, "interface text " + std::to_string(t.value) + " (" + t.name + "), which the game shows, has no row");
+      }
+    }
     if (res_) {
       for (const std::string& p : res_->problems) Error({res_->root, 0}, p);
-      for (const char* id : kSystemAudio) CheckAudio({res_->root + "/Sounds/AudioConfig.json", 0}, id, "the game's own");
+      for (const Named& a : kSystemAudio) CheckAudio({res_->root + "/Sounds/AudioConfig.json", 0}, std::string(a.value), std::string("the game's own (") + a.name + ")");
+      for (const Named& sp : kSystemSprites) Sprite({res_->root + "/Atlas", 0}, std::string(sp.value), std::string("the game's own sprite (") + sp.name + ")");
       for (const auto& [id, file] : res_->audioFiles) {
         if (!res_->HasFile(file)) Error({res_->root + "/Sounds/AudioConfig.json", 0}, "audio id " + Quote(id) + " names the file " + Quote(file) + ", which does not exist");
       }
