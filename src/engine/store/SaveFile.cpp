@@ -420,6 +420,10 @@ class Store {
   // Anything beside a file that is not a save file is garbage and goes.
   void Settle(const std::string& path, std::string_view file) {
     if (!StampOf(path)) return;
+    if (!IsOpen(path) && !HasJournal(path)) {
+      open_.erase(path);  // already self-contained: no need to open it
+      return;
+    }
     SaveStatus status;
     if (Acquire(path, file, status)) {
       Drop(path, Close::Clean);
@@ -431,11 +435,22 @@ class Store {
 
   // Folds the journal in but keeps the database open (copies and raw reads).
   void Checkpoint(const std::string& path, std::string_view file) {
+    if (!IsOpen(path) && !HasJournal(path)) return;
     SaveStatus status;
     Entry* entry = Acquire(path, file, status);
     if (!entry) return;
     sqlite3_wal_checkpoint_v2(entry->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     Restamp(path);
+  }
+
+  bool IsOpen(const std::string& path) const {
+    auto it = open_.find(path);
+    return it != open_.end() && it->second.db != nullptr;
+  }
+  // A journal beside a file that is not open is what a crash left: committed data not yet in the file.
+  static bool HasJournal(const std::string& path) {
+    auto stamp = StampOf(path + "-wal");
+    return stamp && stamp->size > 0;
   }
 
   void CloseAll() {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <limits>
@@ -405,4 +407,60 @@ TEST_F(SaveFileTest, EncryptedValuesNeedTheRightPasswordWhichIsNeverLogged) {
 
   ASSERT_GT(log.Count(""), 0u) << "the failures above were logged";
   for (const auto& line : log.Texts()) EXPECT_EQ(line.find(password), std::string::npos) << line;
+}
+
+TEST_F(SaveFileTest, DamagedValuesAreFailuresNotCrashes) {
+  ASSERT_TRUE(SaveFile::SaveIntList("ints", {1, 2, 3}, kFile).Ok());
+  ASSERT_TRUE(SaveFile::SaveRecordList("rows", ChatRows(), kFile).Ok());
+  ASSERT_TRUE(SaveFile::SaveBool("flag", true, kFile).Ok());
+  ASSERT_TRUE(SaveFile::SaveInt("int", 1, kFile).Ok());
+  SaveFile::CloseAll();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(PathOf(kFile).c_str(), &db), SQLITE_OK);
+  // Counts that promise more than the value holds, a cut value, a bool that is neither 0 nor 1.
+  const char* damage[] = {
+      "UPDATE tl_values SET value = x'ffffffff01000000' WHERE key = 'ints'",
+      "UPDATE tl_values SET value = x'ffffff7f' || substr(value, 5) WHERE key = 'rows'",
+      "UPDATE tl_values SET value = x'02' WHERE key = 'flag'",
+      "UPDATE tl_values SET value = x'0100' WHERE key = 'int'",
+  };
+  for (const char* sql : damage) ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+  sqlite3_close(db);
+
+  EXPECT_EQ(SaveFile::LoadIntList("ints", kFile, {9}).status.error, SaveError::NotASaveFile);
+  EXPECT_EQ(SaveFile::LoadIntList("ints", kFile, {9}).value, std::vector<std::int32_t>{9});
+  EXPECT_EQ(SaveFile::LoadRecordList("rows", kFile).status.error, SaveError::NotASaveFile);
+  EXPECT_EQ(SaveFile::LoadBool("flag", kFile).status.error, SaveError::NotASaveFile);
+  EXPECT_EQ(SaveFile::LoadInt("int", kFile, 5).value, 5);
+}
+
+TEST_F(SaveFileTest, AJournalLeftByACrashIsFoldedIntoCopiesRenamesAndRawBytes) {
+  // A child commits `value`, then dies without closing: the commit lives only in the journal beside the file.
+  auto crashAfterWriting = [&](int value) {
+    SaveFile::CloseAll();
+    pid_t pid = ::fork();
+    if (pid == 0) _exit(SaveFile::SaveInt("ChatID", value, kFile).Ok() ? 0 : 1);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+           std::filesystem::exists(PathOf(kFile) + "-wal");
+  };
+  ASSERT_TRUE(SaveFile::SaveInt("ChatID", 1, kFile).Ok());
+  ASSERT_TRUE(crashAfterWriting(2));
+
+  ASSERT_TRUE(SaveFile::CopyFile(kFile, "AutoSavedGameData.bak1").Ok());
+  SaveFile::CloseAll();
+  EXPECT_EQ(SaveFile::LoadInt("ChatID", "AutoSavedGameData.bak1").value, 2);
+  auto raw = SaveFile::LoadRawBytes(kFile);
+  TempDir elsewhere;
+  WriteBytes(elsewhere / "x.bytes", std::vector<char>(raw.value.begin(), raw.value.end()));
+  SaveSettings other;
+  other.folder = elsewhere.path;
+  EXPECT_EQ(SaveFile::LoadInt("ChatID", "x.bytes", 0, other).value, 2);
+
+  ASSERT_TRUE(crashAfterWriting(3));
+  ASSERT_TRUE(SaveFile::RenameFile(kFile, "AutoSavedGameData.bak2").Ok());
+  SaveFile::CloseAll();
+  EXPECT_FALSE(std::filesystem::exists(PathOf(kFile) + "-wal")) << "the journal went with its file";
+  EXPECT_EQ(SaveFile::LoadInt("ChatID", "AutoSavedGameData.bak2").value, 3);
 }
