@@ -1,12 +1,13 @@
 #!/bin/sh
 # Rewrites content/resources/Sounds/AudioConfig.json from the recipes here: one item per recipe, music
-# (bgm_*) looping at 0.6 in Music_Category, effects at 0.8 in Sound_Category. Run it after adding a recipe;
+# (bgm_*) looping at 0.6 in Music_Category, effects at 0.8 in Sound_Category, music changing over 1.5 s. Run it after adding a recipe;
 # adjust single volumes in the case list below.
 set -eu
 cd "$(dirname "$0")"
 out=../resources/Sounds/AudioConfig.json
 {
   echo '{'
+  echo '  "musicCrossFade": 1.5,'
   echo '  "categories": ['
   echo '    {"name": "Music_Category", "volume": 1.0},'
   echo '    {"name": "Sound_Category", "volume": 1.0}'
