@@ -191,7 +191,7 @@ Story LoadSources(const std::string& dirIn, std::vector<std::string>* notes, Pro
   });
   if (fs::is_directory(dir / "tables", ec)) {
     for (const auto& e : fs::directory_iterator(dir / "tables")) {
-      if (e.path().extension() != ".tsv") continue;
+      if (e.path().extension() != ".tsv" || e.path().filename().string()[0] == '.') continue;  // editors' lock files
       bool known = false;
       story.ForEachShared([&](auto& sheet) { known = known || e.path().stem() == sheet.name; });
       if (!known) throw SourceError(e.path().string(), 1, 1, "expected the name of a shared table (Achievement, Character, ... Timeline)");
@@ -200,7 +200,7 @@ Story LoadSources(const std::string& dirIn, std::vector<std::string>* notes, Pro
   if (fs::is_directory(dir / "chapters", ec)) {
     std::vector<fs::path> files;
     for (const auto& e : fs::directory_iterator(dir / "chapters")) {
-      if (e.path().extension() == ".tsv") files.push_back(e.path());
+      if (e.path().extension() == ".tsv" && e.path().filename().string()[0] != '.') files.push_back(e.path());
     }
     std::sort(files.begin(), files.end());
     if (progress) progress->SetTotal(files.size());
