@@ -377,10 +377,9 @@ class Store {
         status = it->second.broken;
         return nullptr;
       }
-      // Changed behind our back. A file replaced by another one does not own the old journal; a file changed in
-      // place (another process writing it) may, so its journal stays for the next open to read.
-      bool replaced = it->second.stamp.dev != stamp->dev || it->second.stamp.ino != stamp->ino;
-      Drop(path, replaced ? Close::Discard : Close::Forget);
+      // Changed behind our back, by something other than SQLite (we hold the file's lock): the journal
+      // describes the old contents and replaying it onto the new ones would garble them.
+      Drop(path, Close::Discard);
     }
     Entry entry;
     status = OpenExisting(path, file, stamp->size, entry.db);
@@ -401,7 +400,6 @@ class Store {
   enum class Close {
     Clean,    // fold the journal into the file first
     Discard,  // throw the journal away with the connection
-    Forget,   // leave the journal as it is
   };
 
   void Drop(const std::string& path, Close how) {
@@ -409,7 +407,7 @@ class Store {
     if (it == open_.end()) return;
     FinalizeStatements(it->second);
     if (sqlite3* db = it->second.db) {
-      if (how != Close::Clean) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+      if (how == Close::Discard) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
       sqlite3_close(db);
       if (how == Close::Discard) RemoveSidecars(path);
     }

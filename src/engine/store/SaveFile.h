@@ -142,8 +142,9 @@ class SaveFile {
   static SaveStatus SaveRawBytes(const std::vector<std::uint8_t>& bytes, std::string_view file,
                                  const SaveSettings& settings = SaveSettings::Default());
 
-  // Closes every open database (cached between calls). Needed only before another program or a forked
-  // child touches the files; the library notices replaced files on its own.
+  // Closes every open database (cached between calls, holding the file's lock). Needed before another program
+  // or a forked child uses the files. A file replaced or rewritten behind the library's back is noticed by its
+  // identity, size and change time, and read afresh.
   static void CloseAll();
 };
 

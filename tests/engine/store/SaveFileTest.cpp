@@ -256,13 +256,27 @@ TEST_F(SaveFileTest, RawBytesOutAreSelfContainedAndInReplaceTheFile) {
 }
 
 TEST_F(SaveFileTest, AFileReplacedBehindTheLibraryIsReadAfresh) {
-  ASSERT_TRUE(SaveFile::SaveInt("ChatID", 1, kFile).Ok());
+  // Another file, larger, to put in place of the open one.
   ASSERT_TRUE(SaveFile::SaveInt("ChatID", 2, "other.bytes").Ok());
-  EXPECT_EQ(SaveFile::LoadInt("ChatID", kFile).value, 1);
+  for (int i = 0; i < 50; ++i) ASSERT_TRUE(SaveFile::SaveString("k" + std::to_string(i), std::string(300, 'x'), "other.bytes").Ok());
   auto bytes = SaveFile::LoadRawBytes("other.bytes").value;
-  std::filesystem::remove(PathOf(kFile));
-  WriteBytes(PathOf(kFile), std::vector<char>(bytes.begin(), bytes.end()));
-  EXPECT_EQ(SaveFile::LoadInt("ChatID", kFile).value, 2);
+  const std::vector<char> other(bytes.begin(), bytes.end());
+
+  for (bool inPlace : {false, true}) {
+    SCOPED_TRACE(inPlace ? "overwritten in place" : "replaced by a new file");
+    ASSERT_TRUE(SaveFile::DeleteFile(kFile).Ok());
+    // Open, with commits still in its journal.
+    for (int v = 0; v < 5; ++v) ASSERT_TRUE(SaveFile::SaveInt("ChatID", 1, kFile).Ok());
+    ASSERT_TRUE(SaveFile::SaveString("BackGroundImg", "mine", kFile).Ok());
+    EXPECT_EQ(SaveFile::LoadInt("ChatID", kFile).value, 1);
+    if (!inPlace) std::filesystem::remove(PathOf(kFile));
+    WriteBytes(PathOf(kFile), other);
+    auto read = SaveFile::LoadInt("ChatID", kFile);
+    EXPECT_TRUE(read.Ok()) << read.status.message;
+    EXPECT_EQ(read.value, 2);
+    EXPECT_FALSE(SaveFile::KeyExists("BackGroundImg", kFile).value) << "the old journal must not be replayed";
+    EXPECT_EQ(SaveFile::GetKeys(kFile).value.size(), 51u);
+  }
 }
 
 TEST_F(SaveFileTest, NamesOutsideTheFolderAreRefused) {
