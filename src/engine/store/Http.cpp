@@ -175,7 +175,8 @@ class Worker : public std::enable_shared_from_this<Worker> {
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    long timeoutMs = static_cast<long>(std::clamp(r.timeoutSeconds, 0.001, 86400.0) * 1000);
+    double seconds = r.timeoutSeconds > 0 ? std::min(r.timeoutSeconds, 86400.0) : 30.0;  // NaN too
+    long timeoutMs = std::max(1L, static_cast<long>(seconds * 1000));
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMs);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, p.errorBuffer);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnBody);

@@ -35,7 +35,7 @@ struct HttpRequest {
   std::string url;             // http or https only
   HttpHeaders headers;
   std::string body;
-  double timeoutSeconds = 30;  // the whole request, connection included
+  double timeoutSeconds = 30;  // the whole request, connection included; not above zero: 30
 };
 
 using HttpCompletion = std::function<void(const HttpResult&)>;
