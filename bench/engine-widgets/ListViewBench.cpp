@@ -107,9 +107,18 @@ long PeakResidentKb() {
   return usage.ru_maxrss;
 }
 
-// One scrolling frame: the content moves by a finger's worth (as a drag does) and the frame runs.
-void BM_ListScrollFrame(benchmark::State& state) {
-  engine::SetConsoleLogging(false);
+bool OpenHeadless(engine::Window& window, benchmark::State& state) {
+  engine::WindowOptions options;
+  options.headless = true;
+  if (window.Open(options)) return true;
+  state.SkipWithError("no headless window");
+  return false;
+}
+
+// Scrolling frames: each moves the content by a finger's worth (as a drag does), back and forth around
+// the middle, runs the frame and then `draw`.
+template <class Draw>
+void ScrollFrames(benchmark::State& state, Draw&& draw) {
   ListScene scene;
   const float middle = scene.list->ScrollPosition();
   float step = 23.0f;
@@ -119,6 +128,7 @@ void BM_ListScrollFrame(benchmark::State& state) {
     const long before = g_allocations;
     scene.scroll->MoveContent({0, -step});
     engine::Runtime::Step(1.0 / 60.0);
+    draw();
     allocations += g_allocations - before;
   }
   state.counters["allocs_per_frame"] =
@@ -127,29 +137,20 @@ void BM_ListScrollFrame(benchmark::State& state) {
       static_cast<double>(scene.list->ActiveCellCount() + scene.list->RecycledCellCount());
   state.counters["peak_rss_kb"] = static_cast<double>(PeakResidentKb());
 }
+
+void BM_ListScrollFrame(benchmark::State& state) {
+  engine::SetConsoleLogging(false);
+  ScrollFrames(state, [] {});
+}
 BENCHMARK(BM_ListScrollFrame);
 
 // The same with the frame drawn by the UI renderer into the headless 540 × 960 window.
 void BM_ListScrollFrameDrawn(benchmark::State& state) {
   engine::SetConsoleLogging(false);
   engine::Window window;
-  engine::WindowOptions options;
-  options.headless = true;
-  if (!window.Open(options)) {
-    state.SkipWithError("no headless window");
-    return;
-  }
+  if (!OpenHeadless(window, state)) return;
   engine::UIRenderer renderer;
-  ListScene scene;
-  const float middle = scene.list->ScrollPosition();
-  float step = 23.0f;
-  for (auto _ : state) {
-    if (std::abs(scene.list->ScrollPosition() - middle) > 3000) step = -step;
-    scene.scroll->MoveContent({0, -step});
-    engine::Runtime::Step(1.0 / 60.0);
-    renderer.DrawFrame(window);
-  }
-  state.counters["peak_rss_kb"] = static_cast<double>(PeakResidentKb());
+  ScrollFrames(state, [&] { renderer.DrawFrame(window); });
 }
 BENCHMARK(BM_ListScrollFrameDrawn);
 
@@ -157,12 +158,7 @@ BENCHMARK(BM_ListScrollFrameDrawn);
 void BM_EmptyFrameDrawn(benchmark::State& state) {
   engine::SetConsoleLogging(false);
   engine::Window window;
-  engine::WindowOptions options;
-  options.headless = true;
-  if (!window.Open(options)) {
-    state.SkipWithError("no headless window");
-    return;
-  }
+  if (!OpenHeadless(window, state)) return;
   engine::UIRenderer renderer;
   engine::Scene::ResetForTests();
   for (auto _ : state) {

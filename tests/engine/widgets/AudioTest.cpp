@@ -156,6 +156,19 @@ TEST_F(AudioTest, WithoutDeviceEverythingAnswersSilently) {
   EXPECT_EQ(audio().CurrentMusic(), "");
 }
 
+TEST_F(AudioTest, NoDeviceLogsAndRunsSilent) {
+  setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+  engine::LogCapture log;
+  EXPECT_FALSE(audio().Open());
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "running silent"));
+  EXPECT_FALSE(audio().IsOpen());
+  EXPECT_TRUE(audio().PlayMusic("bgm_a"));
+  EXPECT_EQ(audio().CurrentMusic(), "bgm_a");
+  // A later attempt with a driver works.
+  EXPECT_TRUE(audio().Open());
+}
+
 TEST_F(AudioTest, MaxInstancesStopTheOldest) {
   ASSERT_TRUE(audio().Open());
   for (int i = 0; i < 5; ++i) ASSERT_TRUE(audio().PlayEffect("efm_hit"));
