@@ -19,6 +19,22 @@ namespace {
 
 const std::string kChapter = "chapters/chapter1.tsv";
 
+// A settings table with every key the game reads, pointing at the fixture's rows; `edit` changes one row.
+std::string SettingsTable(const std::string& from = "", const std::string& to = "") {
+  std::string text = "num\tkey\tintValue\tfloatValue\tstringValue\n";
+  const char* const keys[] = {"USER_TICKET_DEFAULT_AMOUNT", "TICKET_DEFAULT_COST_AMOUNT", "TICKET_COST_FREE", "TICKET_COST_ONE",
+                              "TICKET_COST_BASIC", "TICKET_COST_PREMIUM", "TICKET_COST_DELUXE", "REWARDED_AD_REWARD_TICKET_AMOUNT",
+                              "NOTI_NEED_TICKET_AMOUNT", "DEFAULT_GAME_SPEED", "MAX_GAME_SPEED", "TWITTER_URL"};
+  int n = 1;
+  for (const char* key : keys) text += std::to_string(n++) + "\t" + key + "\t1\t1\t\n";
+  text += std::to_string(n++) + "\tACHIEVEMENT_BEGIN_INDEX\t3001\t0\t\n";
+  text += std::to_string(n++) + "\tHISTORY_BEGIN_INDEX\t5001\t0\t\n";
+  for (int k = 1; k <= 3; ++k) text += std::to_string(n++) + "\tENDING_DIRECT_START_ROUTE_CHECKPOINT_INDEX_" + std::to_string(k) + "\t7001\t0\t\n";
+  for (int k = 1; k <= 2; ++k) text += std::to_string(n++) + "\tREVIEW_REQUEST_STEP_" + std::to_string(k) + "_CHAPTER\t1\t0\t\n";
+  if (!from.empty()) text.replace(text.find(from), from.size(), to);
+  return text;
+}
+
 std::vector<Finding> LintFiles(const Files& sources, const Files& resources) {
   TempDir dir;
   WriteFiles(dir.Path() / "src", sources);
@@ -36,6 +52,10 @@ std::string Describe(const std::vector<Finding>& findings) {
 
 TEST(StoryLint, SoundFixtureIsClean) {
   auto findings = LintFiles(ValidSources(), ValidResources());
+  EXPECT_TRUE(findings.empty()) << Describe(findings);
+  Files withSettings = ValidSources();
+  withSettings["tables/SettingValue.tsv"] = SettingsTable();
+  findings = LintFiles(withSettings, ValidResources());
   EXPECT_TRUE(findings.empty()) << Describe(findings);
 }
 
@@ -125,6 +145,18 @@ INSTANTIATE_TEST_SUITE_P(
                  L::Error, "interface text 68 (STORE), which the game shows, has no row", 0},
         LintCase{"sprite_the_game_names_is_missing", [](Files&, Files& r) { r.erase("Atlas/Icon/ui_ic_locked_03.png"); },
                  L::Error, "sprite (THUMBNAIL_DEFAULT) 'ui_ic_locked_03': no sprite", 0},
+        LintCase{"settings_key_the_game_reads_is_missing",
+                 [](Files& s, Files&) { s["tables/SettingValue.tsv"] = SettingsTable("\tTICKET_COST_BASIC\t", "\tTICKET_COST_BASlC\t"); },
+                 L::Error, "settings key TICKET_COST_BASIC, which the game reads, has no row", 0},
+        LintCase{"ending_route_button_names_no_checkpoint",
+                 [](Files& s, Files&) { s["tables/SettingValue.tsv"] = SettingsTable("INDEX_2\t7001", "INDEX_2\t7002"); },
+                 L::Error, "ENDING_DIRECT_START_ROUTE_CHECKPOINT_INDEX_2 7002 names no row of Checkpoint", 17},
+        LintCase{"history_keys_with_a_gap",
+                 [](Files& s, Files&) {
+                   s["tables/SettingValue.tsv"] = SettingsTable();
+                   s["tables/History.tsv"] += "5003\t0\t2\t2\t5\t5\t5\t\n";
+                 },
+                 L::Error, "history cell 1 shows row 5002, which History does not have", 15},
         LintCase{"command_that_does_nothing", [](Files& s, Files&) { Replace(s, kChapter, "Play\tEFM\tefm_b", "Stop\tEFM\tefm_b"); },
                  L::Warning, "Stop with EFM does nothing", 6},
         LintCase{"end_id_missing_from_end_table", [](Files& s, Files&) { Replace(s, kChapter, "Show\tEnd\t8001", "Show\tDeath\t8999"); },

@@ -10,6 +10,7 @@
 
 #include "Names.h"
 #include "config/Define.h"
+#include "config/Setting.h"
 
 namespace story {
 namespace {
@@ -41,6 +42,18 @@ struct NamedId {
   const char* name;
   int value;
 };
+
+using CoreSystem::Setting;
+
+// The settings keys the game reads; a story's settings table must carry each of them.
+constexpr std::string_view kReadSettings[] = {
+    Setting::USER_TICKET_DEFAULT_AMOUNT, Setting::TICKET_DEFAULT_COST_AMOUNT, Setting::TICKET_COST_FREE,
+    Setting::TICKET_COST_ONE, Setting::TICKET_COST_BASIC, Setting::TICKET_COST_PREMIUM, Setting::TICKET_COST_DELUXE,
+    Setting::REWARDED_AD_REWARD_TICKET_AMOUNT, Setting::NOTI_NEED_TICKET_AMOUNT, Setting::DEFAULT_GAME_SPEED,
+    Setting::MAX_GAME_SPEED, Setting::ACHIEVEMENT_BEGIN_INDEX, Setting::HISTORY_BEGIN_INDEX,
+    Setting::ENDING_DIRECT_START_ROUTE_CHECKPOINT_INDEX_1, Setting::ENDING_DIRECT_START_ROUTE_CHECKPOINT_INDEX_2,
+    Setting::ENDING_DIRECT_START_ROUTE_CHECKPOINT_INDEX_3, Setting::REVIEW_REQUEST_STEP_1_CHAPTER,
+    Setting::REVIEW_REQUEST_STEP_2_CHAPTER, Setting::TWITTER_URL};
 
 // What the game plays, shows and looks up by itself, whatever the story says.
 constexpr Named kSystemAudio[] = {
@@ -134,6 +147,7 @@ class Linter {
     Index();
     CheckShared();
     for (const auto& [n, chapter] : story_.chapters) CheckChapter(chapter);
+    CheckSettings();
     // Interface texts the game shows by itself (a story without interface texts is a fragment: not checked).
     if (!story_.language.rows.empty()) {
       const Where at = story_.language.where.front();
@@ -359,6 +373,52 @@ class Linter {
       TextId(at, r.titleID, "titleID");
       PictureId(at, r.imageID, "imageID");
       if (r.type < 0 || r.type > 3) Error(at, "type " + std::to_string(r.type) + " is not a timeline row type (" + NamesList(NameSet::TimelineType) + ")");
+    }
+  }
+
+  // The settings table (a story without one is a fragment: not checked).
+  void CheckSettings() {
+    const auto& sheet = story_.settingValue;
+    if (sheet.rows.empty()) return;
+    std::map<std::string, size_t, std::less<>> byKey;  // trimmed key -> first row
+    for (size_t i = 0; i < sheet.rows.size(); ++i) {
+      std::string key = sheet.rows[i].key;
+      key.erase(0, key.find_first_not_of(" \t\r\n"));
+      key.erase(key.find_last_not_of(" \t\r\n") + 1);
+      if (!byKey.emplace(key, i).second) Error(sheet.where[i], "settings key " + key + " is given twice; the game keeps the first");
+    }
+    const Where table{sheet.where.front().file, 0};
+    for (std::string_view key : kReadSettings) {
+      if (!byKey.count(key)) Error(table, "settings key " + std::string(key) + ", which the game reads, has no row");
+    }
+    auto intOf = [&](std::string_view key) -> const std::pair<int, const Where*> {
+      auto it = byKey.find(key);
+      if (it == byKey.end()) return {0, nullptr};
+      return {sheet.rows[it->second].intValue, &sheet.where[it->second]};
+    };
+    for (auto key : {Setting::ENDING_DIRECT_START_ROUTE_CHECKPOINT_INDEX_1, Setting::ENDING_DIRECT_START_ROUTE_CHECKPOINT_INDEX_2,
+                     Setting::ENDING_DIRECT_START_ROUTE_CHECKPOINT_INDEX_3}) {
+      auto [v, at] = intOf(key);
+      if (at && !checkpoints_.count(v)) Error(*at, std::string(key) + " " + std::to_string(v) + " names no row of Checkpoint");
+    }
+    for (auto key : {Setting::REVIEW_REQUEST_STEP_1_CHAPTER, Setting::REVIEW_REQUEST_STEP_2_CHAPTER}) {
+      auto [v, at] = intOf(key);
+      if (at && !story_.chapters.count(v)) Warning(*at, std::string(key) + " " + std::to_string(v) + " is a chapter without tables; no review is asked");
+    }
+    if (auto [v, at] = intOf(Setting::ACHIEVEMENT_BEGIN_INDEX); at && !story_.achievement.rows.empty()) {
+      int smallest = story_.achievement.rows.front().num;
+      for (const auto& r : story_.achievement.rows) smallest = std::min(smallest, r.num);
+      if (v != smallest) Warning(*at, "ACHIEVEMENT_BEGIN_INDEX " + std::to_string(v) + " is not the smallest achievement key " + std::to_string(smallest));
+    }
+    // History cell i shows row HISTORY_BEGIN_INDEX + i: the keys must run on without a gap.
+    if (auto [v, at] = intOf(Setting::HISTORY_BEGIN_INDEX); at) {
+      for (size_t i = 0; i < story_.history.rows.size(); ++i) {
+        if (!histories_.count(v + static_cast<int>(i))) {
+          Error(*at, "history cell " + std::to_string(i) + " shows row " + std::to_string(v + static_cast<int>(i)) +
+                         ", which History does not have (keys must run on from HISTORY_BEGIN_INDEX " + std::to_string(v) + ")");
+          break;
+        }
+      }
     }
   }
 
