@@ -8,19 +8,24 @@
 //
 // and may await: NextFrame(), EndOfFrame(), WaitForSeconds(s), WaitForSecondsRealtime(s), WaitUntil(fn),
 // WaitWhile(fn), another Routine (runs it as a nested step), a RoutineHandle (waits until that routine ends
-// or is stopped), and any object with `bool IsDone() const` that becomes done on the main thread (an
-// asynchronous load, a tween, an AsyncOperation) — it is polled once per frame.
+// or is stopped), any object with `bool IsDone() const` that becomes done on the main thread (an
+// asynchronous load, a tween, an AsyncOperation) — it is polled once per frame — and any other awaiter
+// (await_ready / await_suspend / await_resume). Such an awaiter is never handed the routine itself: it gets
+// a stand-in whose resumption only raises a flag (from any thread), and the routine goes on in the next
+// frame's routine step, so a routine stopped meanwhile is never resumed behind the scheduler's back.
 //
 // Timing: a started routine runs at once up to its first wait. Frame and time waits resume in the routine
 // step after Update of a later frame, never in the frame they began (a wait of 0 s lasts one frame);
 // EndOfFrame resumes after drawing. A routine waiting on another resumes as soon as the other ends.
 // Stopping a routine destroys its frame and its locals; a routine that stops itself (or all routines of
 // its own component) runs on to its next wait and is destroyed there.
+#include <atomic>
 #include <concepts>
 #include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -63,6 +68,13 @@ class AsyncOperation {
 template <class T>
 concept Pollable = requires(const T& t) {
   { t.IsDone() } -> std::convertible_to<bool>;
+};
+
+template <class T>
+concept ForeignAwaiter = !Pollable<T> && requires(T& t, std::coroutine_handle<> h) {
+  { t.await_ready() } -> std::convertible_to<bool>;
+  t.await_suspend(h);
+  t.await_resume();
 };
 
 namespace detail {
@@ -124,6 +136,50 @@ struct PollWait {
   static bool Poll(void* self) { return static_cast<PollWait*>(self)->operation.IsDone(); }
 };
 
+// The stand-in handed to a foreign awaiter: resuming it raises the flag and frees its frame.
+struct ForeignSignal {
+  std::atomic<bool> raised{false};
+};
+struct SignalTask {
+  struct promise_type {
+    SignalTask get_return_object() { return {std::coroutine_handle<promise_type>::from_promise(*this)}; }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_never final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception() {}
+  };
+  std::coroutine_handle<promise_type> handle;
+};
+inline SignalTask MakeSignal(std::shared_ptr<ForeignSignal> signal) {
+  signal->raised.store(true, std::memory_order_release);
+  co_return;
+}
+
+template <class A>
+struct ForeignWait {
+  A awaiter;
+  std::shared_ptr<ForeignSignal> signal;
+  bool await_ready() { return awaiter.await_ready(); }
+  template <class P>
+  void await_suspend(std::coroutine_handle<P> h) {
+    signal = std::make_shared<ForeignSignal>();
+    auto standIn = MakeSignal(signal).handle;
+    using Result = decltype(awaiter.await_suspend(std::coroutine_handle<>(standIn)));
+    if constexpr (std::is_same_v<Result, bool>) {
+      if (!awaiter.await_suspend(std::coroutine_handle<>(standIn))) standIn.resume();  // did not suspend
+    } else if constexpr (std::is_void_v<Result>) {
+      awaiter.await_suspend(std::coroutine_handle<>(standIn));
+    } else {
+      awaiter.await_suspend(std::coroutine_handle<>(standIn)).resume();  // symmetric transfer target
+    }
+    RegisterWait(h.promise(), WaitKind::Poll, 0, &ForeignWait::Poll, this, 0);
+  }
+  decltype(auto) await_resume() { return awaiter.await_resume(); }
+  static bool Poll(void* self) {
+    return static_cast<ForeignWait*>(self)->signal->raised.load(std::memory_order_acquire);
+  }
+};
+
 struct HandleWait {
   RoutineHandle handle;
   bool await_ready() const { return !RoutineRunning(handle.Id()); }
@@ -180,6 +236,10 @@ class Routine {
     template <Pollable T>
     detail::PollWait<T> await_transform(T operation) {
       return {std::move(operation)};
+    }
+    template <ForeignAwaiter A>
+    detail::ForeignWait<A> await_transform(A awaiter) {
+      return {std::move(awaiter), nullptr};
     }
   };
 

@@ -198,13 +198,15 @@ void World::DestroyTree(GameObject* object) {
   PostOrder::Run(*object, destroyComponentsOf);
   object->ForEachInTree([this](GameObject& o) {
     o.destroyed_ = true;
-    for (auto& c : o.components_) {
+    // By index: a routine's locals or a tween's OnKill run from here and may add to the object.
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+      Component* c = o.components_[i].get();
       if (c->live_) {
         c->live_ = false;
-        RemoveFromUpdate(c.get());
+        RemoveFromUpdate(c);
       }
-      StopOwner(c.get());
-      KillTweensOf(c.get(), nullptr, &o);
+      StopOwner(c);
+      KillTweensOf(c, nullptr, &o);
     }
     KillTweensOf(&o, &o, &o);
   });

@@ -310,6 +310,50 @@ TEST_F(RoutineTest, AsyncOperationResumesInALaterFrame) {
   EXPECT_THAT(log_, ElementsAre("loaded@2"));
 }
 
+// An awaiter of another library's making: it keeps the handle it is given and resumes it when told to.
+struct Doorbell {
+  std::coroutine_handle<>* slot;
+  int answer;
+  bool await_ready() const { return false; }
+  void await_suspend(std::coroutine_handle<> h) const { *slot = h; }
+  int await_resume() const { return answer; }
+};
+
+TEST_F(RoutineTest, ForeignAwaiterResumesThroughTheScheduler) {
+  std::coroutine_handle<> held;
+  int got = 0;
+  auto body = [&, this]() -> Routine {
+    got = co_await Doorbell{&held, 42};
+    Mark("rung");
+  };
+  engine::RoutineHandle h = engine::StartRoutine(body(), Owner());
+  ASSERT_TRUE(held);
+  Runtime::Step(0.1);
+  std::thread ringer([&] { held.resume(); });  // even from another thread, the routine goes on in a frame
+  ringer.join();
+  EXPECT_THAT(log_, ElementsAre());
+  Runtime::Step(0.1);
+  EXPECT_THAT(log_, ElementsAre("rung@2"));
+  EXPECT_EQ(got, 42);
+  EXPECT_FALSE(h.Running());
+}
+
+TEST_F(RoutineTest, ForeignAwaiterThatAnswersAfterTheRoutineWasStoppedIsHarmless) {
+  std::coroutine_handle<> held;
+  int gone = 0;
+  auto body = [&, this]() -> Routine {
+    Local local(&gone);
+    co_await Doorbell{&held, 1};
+    Mark("never");
+  };
+  engine::RoutineHandle h = engine::StartRoutine(body(), Owner());
+  h.Stop();
+  EXPECT_EQ(gone, 1);
+  held.resume();  // the stand-in, not the destroyed routine
+  Runtime::StepFrames(2, 0.1);
+  EXPECT_THAT(log_, ElementsAre());
+}
+
 TEST_F(RoutineTest, IdleWhenNothingWaitsOnTime) {
   engine::Component* owner = Owner();
   Runtime::Step(0.1);
