@@ -2,9 +2,11 @@
 // memory that 100,000 registered rows take. Run: build-data/bench/bench_data_tables
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 #include <map>
 #include <new>
 #include <string>
@@ -30,6 +32,14 @@ void* operator new(size_t n) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, size_t) noexcept { std::free(p); }
+void* operator new(size_t n, std::align_val_t align) {
+  if (g_counting.load(std::memory_order_relaxed)) g_allocated.fetch_add(n, std::memory_order_relaxed);
+  const size_t a = std::max(static_cast<size_t>(align), sizeof(void*));
+  if (void* p = std::aligned_alloc(a, (n + a - 1) / a * a)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -129,18 +139,29 @@ void Parse(benchmark::State& state, const std::vector<uint8_t>& bytes, size_t (*
   state.counters["file_bytes_per_row"] = static_cast<double>(bytes.size()) / kRows;
 }
 
+// Cold: the allocator returns freed memory to the system, so every parse faults in fresh pages (a first
+// start). Warm: freed memory is kept, as when a chapter change refills the registries it just emptied.
+void SetWarmHeap(bool warm) {
+  mallopt(M_TRIM_THRESHOLD, warm ? 1 << 30 : 128 * 1024);
+  mallopt(M_MMAP_THRESHOLD, warm ? 1 << 30 : 128 * 1024);
+}
+
 void BM_ReadChatScript(benchmark::State& s) { ReadIntoMemory(s, Script(), "script"); }
 void BM_ParseChatScript(benchmark::State& s) {
+  SetWarmHeap(s.range(0) != 0);
   Parse<ChatData1>(s, Script(), [] { return Table::ChatData().Count(); });
+  SetWarmHeap(false);
 }
 void BM_ReadChatText(benchmark::State& s) { ReadIntoMemory(s, Text(), "text"); }
 void BM_ParseChatText(benchmark::State& s) {
+  SetWarmHeap(s.range(0) != 0);
   Parse<Chat1KOR>(s, Text(), [] { return Table::ChatLanguage().Count(); });
+  SetWarmHeap(false);
 }
 BENCHMARK(BM_ReadChatScript)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ParseChatScript)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseChatScript)->ArgName("warm")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadChatText)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ParseChatText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseChatText)->ArgName("warm")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Collects the throughputs so the ratios can be printed after the run.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -163,10 +184,12 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const char* table : {"ChatScript", "ChatText"}) {
     const double read = reporter.rates[std::string("BM_Read") + table];
-    const double parse = reporter.rates[std::string("BM_Parse") + table];
-    if (read > 0 && parse > 0) {
-      std::printf("%s: parse %.0f MB/s, read into memory %.0f MB/s, parse/read %.2f\n", table, parse / 1e6,
-                  read / 1e6, parse / read);
+    for (const char* heap : {"warm:0", "warm:1"}) {
+      const double parse = reporter.rates[std::string("BM_Parse") + table + "/" + heap];
+      if (read > 0 && parse > 0) {
+        std::printf("%s (%s heap): parse %.0f MB/s, read into memory %.0f MB/s, parse/read %.2f\n", table,
+                    heap[5] == '1' ? "warm" : "cold", parse / 1e6, read / 1e6, parse / read);
+      }
     }
   }
   benchmark::Shutdown();

@@ -49,6 +49,14 @@ class RowDictionary {
     return Add(std::move(copy));
   }
 
+  // Makes room in the key index for `rows` rows in all.
+  void Reserve(size_t rows) {
+    size_t slots = slots_.empty() ? 512 : slots_.size();
+    while (rows * 4 > slots * 3) slots *= 2;
+    if (slots != slots_.size()) Rehash(slots);
+    chunks_.reserve(rows / kChunk + 1);
+  }
+
   const T* Find(int32_t key) const {
     const Entry* e = Slot(key);
     return e != nullptr ? e->row : nullptr;
@@ -118,9 +126,10 @@ class RowDictionary {
     while (slots_[i].row != nullptr) i = (i + 1) & mask;
     slots_[i] = Entry{key, row};
   }
-  void Grow() {
+  void Grow() { Rehash(slots_.empty() ? 512 : slots_.size() * 2); }
+  void Rehash(size_t slots) {
     std::vector<Entry> old = std::move(slots_);
-    slots_.assign(old.empty() ? 512 : old.size() * 2, Entry{0, nullptr});
+    slots_.assign(slots, Entry{0, nullptr});
     shift_ = 64 - (std::countr_zero(slots_.size()) - 8);
     for (const Entry& e : old) {
       if (e.row != nullptr) Insert(e.key, e.row);

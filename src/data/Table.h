@@ -2,6 +2,7 @@
 // The loaded story: one insertion-ordered dictionary per table, keyed by the row's num, alive for the life of
 // the process. Only the two chapter registries are replaced, by ClearChatDataTables().
 #include <memory>
+#include <type_traits>
 
 #include "data/RowDictionary.h"
 #include "data/rows/Achievement.h"
@@ -41,6 +42,29 @@ class Table {
   static RowDictionary<::SettingValue>& SettingValue();
   static RowDictionary<::SourceList>& SourceList();
   static RowDictionary<::Timeline>& Timeline();
+
+  // The registry the rows of table class T go to (nullptr for a class that registers nowhere).
+  template <class T>
+  static auto* RegistryOf() {
+    if constexpr (std::is_base_of_v<::ChatData, T>) return &ChatData();
+    else if constexpr (std::is_base_of_v<::ChatLanguage, T>) return &ChatLanguage();
+    else if constexpr (std::is_base_of_v<::Language, T>) return &Language();
+    else if constexpr (std::is_same_v<T, ::Achievement>) return &Achievement();
+    else if constexpr (std::is_same_v<T, ::Character>) return &Character();
+    else if constexpr (std::is_same_v<T, ::Checkpoint>) return &Checkpoint();
+    else if constexpr (std::is_same_v<T, ::Credit>) return &Credit();
+    else if constexpr (std::is_same_v<T, ::End>) return &End();
+    else if constexpr (std::is_same_v<T, ::Events>) return &Events();
+    else if constexpr (std::is_same_v<T, ::History>) return &History();
+    else if constexpr (std::is_same_v<T, ::Information>) return &Information();
+    else if constexpr (std::is_same_v<T, ::Notification>) return &Notification();
+    else if constexpr (std::is_same_v<T, ::Prologue>) return &Prologue();
+    else if constexpr (std::is_same_v<T, ::Route>) return &Route();
+    else if constexpr (std::is_same_v<T, ::SettingValue>) return &SettingValue();
+    else if constexpr (std::is_same_v<T, ::SourceList>) return &SourceList();
+    else if constexpr (std::is_same_v<T, ::Timeline>) return &Timeline();
+    else return static_cast<RowDictionary<::Events>*>(nullptr);
+  }
 
   // Replaces the two chapter registries with new empty ones.
   static void ClearChatDataTables();

@@ -1,11 +1,13 @@
 #pragma once
 // The row parser of a whole table file: rows one after another until the end of the bytes, each registered
 // as it is read. A row that cannot be read completely ends the file there; the rows before it stay.
+#include <algorithm>
 #include <cstddef>
 #include <string_view>
 #include <type_traits>
 
 #include "data/BinaryReader.h"
+#include "data/Table.h"
 #include "data/rows/ChatData.h"
 
 namespace table_parser {
@@ -19,12 +21,24 @@ struct ParseResult {
   bool broken = false;  // reading stopped inside a row
 };
 
+// Makes room in T's registry for the rows the rest of the file holds if they are about the size of the first
+// one, so the index does not grow row by row. A guess, bounded: rows of other sizes still fit.
+template <class T>
+void ReserveLike(size_t firstRowBytes, size_t bytesLeft) {
+  constexpr size_t kMostReserved = 1 << 18;
+  auto* registry = Table::RegistryOf<T>();
+  if (registry == nullptr || firstRowBytes == 0) return;
+  const size_t guess = 1 + bytesLeft / firstRowBytes + bytesLeft / firstRowBytes / 4;
+  registry->Reserve(registry->Count() + std::min(guess, kMostReserved));
+}
+
 template <class T>
 ParseResult ParseRows(BinaryReader& reader) {
   ParseResult result;
+  // One row object serves every row: Read assigns every field, and Regist hands the contents on.
+  T row;
   while (reader.Position() < reader.Length()) {
     const size_t rowOffset = reader.Position();
-    T row;
     if (!row.Read(&reader)) {
       if (!reader.Ok()) {
         result.broken = true;
@@ -32,6 +46,7 @@ ParseResult ParseRows(BinaryReader& reader) {
       }
       break;
     }
+    if (result.rows == 0) ReserveLike<T>(reader.Position() - rowOffset, reader.Remaining());
     ++result.rows;
     const int32_t key = row.NUM();
     if (!row.Regist() && !std::is_base_of_v<ChatData, T>) table_parser::LogDuplicate(T::TableName(), key);

@@ -1,0 +1,74 @@
+// The registry's key index under key patterns that defeat weak hashing, and its file order.
+#include <gtest/gtest.h>
+
+#include "data/RowDictionary.h"
+#include "data/rows/Events.h"
+
+namespace {
+
+Events Ev(int32_t num) {
+  Events e;
+  e.num = num;
+  e.informationCode = num ^ 0x5A5A;
+  return e;
+}
+
+TEST(RowDictionary, EveryKeyIsFoundWhateverItsPattern) {
+  struct Pattern {
+    const char* what;
+    int64_t first, stride;
+    int count;
+    bool reserve;
+  };
+  const Pattern patterns[] = {
+      {"chat ids", 10000100, 10, 20000, false},
+      {"stride 256", 0, 256, 5000, false},
+      {"stride 65536", -100 * 65536LL, 65536, 3000, true},
+      {"descending", 2000000000, -7, 5000, true},
+      {"negative and positive", -2500, 1, 5000, false},
+  };
+  for (const Pattern& p : patterns) {
+    SCOPED_TRACE(p.what);
+    RowDictionary<Events> d;
+    if (p.reserve) d.Reserve(p.count / 2);  // a guess too small must still work
+    for (int i = 0; i < p.count; ++i) ASSERT_TRUE(d.Add(Ev(static_cast<int32_t>(p.first + i * p.stride))));
+    ASSERT_EQ(d.Count(), static_cast<size_t>(p.count));
+    for (int i = 0; i < p.count; ++i) {
+      const int32_t key = static_cast<int32_t>(p.first + i * p.stride);
+      const Events* row = d.Find(key);
+      ASSERT_NE(row, nullptr) << key;
+      EXPECT_EQ(row->informationCode, key ^ 0x5A5A);
+    }
+    EXPECT_FALSE(d.Add(Ev(static_cast<int32_t>(p.first))));
+    EXPECT_EQ(d.Find(static_cast<int32_t>(p.first + p.count * p.stride)), nullptr);
+    int i = 0;
+    for (const Events& e : d) {
+      ASSERT_EQ(e.num, static_cast<int32_t>(p.first + i * p.stride));
+      ++i;
+    }
+  }
+}
+
+TEST(RowDictionary, PointersStayValidWhileRowsAreAdded) {
+  RowDictionary<Events> d;
+  d.Add(Ev(1));
+  const Events* first = d.Find(1);
+  for (int i = 2; i < 10000; ++i) d.Add(Ev(i));
+  EXPECT_EQ(d.Find(1), first);
+  EXPECT_EQ(first->num, 1);
+  RowDictionary<Events> moved = std::move(d);
+  EXPECT_EQ(moved.Find(1), first);
+  EXPECT_EQ(d.Count(), 0u);
+  EXPECT_EQ(d.Find(1), nullptr);
+}
+
+TEST(RowDictionary, KeyZeroAndEmptyDictionary) {
+  RowDictionary<Events> d;
+  EXPECT_EQ(d.Find(0), nullptr);
+  EXPECT_TRUE(d.Empty());
+  EXPECT_TRUE(d.Add(Ev(0)));
+  EXPECT_TRUE(d.ContainsKey(0));
+  EXPECT_FALSE(d.Add(Ev(0)));
+}
+
+}  // namespace
