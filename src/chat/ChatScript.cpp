@@ -1,0 +1,182 @@
+#include "chat/ChatScript.h"
+
+#include <cctype>
+#include <charconv>
+#include <limits>
+
+#include "config/Define.h"
+#include "engine/base/Format.h"
+#include "engine/base/Log.h"
+#include "state/DataManager.h"
+#include "text/StringTable.h"
+
+namespace vask::chat {
+
+int ChatScript::ChapterOf(int chatId) { return chatId / global::Define::CHAPTER_DIGIT_VAR; }
+
+int ChatScript::FirstRowOf(int chapter) { return chapter * global::Define::CHAPTER_DIGIT_VAR + 100; }
+
+bool ChatScript::IsChoice(NodeType kind) {
+  return kind == NodeType::Select || kind == NodeType::Select1 || kind == NodeType::Select3 ||
+         kind == NodeType::Select4;
+}
+
+int ChatScript::OptionCount(NodeType kind) {
+  switch (kind) {
+    case NodeType::Select1: return 1;
+    case NodeType::Select: return 2;
+    case NodeType::Select3: return 3;
+    case NodeType::Select4: return 4;
+    default: return 0;
+  }
+}
+
+Command ChatScript::CommandOf(const ChatData& row, int slot) {
+  switch (slot) {
+    case 1: return static_cast<Command>(row.command1);
+    case 2: return static_cast<Command>(row.command2);
+    case 3: return static_cast<Command>(row.command3);
+    case 4: return static_cast<Command>(row.command4);
+    default: return Command::None;
+  }
+}
+
+Parameter ChatScript::ParameterOf(const ChatData& row, int slot) {
+  switch (slot) {
+    case 1: return static_cast<Parameter>(row.param1);
+    case 2: return static_cast<Parameter>(row.param2);
+    case 3: return static_cast<Parameter>(row.param3);
+    case 4: return static_cast<Parameter>(row.param4);
+    default: return Parameter::None;
+  }
+}
+
+const std::string& ChatScript::ValueOf(const ChatData& row, int slot) {
+  static const std::string empty;
+  switch (slot) {
+    case 1: return row.value1;
+    case 2: return row.value2;
+    case 3: return row.value3;
+    case 4: return row.value4;
+    default: return empty;
+  }
+}
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
+std::optional<int> ChatScript::ParseInt(std::string_view text) {
+  text = Trim(text);
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return std::nullopt;
+  for (char c : text)
+    if (c < '0' || c > '9') return std::nullopt;
+  long long magnitude = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
+  if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  const long long value = negative ? -magnitude : magnitude;
+  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) return std::nullopt;
+  return static_cast<int>(value);
+}
+
+std::vector<std::string> ChatScript::SplitFields(std::string_view text) {
+  std::vector<std::string> fields;
+  size_t start = 0;
+  for (;;) {
+    const size_t comma = text.find(',', start);
+    if (comma == std::string_view::npos) {
+      fields.emplace_back(text.substr(start));
+      return fields;
+    }
+    fields.emplace_back(text.substr(start, comma - start));
+    start = comma + 1;
+  }
+}
+
+std::optional<std::pair<int, int>> ChatScript::ParsePair(std::string_view text) {
+  const std::vector<std::string> fields = SplitFields(text);
+  if (fields.size() != 2) return std::nullopt;
+  const auto a = ParseInt(fields[0]);
+  const auto b = ParseInt(fields[1]);
+  if (!a || !b) return std::nullopt;
+  return std::make_pair(*a, *b);
+}
+
+std::string ChatScript::ApplyLineMarkup(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '\r' || c == '\n') continue;
+    out.push_back(c == ';' ? '\n' : c);
+  }
+  return out;
+}
+
+int ChatScript::StatCharacterOf(const ChatData& row, bool* parsed) {
+  if (parsed) *parsed = true;
+  if (static_cast<Command>(row.command1) != Command::Insert) return 0;
+  const auto id = ParseInt(row.value1);
+  if (!id) {
+    if (parsed) *parsed = false;
+    return 0;
+  }
+  return *id;
+}
+
+std::string ChatScript::MessageText(std::string_view text, int stat) {
+  return ApplyLineMarkup(engine::Format(text, stat));
+}
+
+std::string ChatScript::MessageTextOf(const ChatData& row) {
+  bool parsed = true;
+  const int character = StatCharacterOf(row, &parsed);
+  if (!parsed) engine::LogWarning(engine::Format("CheckCondition vlaue wrong!!!/ID:{0}", row.num));
+  const ChatLanguage text = Manager::StringTable().ChatLang(row.num);
+  return MessageText(text.content, util::DataManager::GetCharacterStat(character));
+}
+
+std::string ChatScript::NoBreakSpaces(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == ' ')
+      out += "\xC2\xA0";
+    else
+      out.push_back(c);
+  }
+  return out;
+}
+
+std::vector<std::string> ChatScript::SplitOptions(std::string_view text, bool nbsp) {
+  std::string marked = ApplyLineMarkup(nbsp ? NoBreakSpaces(text) : std::string(text));
+  // "</i>" carries a "/" that is no option separator: hide it during the split.
+  static constexpr std::string_view kClose = "</i>", kHidden = "<-i>";
+  for (size_t at = marked.find(kClose); at != std::string::npos; at = marked.find(kClose, at + kHidden.size()))
+    marked.replace(at, kClose.size(), kHidden);
+  std::vector<std::string> options;
+  size_t start = 0;
+  for (;;) {
+    const size_t slash = marked.find('/', start);
+    std::string part = marked.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    for (size_t at = part.find(kHidden); at != std::string::npos; at = part.find(kHidden, at + kClose.size()))
+      part.replace(at, kHidden.size(), kClose);
+    options.push_back(std::move(part));
+    if (slash == std::string::npos) return options;
+    start = slash + 1;
+  }
+}
+
+}  // namespace vask::chat

@@ -1,0 +1,666 @@
+#include "chat/ChatUIComponent.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <utility>
+
+#include "chat/ChatCommands.h"
+#include "chat/popovers/AnimationPopoverUIComponent.h"
+#include "chat/popovers/FocusedChatPopoverUIComponent.h"
+#include "chat/popovers/ImagePopoverUIComponent.h"
+#include "chat/popovers/MonologPopoverUIComponent.h"
+#include "data/DataBaseManager.h"
+#include "engine/base/Format.h"
+#include "engine/base/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Time.h"
+#include "engine/ui/ComponentRegistry.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/ScrollRect.h"
+#include "media/SoundManager.h"
+#include "shell/GameUIComponent.h"
+#include "state/DataManager.h"
+#include "text/StringTable.h"
+
+namespace vask::ui {
+
+using chat::ChatScript;
+using util::DataManager;
+
+namespace {
+
+std::function<void(int)>& ChapterLoader() {
+  static std::function<void(int)> handler;
+  return handler;
+}
+
+std::function<void(int)>& DeathScene() {
+  static std::function<void(int)> handler;
+  return handler;
+}
+
+std::mt19937& Random() {
+  static std::mt19937 engine{std::random_device{}()};
+  return engine;
+}
+
+size_t RandomIndex(size_t count) { return std::uniform_int_distribution<size_t>(0, count - 1)(Random()); }
+
+const ChatData* RowOf(int id) { return Manager::StringTable().GetChatData(id); }
+
+}  // namespace
+
+void ChatUIComponent::SetResetChatDataPoc(std::function<void(int)> handler) { ChapterLoader() = std::move(handler); }
+
+void ChatUIComponent::SetMoveToDeathScene(std::function<void(int)> handler) { DeathScene() = std::move(handler); }
+
+void ChatUIComponent::ResetChatDataPoc(int id) {
+  if (ChapterLoader())
+    ChapterLoader()(id);
+  else
+    engine::LogError(engine::Format("ResetChatDataPoc > _id : {0} has no chapter loader", id));
+}
+
+void ChatUIComponent::MoveToDeathScene(int id) {
+  if (DeathScene())
+    DeathScene()(id);
+  else
+    engine::LogError(engine::Format("MoveToDeathScene : {0} has no scene manager", id));
+}
+
+ChatUIComponent::ChatUIComponent() {
+  CommandDic[Command::None] = std::make_unique<Command_None>();
+  CommandDic[Command::Contains] = std::make_unique<Command_Contains>();
+  CommandDic[Command::Is] = std::make_unique<Command_Is>();
+  CommandDic[Command::Bigger] = std::make_unique<Command_Bigger>();
+  CommandDic[Command::BiggerOrEqual] = std::make_unique<Command_BiggerOrEqual>();
+  CommandDic[Command::Less] = std::make_unique<Command_Less>();
+  CommandDic[Command::LessOrEqual] = std::make_unique<Command_LessOrEqual>();
+  CommandDic[Command::Disable] = std::make_unique<Command_Disable>();
+  CommandDic[Command::Unlock] = std::make_unique<Command_Unlock>();
+  CommandDic[Command::Show] = std::make_unique<Command_Show>();
+  CommandDic[Command::Set] = std::make_unique<Command_Set>();
+  CommandDic[Command::Play] = std::make_unique<Command_Play>();
+  CommandDic[Command::Stop] = std::make_unique<Command_Stop>();
+  CommandDic[Command::Add] = std::make_unique<Command_Add>();
+  CommandDic[Command::Sub] = std::make_unique<Command_Sub>();
+  CommandDic[Command::Transite] = std::make_unique<Command_Transite>();
+  CommandDic[Command::SnapToTop] = std::make_unique<Command_SnapToTop>();
+  CommandDic[Command::Insert] = std::make_unique<Command_Insert>();
+}
+
+ChatUIComponent::~ChatUIComponent() = default;
+
+ChatUIComponent::ICommand* ChatUIComponent::FindCommand(Command kind) const {
+  auto found = CommandDic.find(kind);
+  return found == CommandDic.end() ? nullptr : found->second.get();
+}
+
+// ---- Tab content ----
+
+void ChatUIComponent::Initialize() {
+  TabUIComponent::Initialize();
+  m_state = eChatUIState::INIT;
+  Transform().SetAnchoredPosition(engine::Vector2{0, 0});
+  if (!scroller) scroller = GetComponent<engine::ListView>();
+  if (!scroller) {
+    engine::LogError("ChatUIComponent.Initialize: no list view");
+    return;
+  }
+  if (!m_scrollRect) m_scrollRect = scroller->GetScrollRect();
+  scroller->SetDataSource(this);
+  scroller->onCellViewVisibilityChanged = [this](engine::ListViewCell& cell) { OnCellViewVisibilityChanged(cell); };
+  scroller->onScrolled = [this](engine::ListView& list, engine::Vector2 normalized, float position) {
+    OnscrollerScrolled(list, normalized, position);
+  };
+  scroller->SetPaddingBottom(_defaultScrollerBottomPadding);
+  scroller->SetPaddingTop(m_defaultScrollerTopPadding);
+
+  m_SaveChatDataList.clear();
+  DataManager::SetDisplayedRowsProvider([this]() -> const std::vector<SavedChatData>* { return &m_SaveChatDataList; });
+  if (backgroundImage) {
+    backgroundImage->SetSprite(nullptr);
+    backgroundImage->SetAlpha(0.0f);
+  }
+  _continuousChatDataProcessRequired = false;
+  _deferredRandom = false;
+  m_isRunningOn = true;
+
+  for (PopoverUIComponent* popover : Popovers())
+    if (popover) popover->Initialize(this);
+  DoInitBackGround();
+}
+
+void ChatUIComponent::OnComponentAppears() {
+  if (IsScrolled()) return;
+  SetOnRunning();
+}
+
+void ChatUIComponent::OnComponentDisappears() { m_isRunningOn = false; }
+
+void ChatUIComponent::BeginPlay() {
+  Initialize();
+  DataManager::LoadChatData(m_SaveChatDataList);
+  ResizeScrollRect(true);
+  if (auto* game = GameUIComponent::Get()) game->autoSaveEnabled = true;
+
+  DataBaseManager* database = DataBaseManager::Ins();
+  std::string music = DataManager::GetBackgroundMusicHistory();
+  if (music.empty() && database) music = database->GetBgm(DataManager::Id());
+  engine::LogInfo(engine::Format("DoInitBgm > {0} | DataManager.Id > {1}", music, DataManager::Id()));
+  if (!music.empty()) {
+    media::SoundManager::Music_Play(music);
+    DataManager::SetBackgroundMusicHistory(music);
+  }
+
+  StopAllRoutines();
+  StartDisplay(false);
+
+  const std::string background = database ? database->GetBgImage(DataManager::Id()) : std::string();
+  DataManager::SetBackGroundImg(background);
+  engine::LogInfo("DoInitBgImage DataManager.BackGroundImg > " + background);
+  SetBackGroundImg(background);
+}
+
+void ChatUIComponent::SetBackGroundImg(const std::string& imgFileName) {
+  if (imgFileName.empty() || !backgroundImage) return;
+  const size_t slash = imgFileName.rfind('/');
+  backgroundImage->SetSpriteName(slash == std::string::npos ? imgFileName : imgFileName.substr(slash + 1));
+  backgroundImage->SetAlpha(1.0f);
+}
+
+void ChatUIComponent::DoInitBackGround() { SetBackGroundImg(DataManager::BackGroundImg()); }
+
+// ---- Transcript and list ----
+
+void ChatUIComponent::AddSaveChatDataList(SavedChatData entry) { m_SaveChatDataList.push_back(entry); }
+
+void ChatUIComponent::CellClear() {
+  if (scroller) scroller->ClearAll();
+}
+
+bool ChatUIComponent::IsScrolled() const {
+  if (!scroller) return false;
+  return scroller->ScrollSize() - scroller->ScrollPosition() > SCROLLED_THRESHOLD;
+}
+
+bool ChatUIComponent::LastEntryVisible() const {
+  return scroller && static_cast<int>(m_SaveChatDataList.size()) == scroller->EndDataIndex() + 1;
+}
+
+void ChatUIComponent::TakeBackPadding() {
+  const float padding = scroller->PaddingBottom();
+  if (!(padding > _defaultScrollerBottomPadding) || m_SaveChatDataList.empty()) return;
+  const float spacing = scroller->Spacing();
+  const size_t count = m_SaveChatDataList.size();
+  float e = padding - m_SaveChatDataList.back().height - spacing;
+  if (count >= 2 && m_SaveChatDataList[count - 2].isNameCell) e -= m_SaveChatDataList[count - 2].height + spacing;
+  scroller->SetPaddingBottom(std::max(_defaultScrollerBottomPadding, std::ceil(e)));
+}
+
+void ChatUIComponent::ResizeScrollRect(bool snapToBottom) {
+  if (!scroller) return;
+  if (snapToBottom) {
+    scroller->ReloadData(1.0f);
+    TakeBackPadding();
+    scroller->ReloadData(1.0f);
+    return;
+  }
+  const float position = scroller->ScrollPosition();
+  // Taller than the whole content for one reload, so that every entry's cell is made and measured.
+  engine::RectTransform& view = scroller->Owner()->Transform();
+  const engine::Vector2 size = view.SizeDelta();
+  view.SetSizeDelta(engine::Vector2{size.x, size.y + scroller->ContentSize() + 1000.0f});
+  layingOut_ = true;
+  scroller->ReloadData(0.0f);
+  view.SetSizeDelta(size);
+  TakeBackPadding();
+  scroller->ReloadData(0.0f);
+  layingOut_ = false;
+  scroller->SetScrollPosition(position);
+}
+
+void ChatUIComponent::SnapToTop(bool lastCell) {
+  if (!scroller) return;
+  float c = scroller->ScrollRectSize();
+  const ChatData* row = RowOf(DataManager::Id());
+  const bool blank = row && ChatScript::KindOf(*row) == NodeType::Blank;
+  if (lastCell && !blank && !m_SaveChatDataList.empty()) {
+    const size_t count = m_SaveChatDataList.size();
+    c -= m_SaveChatDataList.back().height;
+    if (count >= 2 && m_SaveChatDataList[count - 2].isNameCell) c -= m_SaveChatDataList[count - 2].height;
+  }
+  scroller->SetPaddingBottom(std::ceil(c));
+  scroller->ReloadData(1.0f);
+}
+
+bool ChatUIComponent::CheckNameCellIsRequired(int index) const {
+  const ChatData* row = RowOf(index);
+  if (!row) {
+    engine::LogError(engine::Format("CheckNameCellIsRequired: id:{0} has no row", index));
+    return false;
+  }
+  if (row->thumbnail == 0 || row->nameCode == 0 || row->position == 0) return false;
+  switch (ChatScript::KindOf(*row)) {
+    case NodeType::NormalDialog:
+    case NodeType::Monolog:
+    case NodeType::Image:
+    case NodeType::Artifact:
+    case NodeType::Stat:
+    case NodeType::Image_ForcePopup:
+    case NodeType::NormalDialog_Focused: break;
+    default: return false;
+  }
+  if (m_SaveChatDataList.empty()) return true;
+  const ChatData* previous = RowOf(m_SaveChatDataList.back().id);
+  if (!previous) {
+    engine::LogError(engine::Format("CheckNameCellIsRequired: id:{0} has no row", m_SaveChatDataList.back().id));
+    return false;
+  }
+  return row->nameCode != previous->nameCode || row->thumbnail != previous->thumbnail ||
+         ChatScript::KindOf(*previous) == NodeType::Monolog || ChatScript::IsChoice(*previous);
+}
+
+int ChatUIComponent::CellTemplateOf(const SavedChatData& entry) {
+  const ChatData* row = RowOf(entry.id);
+  if (!row) return -1;
+  const int side = row->position >= 0 && row->position <= 2 ? row->position : 0;
+  const NodeType kind = ChatScript::KindOf(*row);
+  if (entry.isNameCell) return kind == NodeType::Monolog ? 0 : 10 + side;
+  switch (kind) {
+    case NodeType::Artifact: return 4 + side;
+    case NodeType::Image:
+    case NodeType::Image_ForcePopup:
+    case NodeType::AchievementImg: return 7 + side;
+    case NodeType::NormalDialog:
+    case NodeType::NormalDialog_Focused: return 16 + side;
+    case NodeType::Select1: return 19 + side;
+    case NodeType::Select: return 22 + side;
+    case NodeType::Select3: return 25 + side;
+    case NodeType::Select4: return 28 + side;
+    case NodeType::SystemMessage: return 31;
+    case NodeType::SystemMessage2: return 32;
+    case NodeType::Space: return 33;
+    default: return 0;
+  }
+}
+
+int ChatUIComponent::GetNumberOfCells(engine::ListView&) { return static_cast<int>(m_SaveChatDataList.size()); }
+
+float ChatUIComponent::GetCellViewSize(engine::ListView&, int dataIndex) {
+  if (dataIndex < 0 || dataIndex >= static_cast<int>(m_SaveChatDataList.size())) return 0.0f;
+  return m_SaveChatDataList[dataIndex].height;
+}
+
+void ChatUIComponent::OnChatCellCB(int id, int flag) {
+  engine::LogInfo(engine::Format("VC OnSelectCellCB :{0} / {1}", id, flag));
+}
+
+void ChatUIComponent::OnscrollerScrolled(engine::ListView&, engine::Vector2, float) {
+  if (layingOut_ || _isSnaptoTopPoc || !m_isRunningOn) return;
+  if (IsScrolled()) m_isRunningOn = false;
+}
+
+// ---- Popovers ----
+
+std::vector<PopoverUIComponent*> ChatUIComponent::Popovers() const {
+  return {focusedChatPopoverUIComponent, animationPopoverUIComponent, imagePopoverUIComponent,
+          monologPopoverUIComponent};
+}
+
+void ChatUIComponent::ClosePopoversExcept(const PopoverUIComponent* keep) {
+  for (PopoverUIComponent* popover : Popovers())
+    if (popover && popover != keep) popover->Inactivate();
+}
+
+void ChatUIComponent::SetPopoverUIComponent(ePopoverUI tap, int data_index, bool snapToBottom, bool scrollLock) {
+  m_popoverUI = tap;
+  switch (tap) {
+    case ePopoverUI::SELECT: break;
+    case ePopoverUI::focusedChatPopoverUIComponent:
+      ClosePopoversExcept(focusedChatPopoverUIComponent);
+      if (focusedChatPopoverUIComponent) focusedChatPopoverUIComponent->Activate(data_index, LastEntryVisible());
+      break;
+    case ePopoverUI::animationPopoverUIComponent:
+      ClosePopoversExcept(animationPopoverUIComponent);
+      if (animationPopoverUIComponent) animationPopoverUIComponent->Activate(data_index, LastEntryVisible());
+      break;
+    case ePopoverUI::imagePopoverUIComponent:
+      ClosePopoversExcept(imagePopoverUIComponent);
+      if (imagePopoverUIComponent) imagePopoverUIComponent->Activate(data_index, snapToBottom);
+      break;
+    case ePopoverUI::monologPopoverUIComponent:
+      ClosePopoversExcept(monologPopoverUIComponent);
+      if (monologPopoverUIComponent) monologPopoverUIComponent->Activate(data_index);
+      break;
+    default: ClosePopoversExcept(nullptr); break;
+  }
+  if (scrollLock) LockScroll();
+}
+
+void ChatUIComponent::LockScroll() {
+  engine::ScrollRect* scrollRect = m_scrollRect ? m_scrollRect : (scroller ? scroller->GetScrollRect() : nullptr);
+  if (!scrollRect) return;
+  const bool locked = m_popoverUI == ePopoverUI::animationPopoverUIComponent ||
+                      m_popoverUI == ePopoverUI::imagePopoverUIComponent ||
+                      m_popoverUI == ePopoverUI::monologPopoverUIComponent || _isFadding;
+  scrollRect->SetVertical(!locked);
+}
+
+// ---- Pause, resume, taps ----
+
+void ChatUIComponent::SetOnRunning() {
+  m_isRunningOn = true;
+  if (!_continuousChatDataProcessRequired) return;
+  _continuousChatDataProcessRequired = false;
+  StartRoutine(_deferredRandom ? ContinueToRandNextId() : ContinueToNextId());
+}
+
+void ChatUIComponent::Play_Pause_Toggle(bool setPlay) {
+  if (setPlay && !m_isRunningOn) {
+    ResizeScrollRect(true);
+    SetOnRunning();
+  } else if (!setPlay && m_isRunningOn) {
+    m_isRunningOn = false;
+  }
+}
+
+void ChatUIComponent::OnPointerClick(engine::PointerEventData& event) {
+  const double t = engine::Time::Now();
+  if (const GameUIComponent* game = GameUIComponent::Get(); game && !game->interactable) return;
+  if (m_isRunningOn && std::abs(t - m_last_click_time) <= minimumTimeToSkip) return;
+  if (event.dragging || (m_scrollRect && m_scrollRect->Dragging())) return;
+  switch (m_popoverUI) {
+    case ePopoverUI::NONE:
+    case ePopoverUI::BLANK:
+    case ePopoverUI::SELECT:
+    case ePopoverUI::CHAT_CELL:
+      if (m_isRunningOn) {
+        _click_skip = true;
+      } else if (std::abs(t - m_last_click_time) < DOUBLE_CLICK_DELTA) {
+        if (IsScrolled()) ResizeScrollRect(true);
+      } else if (!IsScrolled()) {
+        SetOnRunning();
+      } else {
+        _click_skip = true;
+      }
+      break;
+    case ePopoverUI::focusedChatPopoverUIComponent:
+    case ePopoverUI::monologPopoverUIComponent: _click_skip = true; break;
+    case ePopoverUI::animationPopoverUIComponent: break;
+    case ePopoverUI::imagePopoverUIComponent:
+      ResizeScrollRect(true);
+      _click_skip = true;
+      break;
+  }
+  m_last_click_time = t;
+}
+
+// ---- Playback ----
+
+engine::Routine ChatUIComponent::WaitForSeconds(float delay) {
+  _timerOriginal = delay;
+  _timer = 0;
+  while (_timer <= _timerOriginal && !_click_skip) {
+    _timer += engine::Time::DeltaTime();
+    co_await engine::NextFrame();
+  }
+  _click_skip = false;
+}
+
+void ChatUIComponent::StartDisplay(bool skipDelay) { StartRoutine(ProcessChatData(skipDelay)); }
+
+engine::Routine ChatUIComponent::ProcessChatData(bool skipDelay) {
+  _click_skip = false;
+  m_state = eChatUIState::ProcessChatData;
+  _isSnaptoTopPoc = false;
+  const int id = DataManager::Id();
+  const ChatData* found = RowOf(id);
+  if (!found) {
+    engine::LogWarning(engine::Format("ChatData ID: {0} is not in the chapter's table", id));
+    co_return;
+  }
+  // A copy: the chapter's table may be replaced while this row waits.
+  const ChatData row = *found;
+  engine::LogInfo(engine::Format("ChatData ID: {0} ,TYPE:{1}, command:{2},{3},{4}", row.num, row.type, row.command1,
+                                 row.command2, row.command3));
+  float speed = DataManager::ChatAppearingSpeed();
+  if (!(speed > 0.0f)) speed = 1.0f;
+  co_await engine::EndOfFrame();
+  const float d = row.delay / speed;
+
+  switch (ChatScript::KindOf(row)) {
+    case NodeType::Blank:
+      SetPopoverUIComponent(ePopoverUI::BLANK, id, false, true);
+      if (!skipDelay) co_await WaitForSeconds(d);
+      StartRoutine(ContinueToNextId());
+      break;
+    case NodeType::Random:
+      SetPopoverUIComponent(ePopoverUI::BLANK, id, false, true);
+      if (!skipDelay) co_await WaitForSeconds(d);
+      StartRoutine(ContinueToRandNextId());
+      break;
+    case NodeType::Blank_Playsound: StartRoutine(ContinueToNextId()); break;
+    case NodeType::NormalDialog:
+    case NodeType::SystemMessage:
+    case NodeType::Image:
+    case NodeType::Artifact:
+    case NodeType::Stat:
+    case NodeType::SystemMessage2:
+    case NodeType::Space:
+    case NodeType::AchievementImg:
+      SetPopoverUIComponent(ePopoverUI::CHAT_CELL, id, false, true);
+      if (!skipDelay) co_await WaitForSeconds(d);
+      if (CheckNameCellIsRequired(id)) AddSaveChatDataList(SavedChatData(id, true));
+      AddSaveChatDataList(SavedChatData(id, false));
+      ResizeScrollRect(true);
+      co_await engine::EndOfFrame();
+      StartRoutine(ContinueToNextId());
+      break;
+    case NodeType::Monolog:
+      if (!skipDelay) co_await WaitForSeconds(d);
+      if (!m_isRunningOn) SetOnRunning();
+      SetPopoverUIComponent(ePopoverUI::monologPopoverUIComponent, id, false, true);
+      co_await WaitForSeconds(d);
+      if (scroller) scroller->ReloadData(1.0f);
+      StartRoutine(ContinueToNextId());
+      break;
+    case NodeType::Animation: {
+      if (imagePopoverUIComponent) imagePopoverUIComponent->Inactivate();
+      if (monologPopoverUIComponent) monologPopoverUIComponent->Inactivate();
+      const bool skip = skipDelay || (animationPopoverUIComponent && animationPopoverUIComponent->IsShown());
+      if (!skip) co_await WaitForSeconds(d);
+      SetPopoverUIComponent(ePopoverUI::animationPopoverUIComponent, id, false, true);
+      AddSaveChatDataList(SavedChatData(id, false));
+      ResizeScrollRect(true);
+      break;
+    }
+    case NodeType::Select:
+    case NodeType::Select1:
+    case NodeType::Select3:
+    case NodeType::Select4: {
+      if (!skipDelay) co_await WaitForSeconds(d);
+      const bool visible = LastEntryVisible();
+      SetPopoverUIComponent(ePopoverUI::NONE, id, false, true);
+      AddSaveChatDataList(SavedChatData(id, false));
+      ResizeScrollRect(visible);
+      if (auto* game = GameUIComponent::Get()) game->SetPlayPauseBtnEnable(false);
+      break;
+    }
+    case NodeType::Image_ForcePopup: {
+      if (!skipDelay) co_await WaitForSeconds(d);
+      const bool visible = LastEntryVisible();
+      SetPopoverUIComponent(ePopoverUI::imagePopoverUIComponent, id, visible, true);
+      co_await WaitForSeconds(d);
+      if (CheckNameCellIsRequired(id)) AddSaveChatDataList(SavedChatData(id, true));
+      AddSaveChatDataList(SavedChatData(id, false));
+      StartRoutine(ContinueToNextId());
+      break;
+    }
+    case NodeType::NormalDialog_Focused: {
+      const bool skip = skipDelay || (focusedChatPopoverUIComponent && focusedChatPopoverUIComponent->IsShown());
+      if (!skip) co_await WaitForSeconds(d);
+      if (scroller && focusedChatPopoverUIComponent)
+        scroller->SetPaddingBottom(std::ceil(focusedChatPopoverUIComponent->imageFixedHeight +
+                                             focusedChatPopoverUIComponent->contentPadding));
+      const bool visible = LastEntryVisible();
+      ResizeScrollRect(visible);
+      SetPopoverUIComponent(ePopoverUI::focusedChatPopoverUIComponent, id, false, true);
+      co_await WaitForSeconds(d);
+      SetPopoverUIComponent(ePopoverUI::NONE, id, false, false);
+      if (CheckNameCellIsRequired(id)) AddSaveChatDataList(SavedChatData(id, true));
+      AddSaveChatDataList(SavedChatData(id, false));
+      ResizeScrollRect(visible);
+      StartRoutine(ContinueToNextId());
+      break;
+    }
+    default: break;
+  }
+}
+
+engine::Routine ChatUIComponent::RunProcess(int slot, const ChatData& row) {
+  ICommand* command = FindCommand(ChatScript::CommandOf(row, slot));
+  // A kind without an entry (Param among them) is an empty slot.
+  if (!command) command = FindCommand(Command::None);
+  co_await command->Process(this, ChatScript::ParameterOf(row, slot), ChatScript::ValueOf(row, slot));
+}
+
+void ChatUIComponent::MoveOn(int nextId, bool endAtZero) {
+  if (endAtZero && nextId == 0) return;
+  if (ChatScript::ChapterOf(nextId) == DataManager::Chapter()) {
+    DataManager::SetId(nextId);
+    StartDisplay(false);
+  } else {
+    ResetChatDataPoc(nextId);
+  }
+}
+
+engine::Routine ChatUIComponent::ContinueToNextId() {
+  m_state = eChatUIState::ContinueToNextId;
+  if (!m_isRunningOn) {
+    _continuousChatDataProcessRequired = true;
+    _deferredRandom = false;
+    co_return;
+  }
+  const int id = DataManager::Id();
+  const ChatData* found = RowOf(id);
+  if (!found) {
+    engine::LogWarning(engine::Format("ContinueToNextId: ID:{0} has no row", id));
+    co_return;
+  }
+  const ChatData row = *found;
+
+  int next = 0;
+  if (row.selectIndexRandom) {
+    if (!row.nextIndices.empty()) next = static_cast<int>(row.nextIndices[RandomIndex(row.nextIndices.size())]);
+  } else {
+    for (int slot = 1; slot <= 4; ++slot) {
+      const Command kind = ChatScript::CommandOf(row, slot);
+      if (!FindCommand(kind))
+        engine::LogWarning(engine::Format("Command {0} is Not Contain !!!", chat::CommandName(kind)));
+    }
+    bool held = true;
+    for (int slot = 1; slot <= 4 && held; ++slot) {
+      ICommand* command = FindCommand(ChatScript::CommandOf(row, slot));
+      if (command && !command->Condition(ChatScript::ParameterOf(row, slot), ChatScript::ValueOf(row, slot)))
+        held = false;
+    }
+    if (row.nextIndices.empty()) {
+      engine::LogWarning(engine::Format("ID:{0}/nextIndices is null !!! ", id));
+    } else if (held) {
+      next = static_cast<int>(row.nextIndices[0]);
+    } else if (row.nextIndices.size() > 1) {
+      next = static_cast<int>(row.nextIndices[1]);
+    } else {
+      // A failed condition with no second successor ends the flow at this row.
+      engine::LogWarning(engine::Format("ID:{0}/nextIndices has no entry for a failed condition !!! ", id));
+    }
+  }
+
+  for (int slot = 1; slot <= 4; ++slot) co_await RunProcess(slot, row);
+  engine::LogInfo("current id is " + engine::Format("ID:{0}", DataManager::Id()));
+  if (next == 0 || ChatScript::IsChoice(row)) co_return;
+  MoveOn(next, true);
+}
+
+engine::Routine ChatUIComponent::ContinueToRandNextId() {
+  m_state = eChatUIState::ContinueToNextId;
+  if (!m_isRunningOn) {
+    _continuousChatDataProcessRequired = true;
+    _deferredRandom = true;
+    co_return;
+  }
+  const int id = DataManager::Id();
+  const ChatData* found = RowOf(id);
+  if (!found) {
+    engine::LogWarning(engine::Format("ContinueToRandNextId: ID:{0} has no row", id));
+    co_return;
+  }
+  const ChatData row = *found;
+  std::vector<int> candidates;
+  for (uint32_t entry : row.nextIndices)
+    if (static_cast<int>(entry) > 0) candidates.push_back(static_cast<int>(entry));
+  const int next = candidates.empty() ? 0 : candidates[RandomIndex(candidates.size())];
+  if (next == 0)
+    engine::LogWarning(engine::Format("{0} nextChatId is 0 !!!!!", id));
+  else
+    engine::LogInfo(engine::Format("{0} nextChatId is {1} !!!!!", id, next));
+
+  for (int slot = 1; slot <= 4; ++slot) co_await RunProcess(slot, row);
+  MoveOn(next, false);
+}
+
+engine::Routine ChatUIComponent::ContinueToNextId(int selectIndex) {
+  if (auto* game = GameUIComponent::Get()) game->SetPlayPauseBtnEnable(true);
+  if (scroller) {
+    const float last = m_SaveChatDataList.empty() ? 0.0f : m_SaveChatDataList.back().height;
+    const float padding = std::min(last + scroller->PaddingBottom(), scroller->ScrollRectSize());
+    scroller->SetPaddingBottom(std::ceil(padding));
+  }
+  if (!m_SaveChatDataList.empty()) m_SaveChatDataList.pop_back();
+
+  const int id = DataManager::Id();
+  const ChatData* found = RowOf(id);
+  if (!found) {
+    engine::LogWarning(engine::Format("ContinueToNextId({0}): ID:{1} has no row", selectIndex, id));
+    co_return;
+  }
+  const ChatData row = *found;
+  const auto& next = row.nextIndices;
+  const NodeType kind = ChatScript::KindOf(row);
+  if (kind == NodeType::Select) {
+    if (selectIndex == 0) {
+      if (!next.empty()) DataManager::SetId(static_cast<int>(next[0]));
+      co_await RunProcess(1, row);
+      co_await RunProcess(2, row);
+    } else if (selectIndex == 1) {
+      if (next.size() > 2) DataManager::SetId(static_cast<int>(next[2]));
+      co_await RunProcess(3, row);
+      co_await RunProcess(4, row);
+    }
+  } else if (ChatScript::IsChoice(kind) && selectIndex >= 0) {
+    if (next.size() > static_cast<size_t>(selectIndex)) DataManager::SetId(static_cast<int>(next[selectIndex]));
+    if (selectIndex <= 3) co_await RunProcess(selectIndex + 1, row);
+  }
+
+  ResizeScrollRect(true);
+  m_isRunningOn = true;
+  StartDisplay(true);
+}
+
+// ---- Designer fields ----
+
+void ChatUIComponent::DeclareFields(engine::FieldTable<ChatUIComponent>& t) {
+  t.Field("m_scrollRect", &ChatUIComponent::m_scrollRect)
+      .Field("scroller", &ChatUIComponent::scroller)
+      .Field("backgroundImage", &ChatUIComponent::backgroundImage)
+      .Field("focusedChatPopoverUIComponent", &ChatUIComponent::focusedChatPopoverUIComponent)
+      .Field("animationPopoverUIComponent", &ChatUIComponent::animationPopoverUIComponent)
+      .Field("imagePopoverUIComponent", &ChatUIComponent::imagePopoverUIComponent)
+      .Field("monologPopoverUIComponent", &ChatUIComponent::monologPopoverUIComponent);
+}
+
+TL_REGISTER_COMPONENT(ChatUIComponent);
+
+}  // namespace vask::ui
