@@ -157,6 +157,12 @@ INSTANTIATE_TEST_SUITE_P(
                    s["tables/History.tsv"] += "5003\t0\t2\t2\t5\t5\t5\t\n";
                  },
                  L::Error, "history cell 1 shows row 5002, which History does not have", 15},
+        LintCase{"brace_that_breaks_the_message_format", [](Files& s, Files&) { Replace(s, kChapter, "\tHi\t", "\tHi {friend}\t"); },
+                 L::Error, "eng text: '{friend}' is not a format item such as {0}", 3},
+        LintCase{"second_format_argument", [](Files& s, Files&) { Replace(s, kChapter, "\t안녕\t", "\t안녕 {1}\t"); },
+                 L::Error, "kor text: '{1}' names argument 1; the text has only {0}", 3},
+        LintCase{"insert_without_a_place_for_the_stat", [](Files& s, Files&) { Replace(s, kChapter, "Play\tBGM\tbgm_a", "Insert\tCharacter\t1"); },
+                 L::Warning, "no text has {0} to show it in", 3},
         LintCase{"command_that_does_nothing", [](Files& s, Files&) { Replace(s, kChapter, "Play\tEFM\tefm_b", "Stop\tEFM\tefm_b"); },
                  L::Warning, "Stop with EFM does nothing", 6},
         LintCase{"end_id_missing_from_end_table", [](Files& s, Files&) { Replace(s, kChapter, "Show\tEnd\t8001", "Show\tDeath\t8999"); },

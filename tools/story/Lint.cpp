@@ -94,6 +94,41 @@ bool UsesText(int kind) {
       return false;
   }
 }
+// Kinds whose text the game formats with one argument (the Insert stat, or character 0's).
+bool TextIsFormat(int kind) {
+  return kind == kNormalDialog || kind == kFocused || kind == kSystemMessage || kind == kSystemMessage2 || kind == kMonolog;
+}
+
+// What is wrong with a one-argument format text: only "{0}" (with an alignment or a format after it), "{{"
+// and "}}" have a meaning; any other brace makes the pattern malformed and the text is shown as written.
+std::optional<std::string> BadFormat(std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '}') {
+      if (i + 1 < text.size() && text[i + 1] == '}') {
+        ++i;
+        continue;
+      }
+      return std::string("a lone '}' (write '}}' for a brace)");
+    }
+    if (text[i] != '{') continue;
+    if (i + 1 < text.size() && text[i + 1] == '{') {
+      ++i;
+      continue;
+    }
+    size_t close = text.find('}', i);
+    if (close == std::string_view::npos) return std::string("a '{' that is never closed (write '{{' for a brace)");
+    std::string_view item = text.substr(i + 1, close - i - 1);
+    size_t end = item.find_first_of(",:");
+    std::string_view index = item.substr(0, end);
+    if (index.empty() || index.find_first_not_of("0123456789") != std::string_view::npos) {
+      return "'{" + std::string(item) + "}' is not a format item such as {0}";
+    }
+    if (index != "0") return "'{" + std::string(item) + "}' names argument " + std::string(index) + "; the text has only {0}";
+    i = close;
+  }
+  return std::nullopt;
+}
+
 bool TextIsPicture(int kind) {
   return kind == kImage || kind == kArtifact || kind == kImageForcePopup || kind == kSpace || kind == kAchievementImg;
 }
@@ -553,6 +588,17 @@ class Linter {
               Error(at, std::string(lang) + " text has " + std::to_string(count) + " option(s) (split at \"/\"); " +
                             NameOf(NameSet::NodeType, kind) + " has " + std::to_string(OptionCount(kind)));
             }
+          }
+        }
+        if (TextIsFormat(kind)) {
+          const std::pair<const char*, const std::string*> columns[] = {{"kor", &t.kor}, {"eng", &t.eng}, {"cns", &t.cns}};
+          bool anyInsertMark = false;
+          for (const auto& [lang, text] : columns) {
+            if (auto why = BadFormat(*text)) Error(at, std::string(lang) + " text: " + *why);
+            anyInsertMark = anyInsertMark || text->find("{0") != std::string::npos;
+          }
+          if (static_cast<int>(r.command1) == cInsert && !anyInsertMark) {
+            Warning(at, "command1 Insert shows a stat, but no text has {0} to show it in");
           }
         }
         if (TextIsPicture(kind)) {
