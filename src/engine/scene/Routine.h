@@ -19,6 +19,10 @@
 // EndOfFrame resumes after drawing. A routine waiting on another resumes as soon as the other ends.
 // Stopping a routine destroys its frame and its locals; a routine that stops itself (or all routines of
 // its own component) runs on to its next wait and is destroyed there.
+//
+// Lifetimes: a member-function routine holds `this`, so start it on its own component (its destruction
+// stops the routine). A lambda's captures live in the lambda object, not in the routine's frame: the lambda
+// must outlive the routine, or pass what it needs as parameters (those are copied into the frame).
 #include <atomic>
 #include <concepts>
 #include <coroutine>

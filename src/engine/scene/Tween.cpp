@@ -95,8 +95,12 @@ void Render(TweenCore& c, double t, bool forceEnd) {
   const bool backward = c.loopType == LoopType::Yoyo && loopIndex % 2 == 1;
   if (backward) fraction = 1 - fraction;
   if (c.isSequence) {
-    if (loopIndex != c.lastLoop) {
-      c.lastLoop = loopIndex;
+    // Loops that ended since the last frame are run to their ends first, so that the callbacks and
+    // completions at a loop's end are not lost when a frame steps across the boundary.
+    for (int crossed = 0; c.lastLoop < loopIndex && !c.dead; ++crossed) {
+      const bool wasBack = c.loopType == LoopType::Yoyo && c.lastLoop % 2 == 1;
+      if (crossed < 16) RenderSequence(c, wasBack ? 0 : loopLength, !wasBack, !wasBack);
+      ++c.lastLoop;
       for (auto& item : c.items) {
         item.fired = false;
         if (item.tween) {
@@ -105,6 +109,7 @@ void Render(TweenCore& c, double t, bool forceEnd) {
         }
       }
     }
+    if (c.dead) return;
     RenderSequence(c, Evaluate(c.ease, static_cast<float>(fraction)) * loopLength, !backward,
                    finishing && !backward);
   } else if (c.apply) {

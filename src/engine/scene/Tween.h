@@ -9,6 +9,7 @@
 // is destroyed or its object is deactivated. Tweens advance once per frame, after the routine step, by the
 // frame's scaled time (or unscaled, SetIgnoreTimeScale). A tween made before or during a frame's Update is
 // advanced by that frame's time. Killing, completing or making tweens from inside any callback is safe.
+// The default ease is OutQuad (Linear for sequences).
 #include <cstdint>
 #include <functional>
 

@@ -171,6 +171,39 @@ TEST_F(TweenTest, SequenceTimesAppendJoinInsertAndCallbacks) {
   EXPECT_FALSE(s.IsActive());
 }
 
+TEST_F(TweenTest, SequenceLoopsReplayCallbacksOrRunBack) {
+  int calls = 0;
+  engine::Sequence restart = Tweens::MakeSequence(nullptr);
+  restart.AppendInterval(0.5f).AppendCallback([&] { ++calls; }).SetLoops(3, LoopType::Restart);
+  engine::Sequence yoyo = Tweens::MakeSequence(nullptr);
+  yoyo.Append(Linear(0, 10, 1)).SetLoops(2, LoopType::Yoyo);
+  Runtime::Step(0.25);
+  EXPECT_FLOAT_EQ(value_, 2.5f);
+  Runtime::StepFrames(4, 0.25);  // 1.25 s: running back
+  EXPECT_FLOAT_EQ(value_, 7.5f);
+  Runtime::StepFrames(3, 0.25);
+  EXPECT_FLOAT_EQ(value_, 0.f);
+  EXPECT_FALSE(yoyo.IsActive());
+  EXPECT_EQ(calls, 3);
+  EXPECT_FALSE(restart.IsActive());
+}
+
+TEST_F(TweenTest, SequenceGoesOnWhenAPartsOwnerDies) {
+  engine::GameObject* cell = engine::GameObject::Create("cell");
+  bool done = false;
+  float other = 0;
+  engine::Sequence s = Tweens::MakeSequence(nullptr);
+  s.Append(Linear(0, 10, 1, cell))
+      .Join(Tweens::To(nullptr, 0.f, 1.f, 1, [&](float v) { other = v; }).SetEase(Ease::Linear))
+      .OnComplete([&] { done = true; });
+  Runtime::Step(0.25);
+  cell->SetActive(false);  // a recycled cell: its part stops where it is
+  Runtime::StepFrames(3, 0.25);
+  EXPECT_FLOAT_EQ(value_, 2.5f);
+  EXPECT_FLOAT_EQ(other, 1.f);
+  EXPECT_TRUE(done);
+}
+
 TEST_F(TweenTest, CompleteJumpsToTheEndAndRunsWhatIsAhead) {
   Log log;
   float a = 0;
