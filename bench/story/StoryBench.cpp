@@ -24,7 +24,10 @@ struct GeneratedStory {
   GeneratedStory() {
     std::string pattern = (fs::temp_directory_path() / "story-bench-XXXXXX").string();
     root = mkdtemp(pattern.data());
-    Write("tables/LanguageKOR.tsv", "num\tcontent\tkor\teng\tcns\n1\tname\t미나\tMina\t米娜\n");
+    // Interface texts 0 to 299 cover every id the game shows by itself; text 1 doubles as the speaker's name.
+    std::string language = "num\tcontent\tkor\teng\tcns\n";
+    for (int id = 0; id < 300; ++id) language += std::to_string(id) + "\tui\t미나\tMina\t米娜\n";
+    Write("tables/LanguageKOR.tsv", language);
     Write("tables/SourceList.tsv", "Num\tImage\n1\tThumbnail/face\n");
     Write("tables/Character.tsv", "num\ttype\tnameCode\n0\t0\t1\n1\t1\t1\n");
     for (int c = 1; c <= kChapters; ++c) {
@@ -73,6 +76,7 @@ void BM_BuildStory(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.bytes));
   state.counters["rows"] = kChapters * kRows;
+  state.counters["source_MB"] = static_cast<double>(s.bytes) / 1e6;
 }
 
 void BM_LintStory(benchmark::State& state) {
@@ -85,6 +89,7 @@ void BM_LintStory(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.bytes));
   state.counters["rows"] = kChapters * kRows;
+  state.counters["source_MB"] = static_cast<double>(s.bytes) / 1e6;
 }
 
 BENCHMARK(BM_BuildStory)->Unit(benchmark::kSecond)->Iterations(3);

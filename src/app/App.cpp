@@ -49,8 +49,8 @@ std::string ResolveResources(const AppOptions& o, const std::string& exeDir) {
 // Runs the script one step at a time inside the frame (after input polling, before Update).
 class ScriptRunner {
  public:
-  ScriptRunner(Script script, std::string source, engine::Window& window)
-      : script_(std::move(script)), source_(std::move(source)), window_(window) {}
+  ScriptRunner(Script script, std::string source, engine::Window& window, engine::UIRenderer& renderer)
+      : script_(std::move(script)), source_(std::move(source)), window_(window), renderer_(renderer) {}
 
   bool Done() const { return index_ >= script_.steps.size() && !capturePending_; }
   bool Failed() const { return !error_.empty(); }
@@ -108,6 +108,7 @@ class ScriptRunner {
       case ScriptStep::Kind::Screenshot:
         capturePath_ = step.target;
         capturePending_ = true;
+        renderer_.Invalidate();  // a window's back buffer is only whole in a frame that draws
         captureLine_ = step.line;
         Next();
         break;
@@ -139,6 +140,7 @@ class ScriptRunner {
   Script script_;
   std::string source_;
   engine::Window& window_;
+  engine::UIRenderer& renderer_;
   size_t index_ = 0;
   double waited_ = 0;
   int framesWaited_ = 0;
@@ -216,12 +218,13 @@ int Run(const AppOptions& options) {
   engine::EventSystem::Get().InstallFrameHook(true);
   engine::UIRenderer renderer;
   std::unique_ptr<ScriptRunner> runner;
-  if (script) runner = std::make_unique<ScriptRunner>(std::move(*script), o.script, window);
+  if (script) runner = std::make_unique<ScriptRunner>(std::move(*script), o.script, window, renderer);
   if (runner) engine::Runtime::AddHook(engine::FramePhase::Dispatch, [&] { runner->OnDispatch(); });
   engine::Runtime::AddHook(engine::FramePhase::Animate,
                            [] { engine::ScreenFade::Get().Update(engine::Time::UnscaledDeltaTime()); });
+  bool drew = false;
   engine::Runtime::AddHook(engine::FramePhase::Draw, [&] {
-    renderer.DrawFrame(window);
+    drew = renderer.DrawFrame(window);
     if (runner) runner->AfterDraw();
   });
   engine::Runtime::AddActivityCheck([] { return engine::ScreenFade::Get().IsFading(); });
@@ -260,7 +263,7 @@ int Run(const AppOptions& options) {
     if (dt < 0) dt = std::min(0.1, static_cast<double>(now - last) / SDL_GetPerformanceFrequency());
     last = now;
     engine::Runtime::Step(dt);
-    window.Present();
+    if (drew) window.Present();
     ++frame;
     if (runner && runner->Failed()) {
       std::fprintf(stderr, "threadlight: script error: %s\n", runner->Error().c_str());
@@ -271,11 +274,20 @@ int Run(const AppOptions& options) {
     if (runner && runner->Done()) break;
     if (frames >= 0 && frame >= frames) break;
     if (!gameOwnsBack && engine::Input::BackPressed()) break;
-    // Nothing moves and nothing waits on time: sleep until input arrives.
-    if (!o.headless && fixedDt < 0 && !engine::Runtime::IsWaitingOnTime()) SDL_WaitEventTimeout(nullptr, 250);
+    if (!o.headless && fixedDt < 0) {
+      // Nothing moves and nothing waits on time: sleep until input arrives. Otherwise keep to about 60
+      // frames a second when presenting does not pace the loop (an unchanged frame presents nothing).
+      if (!engine::Runtime::IsWaitingOnTime()) {
+        SDL_WaitEventTimeout(nullptr, 250);
+      } else if (!drew) {
+        double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / SDL_GetPerformanceFrequency();
+        if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
+      }
+    }
   }
 
   if (!o.screenshot.empty() && exitCode == 0) {
+    renderer.Invalidate();
     renderer.DrawFrame(window);
     if (!window.SavePng(o.screenshot)) exitCode = 1;
   }

@@ -46,6 +46,30 @@ bool Canvas::ParseSafeArea(const std::string& text) {
 
 Window::~Window() { Close(); }
 
+int Window::WatchEvents(void* self, SDL_Event* event) {
+  auto* w = static_cast<Window*>(self);
+  if (event->type == SDL_WINDOWEVENT && w->window_ && event->window.windowID == SDL_GetWindowID(w->window_)) {
+    switch (event->window.event) {
+      case SDL_WINDOWEVENT_EXPOSED:
+      case SDL_WINDOWEVENT_SHOWN:
+      case SDL_WINDOWEVENT_RESTORED:
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+      case SDL_WINDOWEVENT_MAXIMIZED:
+        w->exposed_ = true;
+        break;
+      default:
+        break;
+    }
+  }
+  return 0;
+}
+
+bool Window::TakeExposed() {
+  bool was = exposed_;
+  exposed_ = false;
+  return was;
+}
+
 bool Window::Open(const WindowOptions& options) {
   Close();
   headless_ = options.headless;
@@ -78,8 +102,10 @@ bool Window::Open(const WindowOptions& options) {
       return false;
     }
     ++g_generation;
+    SDL_AddEventWatch(&Window::WatchEvents, this);
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  exposed_ = true;
   UpdateOutputSize();
   return true;
 }
@@ -109,6 +135,7 @@ bool Window::MakeHeadlessTarget(int width, int height) {
 }
 
 void Window::Close() {
+  if (window_) SDL_DelEventWatch(&Window::WatchEvents, this);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   renderer_ = nullptr;
   if (target_) SDL_FreeSurface(target_);

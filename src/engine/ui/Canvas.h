@@ -6,6 +6,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
+union SDL_Event;
 
 namespace engine {
 
@@ -95,6 +96,8 @@ class Window {
   // Clears to the letterbox colour; the canvas background is drawn by the scene.
   void BeginFrame();
   void Present();
+  // Whether the window was exposed, resized or restored since the last call (its picture must be redrawn).
+  bool TakeExposed();
 
   // Writes what the renderer holds now (call after drawing, before Present) as a PNG.
   bool SavePng(const std::string& path);
@@ -109,6 +112,8 @@ class Window {
   SDL_Surface* target_ = nullptr;  // headless only
   bool headless_ = false;
   bool videoInit_ = false;
+  bool exposed_ = true;
+  static int WatchEvents(void* self, SDL_Event* event);
   Canvas canvas_;
 };
 

@@ -7,6 +7,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/SafeAreaFitter.h"
 #include "engine/ui/SpriteAtlas.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLayout.h"
@@ -160,6 +161,7 @@ ComponentRegistry::ComponentRegistry() {
   Register<Text>("Text");
   Register<Mask>("Mask");
   Register<CanvasGroup>("CanvasGroup");
+  Register<SafeAreaFitter>("SafeAreaFitter");
 }
 
 ComponentType& ComponentRegistry::Add(ComponentType type) {

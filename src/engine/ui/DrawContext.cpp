@@ -27,19 +27,94 @@ SDL_FRect DrawContext::ToOutput(const Rect& r) const {
   return {l, t, rr - l, b - t};
 }
 
+namespace {
+uint64_t g_texturesMade = 0;
+}
+
+void NoteTextureMade() { ++g_texturesMade; }
+uint64_t TexturesMade() { return g_texturesMade; }
+
 void DrawContext::Begin(SDL_Renderer* renderer, const Canvas& canvas) {
   renderer_ = renderer;
   canvas_ = &canvas;
   clips_.clear();
   alphas_.clear();
+  commands_.clear();
+  vertices_.clear();
+  indices_.clear();
   clips_.push_back({0, 0, Canvas::kReferenceWidth, Canvas::kReferenceHeight});
   alphas_.push_back(1.0f);
-  drawCalls_ = 0;
   ApplyClip();
 }
 
-void DrawContext::End() {
-  if (renderer_) SDL_RenderSetClipRect(renderer_, nullptr);
+uint64_t DrawContext::Hash() const {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](const void* data, size_t n) {
+    auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  };
+  int out[3] = {canvas_->OutputWidth(), canvas_->OutputHeight(), static_cast<int>(RenderGeneration())};
+  mix(out, sizeof out);
+  mix(&g_texturesMade, sizeof g_texturesMade);
+  for (const Command& c : commands_) {
+    mix(&c.kind, 1);
+    mix(&c.hasSrc, 1);
+    uint8_t rgba[4] = {c.r, c.g, c.b, c.a};
+    mix(rgba, 4);
+    mix(&c.texture, sizeof c.texture);
+    mix(c.src, sizeof c.src);
+    mix(c.dst, sizeof c.dst);
+    mix(c.clip, sizeof c.clip);
+  }
+  if (!vertices_.empty()) mix(vertices_.data(), vertices_.size() * sizeof(Vertex));
+  return h | 1;  // never 0, which means "draw"
+}
+
+void DrawContext::Execute() const {
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_Vertex fan[72];
+  for (const Command& c : commands_) {
+    SDL_Rect clip{c.clip[0], c.clip[1], c.clip[2], c.clip[3]};
+    SDL_RenderSetClipRect(renderer_, &clip);
+    SDL_FRect dst{c.dst[0], c.dst[1], c.dst[2], c.dst[3]};
+    if (c.kind == Command::Fill) {
+      // An opaque fill needs no blending (much cheaper on the software renderer).
+      SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+      SDL_RenderFillRectF(renderer_, &dst);
+    } else if (c.kind == Command::Copy) {
+      SDL_SetTextureColorMod(c.texture, c.r, c.g, c.b);
+      SDL_SetTextureAlphaMod(c.texture, c.a);
+      SDL_Rect src{c.src[0], c.src[1], c.src[2], c.src[3]};
+      SDL_RenderCopyF(renderer_, c.texture, c.hasSrc ? &src : nullptr, &dst);
+    } else {
+      SDL_SetTextureColorMod(c.texture, 255, 255, 255);
+      SDL_SetTextureAlphaMod(c.texture, 255);
+      uint32_t n = std::min<uint32_t>(c.vertexCount, 72);
+      for (uint32_t i = 0; i < n; ++i) {
+        const Vertex& v = vertices_[c.firstVertex + i];
+        fan[i] = SDL_Vertex{{v.x, v.y}, SDL_Color{c.r, c.g, c.b, c.a}, {v.u, v.v}};
+      }
+      SDL_RenderGeometry(renderer_, c.texture, fan, static_cast<int>(n), indices_.data() + c.firstIndex,
+                         static_cast<int>(c.indexCount));
+    }
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+bool DrawContext::End(bool force) {
+  drew_ = false;
+  if (!renderer_ || !canvas_) return false;
+  uint64_t hash = Hash();
+  if (force || hash != lastHash_) {
+    Execute();
+    drew_ = true;
+  }
+  lastHash_ = hash;
+  return drew_;
 }
 
 void DrawContext::PushClip(const Rect& rect) {
@@ -67,7 +142,7 @@ void DrawContext::ApplyClip() {
   int b = static_cast<int>(std::lround(canvas_->ToOutputY((c.y + c.height))));
   SDL_Rect rect{l, t, std::max(0, r - l), std::max(0, b - t)};
   if (rect.w == 0 || rect.h == 0) rect = {-10, -10, 1, 1};  // SDL treats an empty rect as "no clip"
-  SDL_RenderSetClipRect(renderer_, &rect);
+  clip_[0] = rect.x, clip_[1] = rect.y, clip_[2] = rect.w, clip_[3] = rect.h;
 }
 
 void DrawContext::PushAlpha(float alpha, bool replace) {
@@ -79,36 +154,44 @@ void DrawContext::PopAlpha() {
   if (alphas_.size() > 1) alphas_.pop_back();
 }
 
-bool DrawContext::Prepare(SDL_Texture* texture, const Color& tint) {
+bool DrawContext::Prepare(const Color& tint, Command& c) const {
   float a = tint.a * alphas_.back();
-  if (!texture || !(a > 0.0f) || IsEmpty(clips_.back())) return false;
-  SDL_SetTextureColorMod(texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
-  SDL_SetTextureAlphaMod(texture, Byte(a));
+  if (!(a > 0.0f) || IsEmpty(clips_.back())) return false;
+  c.r = Byte(tint.r), c.g = Byte(tint.g), c.b = Byte(tint.b), c.a = Byte(a);
+  if (c.a == 0) return false;
+  for (int i = 0; i < 4; ++i) c.clip[i] = clip_[i];
   return true;
 }
 
 void DrawContext::DrawTexture(SDL_Texture* texture, const Rect* src, const Rect& dst, const Color& tint) {
-  if (!renderer_ || IsEmpty(dst) || IsClippedAway(dst) || !Prepare(texture, tint)) return;
+  if (!renderer_ || !texture || IsEmpty(dst) || IsClippedAway(dst)) return;
+  Command c;
+  c.kind = Command::Copy;
+  c.texture = texture;
+  if (!Prepare(tint, c)) return;
   SDL_FRect out = ToOutput(dst);
   if (out.w <= 0 || out.h <= 0) return;
+  c.dst[0] = out.x, c.dst[1] = out.y, c.dst[2] = out.w, c.dst[3] = out.h;
   if (src) {
-    SDL_Rect in{static_cast<int>(std::lround(src->x)), static_cast<int>(std::lround(src->y)),
-                static_cast<int>(std::lround(src->width)), static_cast<int>(std::lround(src->height))};
-    if (in.w <= 0 || in.h <= 0) return;
-    SDL_RenderCopyF(renderer_, texture, &in, &out);
-  } else {
-    SDL_RenderCopyF(renderer_, texture, nullptr, &out);
+    c.hasSrc = true;
+    c.src[0] = static_cast<int>(std::lround(src->x));
+    c.src[1] = static_cast<int>(std::lround(src->y));
+    c.src[2] = static_cast<int>(std::lround(src->width));
+    c.src[3] = static_cast<int>(std::lround(src->height));
+    if (c.src[2] <= 0 || c.src[3] <= 0) return;
   }
-  ++drawCalls_;
+  commands_.push_back(c);
 }
 
 void DrawContext::FillRect(const Rect& dst, const Color& tint) {
-  float a = tint.a * alphas_.back();
-  if (!renderer_ || IsEmpty(dst) || IsClippedAway(dst) || !(a > 0.0f)) return;
-  SDL_SetRenderDrawColor(renderer_, Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(a));
+  if (!renderer_ || IsEmpty(dst) || IsClippedAway(dst)) return;
+  Command c;
+  c.kind = Command::Fill;
+  if (!Prepare(tint, c)) return;
   SDL_FRect out = ToOutput(dst);
-  SDL_RenderFillRectF(renderer_, &out);
-  ++drawCalls_;
+  if (out.w <= 0 || out.h <= 0) return;
+  c.dst[0] = out.x, c.dst[1] = out.y, c.dst[2] = out.w, c.dst[3] = out.h;
+  commands_.push_back(c);
 }
 
 void DrawContext::DrawSprite(Sprite& sprite, const Rect& dst, const Color& tint, bool preserveAspect) {
@@ -178,19 +261,16 @@ void DrawContext::DrawFilled(Sprite& sprite, const Rect& dst, const Color& tint,
     DrawTexture(texture, nullptr, dst, tint);
     return;
   }
-  if (!Prepare(texture, tint)) return;
+  Command c;
+  c.kind = Command::Geometry;
+  c.texture = texture;
+  if (!Prepare(tint, c)) return;
   // A fan from the centre, clockwise from straight up, with the sweep cut on the rect's edge.
   constexpr int kSteps = 64;
-  SDL_Vertex vertices[kSteps + 2];
-  int count = 0;
-  SDL_Color color{255, 255, 255, 255};
-  SDL_GetTextureColorMod(texture, &color.r, &color.g, &color.b);
-  SDL_GetTextureAlphaMod(texture, &color.a);
-  SDL_SetTextureColorMod(texture, 255, 255, 255);
-  SDL_SetTextureAlphaMod(texture, 255);
+  c.firstVertex = static_cast<uint32_t>(vertices_.size());
+  c.firstIndex = static_cast<uint32_t>(indices_.size());
   auto add = [&](float u, float v) {
-    vertices[count++] = SDL_Vertex{{canvas_->ToOutputX(dst.x + u * dst.width), canvas_->ToOutputY(dst.y + v * dst.height)},
-                                   color, {u, v}};
+    vertices_.push_back({canvas_->ToOutputX(dst.x + u * dst.width), canvas_->ToOutputY(dst.y + v * dst.height), u, v});
   };
   add(0.5f, 0.5f);
   int steps = std::max(1, static_cast<int>(std::ceil(kSteps * amount)));
@@ -200,15 +280,14 @@ void DrawContext::DrawFilled(Sprite& sprite, const Rect& dst, const Color& tint,
     float t = 0.5f / std::max(std::abs(dx), std::abs(dy));  // to the edge of the unit square
     add(0.5f + dx * t, 0.5f + dy * t);
   }
-  int indices[kSteps * 3];
-  int n = 0;
-  for (int k = 1; k + 1 < count; ++k) {
-    indices[n++] = 0;
-    indices[n++] = k;
-    indices[n++] = k + 1;
+  c.vertexCount = static_cast<uint32_t>(vertices_.size()) - c.firstVertex;
+  for (uint32_t k = 1; k + 1 < c.vertexCount; ++k) {
+    indices_.push_back(0);
+    indices_.push_back(static_cast<int>(k));
+    indices_.push_back(static_cast<int>(k + 1));
   }
-  SDL_RenderGeometry(renderer_, texture, vertices, count, indices, n);
-  ++drawCalls_;
+  c.indexCount = static_cast<uint32_t>(indices_.size()) - c.firstIndex;
+  commands_.push_back(c);
 }
 
 }  // namespace engine

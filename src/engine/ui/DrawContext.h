@@ -2,6 +2,10 @@
 // What every Graphic draws through during one frame: the renderer, the canvas mapping, the clip of the masks
 // above it (nested masks intersect) and the alpha of the canvas groups above it. Rects are canvas pixels,
 // origin top-left, y down.
+//
+// Draws are recorded during the frame and sent to the renderer at End, unless they are exactly those of the
+// frame before (same textures, places, colours, clips, output): then the picture already shown stands and
+// an idle frame costs no rasterising.
 #include <cstdint>
 #include <vector>
 
@@ -24,11 +28,19 @@ enum class FillMethod { Horizontal, Vertical, Radial360 };
 
 class DrawContext {
  public:
-  DrawContext() { clips_.reserve(16); alphas_.reserve(16); }
+  DrawContext() {
+    clips_.reserve(16);
+    alphas_.reserve(16);
+    commands_.reserve(256);
+  }
 
   // Starts a frame: the clip is the whole canvas, the alpha 1.
   void Begin(SDL_Renderer* renderer, const Canvas& canvas);
-  void End();
+  // Clears the output and draws what was recorded, or keeps the picture when nothing changed and `force` is
+  // off. Returns whether it drew.
+  bool End(bool force = false);
+  // The next End draws even if nothing changed (the output was lost or is about to be read).
+  void Invalidate() { lastHash_ = 0; }
 
   SDL_Renderer* Renderer() const { return renderer_; }
   const Canvas& GetCanvas() const { return *canvas_; }
@@ -58,19 +70,47 @@ class DrawContext {
   void DrawFilled(Sprite& sprite, const Rect& dst, const Color& tint, FillMethod method, float amount,
                   int origin);
 
-  // How many textures and rects were drawn since Begin (the idle-frame benchmark and tests read it).
-  int DrawCalls() const { return drawCalls_; }
+  // How many textures and rects were recorded since Begin (the idle-frame benchmark and tests read it).
+  int DrawCalls() const { return static_cast<int>(commands_.size()); }
+  // Whether the last End drew (false: the frame was the same as the one before).
+  bool LastFrameDrew() const { return drew_; }
 
  private:
+  struct Command {
+    enum Kind : uint8_t { Copy, Fill, Geometry } kind = Copy;
+    bool hasSrc = false;
+    uint8_t r = 255, g = 255, b = 255, a = 255;
+    SDL_Texture* texture = nullptr;
+    int src[4] = {0, 0, 0, 0};
+    float dst[4] = {0, 0, 0, 0};
+    int clip[4] = {0, 0, 0, 0};
+    uint32_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+  };
+  struct Vertex {
+    float x, y, u, v;
+  };
+
   void ApplyClip();
   SDL_FRect ToOutput(const Rect& r) const;
-  bool Prepare(SDL_Texture* texture, const Color& tint);
+  bool Prepare(const Color& tint, Command& command) const;
+  uint64_t Hash() const;
+  void Execute() const;
 
   SDL_Renderer* renderer_ = nullptr;
   const Canvas* canvas_ = nullptr;
   std::vector<Rect> clips_;
   std::vector<float> alphas_;
-  int drawCalls_ = 0;
+  int clip_[4] = {0, 0, 0, 0};
+  std::vector<Command> commands_;
+  std::vector<Vertex> vertices_;
+  std::vector<int> indices_;
+  uint64_t lastHash_ = 0;
+  bool drew_ = false;
 };
+
+// Counts textures made from new content (text pieces, sprites); a change of it makes the next frame draw,
+// since a new texture may reuse the address of one that is gone.
+void NoteTextureMade();
+uint64_t TexturesMade();
 
 }  // namespace engine

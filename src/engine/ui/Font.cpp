@@ -1,6 +1,10 @@
 #include "engine/ui/Font.h"
 
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -38,6 +42,24 @@ int Font::Measure(std::string_view utf8) {
   return w;
 }
 
+const FontLibrary::Mapped* FontLibrary::MapFile(const std::string& path) {
+  auto it = files_.find(path);
+  if (it != files_.end()) return it->second.data ? &it->second : nullptr;
+  Mapped m;
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  if (fd >= 0 && fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size < (1LL << 31)) {
+    void* p = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (p != MAP_FAILED) {
+      m.data = p;
+      m.size = static_cast<size_t>(st.st_size);
+    }
+  }
+  if (fd >= 0) close(fd);
+  auto& slot = files_[path] = m;
+  return slot.data ? &slot : nullptr;
+}
+
 bool FontLibrary::Key::operator<(const Key& o) const {
   return std::tie(name, size, style) < std::tie(o.name, o.size, o.style);
 }
@@ -61,6 +83,8 @@ FontLibrary::FontLibrary() = default;
 
 FontLibrary::~FontLibrary() {
   open_.clear();
+  for (auto& [path, m] : files_)
+    if (m.data) munmap(m.data, m.size);
   if (ttfInit_) TTF_Quit();
 }
 
@@ -140,7 +164,11 @@ Font* FontLibrary::Find(std::string_view name, int size, bool bold, bool italic)
     }
     ttfInit_ = true;
   }
-  TTF_Font* ttf = TTF_OpenFontIndex(face->second.file.c_str(), size, face->second.index);
+  TTF_Font* ttf = nullptr;
+  if (const Mapped* mapped = MapFile(face->second.file)) {
+    SDL_RWops* rw = SDL_RWFromConstMem(mapped->data, static_cast<int>(mapped->size));
+    if (rw) ttf = TTF_OpenFontIndexRW(rw, 1, size, face->second.index);
+  }
   if (!ttf) {
     LogError(Format("Fonts: cannot open \"{0}\" ({1}, face {2}): {3}", faceName, face->second.file,
                     face->second.index, TTF_GetError()));

@@ -80,6 +80,14 @@ class FontLibrary {
     bool operator<(const Key& o) const;
   };
   std::map<Key, std::unique_ptr<Font>> open_;
+  // Font files mapped into memory once and shared by every size (FreeType then reads glyphs without
+  // file seeks).
+  struct Mapped {
+    void* data = nullptr;
+    size_t size = 0;
+  };
+  std::map<std::string, Mapped, std::less<>> files_;
+  const Mapped* MapFile(const std::string& path);
   bool ttfInit_ = false;
 };
 

@@ -15,6 +15,7 @@
 #include "engine/base/SafePath.h"
 #include "engine/scene/Resources.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/DrawContext.h"
 
 namespace engine {
 
@@ -45,6 +46,7 @@ SDL_Texture* Sprite::Texture(SDL_Renderer* renderer) {
   if (texture_ && generation_ == RenderGeneration()) return texture_;
   texture_ = SDL_CreateTextureFromSurface(renderer, surface_);
   generation_ = RenderGeneration();
+  NoteTextureMade();
   if (!texture_) {
     LogError(Format("Sprite {0}: cannot make a texture: {1}", name_, SDL_GetError()));
     return nullptr;

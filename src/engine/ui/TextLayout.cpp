@@ -306,6 +306,16 @@ void LayoutText(std::string_view text, const TextSettings& settings, int boxWidt
   int lineTop = 0;
   int lineIndex = 0;
 
+  // How far a piece moves the pen: its shaped width, except that a slanted piece's overhang does not push the
+  // next piece away (the overhang still counts towards the line's width).
+  auto pieceAdvance = [&](size_t a, size_t b, int shapedWidth) {
+    Font* f = styleFonts[atoms[a].style];
+    if (!f->Italic()) return shapedWidth;
+    int sum = 0;
+    for (size_t k = a; k < b; ++k) sum += f->Advance(atoms[k].cp);
+    return std::min(sum, shapedWidth);
+  };
+
   auto emitLine = [&](size_t a, size_t b) {
     size_t end = b;
     while (end > a && IsSpace(atoms[end - 1].cp)) --end;
@@ -319,7 +329,7 @@ void LayoutText(std::string_view text, const TextSettings& settings, int boxWidt
       ascent = baseFont->Ascent();
     }
     if (lineIndex > 0) lineTop += static_cast<int>(std::lround(out.lines.back().height * (spacing - 1.0f)));
-    int x = 0;
+    int x = 0, right = 0;
     size_t k = a;
     while (k < end) {
       size_t j = k + 1;
@@ -335,10 +345,12 @@ void LayoutText(std::string_view text, const TextSettings& settings, int boxWidt
       piece.x = x;
       piece.y = lineTop + ascent - f->Ascent();
       piece.line = lineIndex;
-      x += piece.width;
+      right = std::max(right, x + piece.width);
+      x += pieceAdvance(k, j, piece.width);
       out.pieces.push_back(std::move(piece));
       k = j;
     }
+    x = std::max(x, right);
     out.lines.push_back({lineTop, x, height});
     out.width = std::max(out.width, x);
     lineTop += height;
@@ -346,15 +358,17 @@ void LayoutText(std::string_view text, const TextSettings& settings, int boxWidt
   };
 
   auto measureRange = [&](size_t a, size_t b) {
-    int width = 0;
+    int x = 0, right = 0;
     for (size_t k = a; k < b;) {
       size_t j = k + 1;
       while (j < b && atoms[j].style == atoms[k].style) ++j;
-      width += styleFonts[atoms[k].style]->Measure(
+      int w = styleFonts[atoms[k].style]->Measure(
           std::string_view(p.plain).substr(atoms[k].start, atoms[j - 1].start + atoms[j - 1].len - atoms[k].start));
+      right = std::max(right, x + w);
+      x += pieceAdvance(k, j, w);
       k = j;
     }
-    return width;
+    return std::max(x, right);
   };
 
   size_t lineStart = 0;

@@ -28,22 +28,23 @@ T* EnabledOn(const GameObject* object) {
 
 }  // namespace
 
-void UIRenderer::DrawFrame(Window& window) {
-  if (!window.Renderer()) return;
+bool UIRenderer::DrawFrame(Window& window) {
+  if (!window.Renderer()) return false;
   window.UpdateOutputSize();
-  window.BeginFrame();
   context_.Begin(window.Renderer(), window.GetCanvas());
   context_.FillRect({0, 0, Canvas::kReferenceWidth, Canvas::kReferenceHeight}, background_);
   GameObject* root = Scene::Root();
   for (size_t i = 0; i < root->ChildCount(); ++i) DrawObject(context_, root->Child(i));
-  context_.End();
   ScreenFade& fade = ScreenFade::Get();
-  if (fade.Covers()) {
+  // The fade draws straight onto the picture, so a frame under a fade is always drawn afresh.
+  bool drew = context_.End(fade.Covers() || window.TakeExposed());
+  if (drew && fade.Covers()) {
     const Canvas& c = window.GetCanvas();
     SDL_Rect viewport{static_cast<int>(c.OffsetX()), static_cast<int>(c.OffsetY()),
                       static_cast<int>(c.ViewWidth() + 0.5f), static_cast<int>(c.ViewHeight() + 0.5f)};
     fade.Draw(window.Renderer(), viewport);
   }
+  return drew;
 }
 
 void UIRenderer::DrawTree(DrawContext& context, GameObject* root) { DrawObject(context, root); }

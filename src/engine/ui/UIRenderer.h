@@ -18,8 +18,11 @@ class UIRenderer {
   // The background under every object (the app's dark canvas).
   void SetBackground(const Color& color) { background_ = color; }
 
-  // Draws one frame of the scene into the window (no present).
-  void DrawFrame(Window& window);
+  // Draws one frame of the scene into the window (no present). Returns false when the frame was the same as
+  // the one before and the picture was left as it was (nothing to present).
+  bool DrawFrame(Window& window);
+  // The next frame draws even if nothing changed (before a screenshot of a real window, for instance).
+  void Invalidate() { context_.Invalidate(); }
   // Draws the subtree of `root` (and `root` itself) into an open context.
   void DrawTree(DrawContext& context, GameObject* root);
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "UiTestSupport.h"
 #include "engine/base/Log.h"
@@ -9,6 +10,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/SafeAreaFitter.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
@@ -278,6 +280,103 @@ TEST_F(DrawTest, CanvasLetterboxesIntoWiderWindows) {
   ASSERT_TRUE(k.ParseSafeArea("0,88,0,34"));
   EXPECT_FLOAT_EQ(k.GetSafeArea().top, 88);
   EXPECT_FLOAT_EQ(k.GetSafeArea().bottom, 34);
+}
+
+
+TEST_F(DrawTest, RaycastFindsTopmostTargetsInsideMasksAndGroups) {
+  GameObject* back = Box("Back", nullptr, {0, 0, 1080, 1920});
+  Image* backImage = Solid(back, Color::Black());
+  GameObject* list = Box("List", nullptr, {100, 100, 400, 400});
+  list->AddComponent<Mask>();
+  Image* listImage = Solid(list, Color::White());
+  GameObject* row = Box("Row", list, {0, 350, 400, 200});  // half of it below the mask
+  Image* rowImage = Solid(row, Color(1, 0, 0));
+  GameObject* label = Box("Label", row, {0, 0, 400, 200});
+  Solid(label, Color(0, 1, 0))->SetRaycastTarget(false);
+  GameObject* ghost = Box("Ghost", nullptr, {600, 100, 300, 300});
+  ghost->AddComponent<CanvasGroup>()->SetBlocksRaycasts(false);
+  Solid(ghost, Color::White());
+
+  struct Case {
+    Vector2 point;
+    std::vector<Graphic*> hits;
+  };
+  const std::vector<Case> cases = {
+      {{200, 470}, {rowImage, listImage, backImage}},  // the later sibling and child first; Label ignores rays
+      {{200, 200}, {listImage, backImage}},
+      {{200, 520}, {backImage}},  // the row's part outside the mask cannot be hit
+      {{700, 200}, {backImage}},  // the group lets rays through
+  };
+  std::vector<Graphic*> hits;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.point.x << "," << c.point.y);
+    Raycast(c.point, hits);
+    EXPECT_EQ(hits, c.hits);
+  }
+  row->SetActive(false);
+  Raycast({200, 470}, hits);
+  EXPECT_EQ(hits, (std::vector<Graphic*>{listImage, backImage}));
+}
+
+TEST_F(DrawTest, SafeAreaFitterKeepsThePanelInsideTheInsets) {
+  ASSERT_TRUE(ui.window.GetCanvas().ParseSafeArea("10,88,20,34"));
+  Canvas::SetMain(&ui.window.GetCanvas());
+  GameObject* panel = GameObject::Create("Panel");
+  panel->Transform().SetPivot({0.3f, 0.8f});
+  panel->AddComponent<SafeAreaFitter>();
+  EXPECT_EQ(panel->Transform().CanvasRect(), (Rect{10, 88, 1050, 1798}));
+  Canvas::SetMain(nullptr);
+}
+
+TEST_F(DrawTest, TextSwapsFontsAtRunTime) {
+  GameObject* o = Box("Label", nullptr, {100, 100, 800, 200});
+  auto* text = o->AddComponent<Text>();
+  text->SetText("你好 hello");
+  text->SetTag("ui_text_17");
+  text->SetFontName("NotoSansSC-Medium");
+  float sc = text->PreferredWidth();
+  ASSERT_FALSE(text->FontMissing());
+  text->SetFontName("NotoSansKR-Bold");
+  EXPECT_FALSE(text->FontMissing());
+  EXPECT_NE(text->Layout().pieces.front().font->Name(), "NotoSansSC-Medium");
+  EXPECT_GT(sc, 0);
+  EXPECT_EQ(text->Tag(), "ui_text_17");
+  auto frame = ui.Frame();
+  EXPECT_TRUE(FindInk(frame.get(), {90, 90, 820, 220}).Any());
+}
+
+
+TEST_F(DrawTest, AnUnchangedFrameKeepsThePictureAndAChangeRedraws) {
+  GameObject* o = Box("Panel", nullptr, {100, 100, 300, 300});
+  Image* image = Solid(o, Color(1, 0, 0));
+  auto* text = Box("Label", o, {0, 0, 300, 100})->AddComponent<Text>();
+  text->SetText("one");
+  ASSERT_TRUE(ui.renderer.DrawFrame(ui.window));
+  EXPECT_FALSE(ui.renderer.DrawFrame(ui.window));
+  auto kept = ui.Frame();  // still not drawn again, and the picture stands
+  EXPECT_FALSE(ui.renderer.Context().LastFrameDrew());
+  EXPECT_TRUE(Near(PixelAt(kept.get(), 200, 250), 255, 0, 0));
+
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const std::vector<Change> changes = {
+      {"colour", [&] { image->SetColor(Color(0, 0, 1)); }},
+      {"text", [&] { text->SetText("two"); }},
+      {"move", [&] { o->Transform().SetAnchoredPosition({120, 100}); }},
+      {"hide", [&] { o->SetActive(false); }},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.what);
+    c.apply();
+    EXPECT_TRUE(ui.renderer.DrawFrame(ui.window));
+    EXPECT_FALSE(ui.renderer.DrawFrame(ui.window));
+  }
+  auto after = ui.Frame();
+  EXPECT_TRUE(Near(PixelAt(after.get(), 200, 250), kBgR, kBgG, kBgB));
+  ui.renderer.Invalidate();
+  EXPECT_TRUE(ui.renderer.DrawFrame(ui.window));
 }
 
 }  // namespace

@@ -206,5 +206,23 @@ TEST_F(SceneLoaderTest, LoadsFilesAndNestedPrefabsFromTheResources) {
   EXPECT_EQ(LoadScene("../outside").root, nullptr);
 }
 
+
+TEST_F(SceneLoaderTest, APoolSpawnsAndReusesTemplateInstances) {
+  folder.Write("Prefabs/Cell.json", kCell);
+  auto tmpl = LoadTemplateCached("Prefabs/Cell");
+  ASSERT_TRUE(tmpl);
+  EXPECT_EQ(LoadTemplateCached("Prefabs/Cell"), tmpl);  // parsed once
+  ObjectPool pool(tmpl);
+  GameObject* list = GameObject::Create("List");
+  GameObject* a = pool.Spawn(list);
+  GameObject* b = pool.Spawn(list);
+  ASSERT_TRUE(a && b);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a->GetComponent<Panel>()->label, a->Find("Bubble/Label")->GetComponent<Text>());
+  EXPECT_TRUE(pool.Despawn(a));
+  EXPECT_EQ(pool.Spawn(list), a);
+  ClearTemplateCache();
+}
+
 }  // namespace
 }  // namespace engine

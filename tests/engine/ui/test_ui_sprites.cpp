@@ -1,0 +1,86 @@
+// Sprite lookup across atlas folders, atlas.json borders, loose pictures, and refused names.
+#include <gtest/gtest.h>
+
+#include "UiTestSupport.h"
+#include "engine/base/Log.h"
+
+namespace engine {
+namespace {
+
+class SpriteLibraryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SpriteLibrary::ResetForTests();
+    Png("Atlas/Chat/bubble_left.png", 40, 30);
+    Png("Atlas/Chat/portrait_01.png", 8, 8);
+    Png("Atlas/Icons/ticket.png", 16, 12);
+    Png("Atlas/Icons/bubble_left.png", 2, 2);  // the same name in a later atlas
+    Png("Images/cover.png", 20, 10);
+    folder.Write("Atlas/Chat/atlas.json",
+                 R"({"sprites": {"bubble_left": {"border": [12, 10, 14, 16], "pivot": [0, 1]},
+                                 "ghost": {"border": [1, 1, 1, 1]}}})");
+    SpriteLibrary::Get().SetResourcesRoot(folder.Path());
+  }
+  void TearDown() override { SpriteLibrary::ResetForTests(); }
+
+  void Png(const std::string& rel, int w, int h) {
+    folder.Write(rel, "");
+    SDL_Surface* s = test::MakeSurface(w, h, [](int, int) -> uint32_t { return 0x336699FF; });
+    IMG_SavePNG(s, (folder.Path() + "/" + rel).c_str());
+    SDL_FreeSurface(s);
+  }
+
+  test::TempFolder folder{"ui-sprites"};
+};
+
+TEST_F(SpriteLibraryTest, FindsByNamePathAndLoosePicture) {
+  SpriteLibrary& lib = SpriteLibrary::Get();
+  LogCapture log;
+  EXPECT_EQ(lib.LoadAllAtlases(), 2);
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "\"ghost\""));  // described, but no picture
+
+  struct Case {
+    const char* query;
+    int width;  // 0: not found
+  };
+  const Case cases[] = {
+      {"bubble_left", 40},                 // by name: the first atlas that has it
+      {"Atlas/Icons/bubble_left", 2},      // by path: that atlas
+      {"Atlas/Icons/ticket.png", 16},
+      {"Story/Images/ticket", 16},         // a name after the last "/"
+      {"cover", 20},                       // a loose picture under Images/
+      {"Images/cover", 20},
+      {"nothing", 0},
+      {"Atlas/Nope/ticket", 0},
+      {"", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query);
+    auto sprite = lib.Find(c.query);
+    if (c.width == 0) {
+      EXPECT_EQ(sprite, nullptr);
+    } else {
+      ASSERT_NE(sprite, nullptr);
+      EXPECT_EQ(sprite->Width(), c.width);
+    }
+  }
+  auto bubble = lib.Find("bubble_left");
+  ASSERT_TRUE(bubble);
+  EXPECT_TRUE(bubble->HasBorder());
+  EXPECT_FLOAT_EQ(bubble->Border()[0], 12);
+  EXPECT_FLOAT_EQ(bubble->Border()[3], 16);
+  EXPECT_FLOAT_EQ(bubble->PivotY(), 1);
+  EXPECT_FALSE(lib.Find("portrait_01")->HasBorder());
+}
+
+TEST_F(SpriteLibraryTest, NamesThatLeaveTheirFolderAreRefused) {
+  LogCapture log;
+  EXPECT_EQ(SpriteLibrary::Get().LoadAtlas("../Atlas/Chat"), nullptr);
+  EXPECT_EQ(SpriteLibrary::Get().Find("Atlas/../Images/cover"), nullptr);
+  EXPECT_TRUE(log.Contains("refused"));
+  EXPECT_EQ(SpriteLibrary::Get().LoadAtlas("Missing"), nullptr);
+  EXPECT_TRUE(log.Contains("no atlas folder"));
+}
+
+}  // namespace
+}  // namespace engine
