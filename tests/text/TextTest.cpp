@@ -103,6 +103,19 @@ TEST(LanguageManagerTest, StartupLanguageFromTheDevice) {
   EXPECT_EQ(LanguageManager::MapSystemLanguage(SystemLanguage::Portuguese), Languages::ENG);
 }
 
+TEST(LanguageManagerTest, StartupLanguageFromTheDeviceOverride) {
+  LanguageManager m;
+  const std::pair<const char*, Languages> cases[] = {
+      {"es_MX.UTF-8", Languages::ENG}, {"de_DE", Languages::KOR}, {"zh_CN.UTF-8", Languages::CNS},
+      {"zh", Languages::KOR}, {"ko_KR", Languages::KOR}, {"en_US:en", Languages::ENG},
+  };
+  for (auto [locale, expected] : cases) {
+    engine::DeviceInfo::SetSystemLanguageOverride(std::string(locale));
+    EXPECT_EQ(m.StartupLanguageFromDevice(), expected) << locale;
+  }
+  engine::DeviceInfo::SetSystemLanguageOverride(std::nullopt);
+}
+
 TEST(LanguageManagerTest, DropDownPositions) {
   LanguageManager m;
   EXPECT_EQ(m.DropListLanguageNames, (std::vector<std::string>{"한국어", "English", "简体中文"}));
