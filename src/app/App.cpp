@@ -212,7 +212,7 @@ int Run(const AppOptions& options) {
 
   std::string fontsJson = resources + "/Fonts/fonts.json";
   if (fs::exists(fontsJson)) engine::FontLibrary::Get().LoadConfig(fontsJson);
-  engine::ScreenFade::Get().LoadPresets(resources + "/Transition Data");
+  if (fs::is_directory(resources + "/Transition Data")) engine::ScreenFade::Get().LoadPresets(resources + "/Transition Data");
 
   engine::EventSystem::Get().SetCanvas(&window.GetCanvas());
   engine::EventSystem::Get().InstallFrameHook(true);

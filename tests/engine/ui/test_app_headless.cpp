@@ -187,5 +187,22 @@ TEST_F(HeadlessAppTest, GalleryAtTwoPortraitSizes) {
   }
 }
 
+
+TEST_F(HeadlessAppTest, TappingTheGalleryFadeButtonFadesOutAndBackIn) {
+  RunResult r = Run("--gallery --fixed-dt 0.02",
+                    "frames 2\nscreenshot before.png\ntap FadeButton\nframes 10\nscreenshot mid.png\n"
+                    "wait 1.5\nscreenshot after.png\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto before = LoadPng("before.png"), mid = LoadPng("mid.png"), after = LoadPng("after.png");
+  ASSERT_TRUE(before && mid && after);
+  // A point of the title bar: dimmed part-way through the fade-out, whole again once it has faded in.
+  auto sum = [](test::Rgba p) { return p.r + p.g + p.b; };
+  int normal = sum(test::PixelAt(before.get(), 20, 37));
+  int dimmed = sum(test::PixelAt(mid.get(), 20, 37));
+  EXPECT_LT(dimmed, normal * 0.8);
+  EXPECT_GT(dimmed, 0);
+  EXPECT_NEAR(sum(test::PixelAt(after.get(), 20, 37)), normal, 3);
+}
+
 }  // namespace
 }  // namespace engine
