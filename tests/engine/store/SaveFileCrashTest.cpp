@@ -17,18 +17,23 @@ namespace {
 
 constexpr const char* kFile = "AutoSavedGameData.bytes";
 
+// One step of the writer: every key derived from the counter, in one batch.
+bool WriteCounter(const SaveSettings& settings, int value) {
+  SaveFile::Batch batch(kFile, settings);
+  batch.SaveInt("counter", value)
+      .SaveInt("mirror", -value)
+      .SaveString("text", std::to_string(value))
+      .SaveIntList("list", std::vector<std::int32_t>(static_cast<std::size_t>(value % 40), value));
+  return batch.Commit().Ok();
+}
+
 // The child: commits counter values one batch at a time, from wherever the file stands, and tells the
 // parent each value once its commit has returned. Now and then it copies the file and re-creates another.
 [[noreturn]] void Writer(const SaveSettings& settings, int ackFd) {
   int value = SaveFile::LoadInt("counter", kFile, 0, settings).value;
   for (;;) {
     ++value;
-    SaveFile::Batch batch(kFile, settings);
-    batch.SaveInt("counter", value)
-        .SaveInt("mirror", -value)
-        .SaveString("text", std::to_string(value))
-        .SaveIntList("list", std::vector<std::int32_t>(static_cast<std::size_t>(value % 40), value));
-    if (!batch.Commit().Ok()) _exit(3);
+    if (!WriteCounter(settings, value)) _exit(3);
     if (::write(ackFd, &value, sizeof value) != sizeof value) _exit(4);
     if (value % 5 == 0 && !SaveFile::CopyFile(kFile, "AutoSavedGameData.bak1", settings).Ok()) _exit(5);
     if (value % 9 == 0) {
@@ -56,7 +61,7 @@ TEST(SaveFileCrash, KilledWritersLeaveTheOldOrTheNewValue) {
   TempDir dir;
   SaveSettings settings;
   settings.folder = dir.path;
-  ASSERT_TRUE(SaveFile::SaveInt("counter", 0, kFile, settings).Ok());
+  ASSERT_TRUE(WriteCounter(settings, 0));
 
   const unsigned seed = std::random_device{}();
   std::mt19937 rng(seed);
