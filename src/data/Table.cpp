@@ -18,6 +18,8 @@ struct Table::State {
   RowDictionary<::SettingValue> settingValue;
   RowDictionary<::SourceList> sourceList;
   RowDictionary<::Timeline> timeline;
+  RowDictionary<::ChatData> retiredChatData;
+  RowDictionary<::ChatLanguage> retiredChatLanguage;
 };
 
 namespace {
@@ -48,6 +50,8 @@ RowDictionary<::SourceList>& Table::SourceList() { return S().sourceList; }
 RowDictionary<::Timeline>& Table::Timeline() { return S().timeline; }
 
 void Table::ClearChatDataTables() {
+  S().retiredChatData = std::move(S().chatData);
+  S().retiredChatLanguage = std::move(S().chatLanguage);
   S().chatData = RowDictionary<::ChatData>();
   S().chatLanguage = RowDictionary<::ChatLanguage>();
 }

@@ -66,7 +66,8 @@ class Table {
     else return static_cast<RowDictionary<::Events>*>(nullptr);
   }
 
-  // Replaces the two chapter registries with new empty ones.
+  // Replaces the two chapter registries with new empty ones. The replaced ones are kept until the next call,
+  // so rows that a caller still holds from the chapter being left stay valid through the chapter change.
   static void ClearChatDataTables();
   // Every registry empty again (each test starts from nothing).
   static void ResetForTests();

@@ -147,10 +147,12 @@ TEST_F(TableParserTest, ClearChatDataTablesEmptiesOnlyTheChapterRegistries) {
   t.num = 10000100;
   Table::ChatLanguage().Add(t);
   Table::Events().Add(Ev(1, 1));
+  const ChatData* held = Table::ChatData().Find(10000100);
   Table::ClearChatDataTables();
   EXPECT_EQ(Table::ChatData().Find(10000100), nullptr);
   EXPECT_EQ(Table::ChatLanguage().Count(), 0u);
   EXPECT_EQ(Table::Events().Count(), 1u);
+  EXPECT_EQ(held->num, 10000100);  // a row held across the chapter change is still readable
 }
 
 }  // namespace
