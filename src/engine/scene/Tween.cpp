@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/RectTransform.h"
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -424,6 +425,23 @@ Sequence Tweens::MakeSequence(TweenOwner owner) {
   c.isSequence = true;
   c.ease = Ease::Linear;
   return Sequence(c.id);
+}
+
+Tween Tweens::AnchorPos(RectTransform& t, Vector2 to, float duration) {
+  return To(t.Owner(), std::function<Vector2()>([&t] { return t.AnchoredPosition(); }),
+            [&t](Vector2 v) { t.SetAnchoredPosition(v); }, to, duration);
+}
+Tween Tweens::Scale(RectTransform& t, Vector2 to, float duration) {
+  return To(t.Owner(), std::function<Vector2()>([&t] { return t.LocalScale(); }),
+            [&t](Vector2 v) { t.SetLocalScale(v); }, to, duration);
+}
+Tween Tweens::SizeDelta(RectTransform& t, Vector2 to, float duration) {
+  return To(t.Owner(), std::function<Vector2()>([&t] { return t.SizeDelta(); }),
+            [&t](Vector2 v) { t.SetSizeDelta(v); }, to, duration);
+}
+Tween Tweens::Rotation(RectTransform& t, float degrees, float duration) {
+  return To(t.Owner(), std::function<float()>([&t] { return t.Rotation(); }), [&t](float v) { t.SetRotation(v); },
+            degrees, duration);
 }
 
 int Tweens::KillAll(TweenOwner owner, bool complete) {

@@ -19,6 +19,7 @@ namespace engine {
 
 class Component;
 class GameObject;
+class RectTransform;
 
 enum class Ease {
   Linear,
@@ -125,6 +126,12 @@ class Tweens {
   static Tween To(TweenOwner owner, std::function<Color()> getter, std::function<void(Color)> setter, Color to,
                   float duration);
   static Sequence MakeSequence(TweenOwner owner);
+
+  // Shortcuts on a transform: owned by its object, starting from the value it has when the tween starts.
+  static Tween AnchorPos(RectTransform& transform, Vector2 to, float duration);
+  static Tween Scale(RectTransform& transform, Vector2 to, float duration);
+  static Tween SizeDelta(RectTransform& transform, Vector2 to, float duration);
+  static Tween Rotation(RectTransform& transform, float degrees, float duration);
 
   // Kills every tween of the owner (a component, or an object with its components' tweens too).
   static int KillAll(TweenOwner owner, bool complete = false);

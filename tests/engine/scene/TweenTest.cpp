@@ -276,6 +276,23 @@ TEST_F(TweenTest, TweenDiesWithItsOwner) {
   EXPECT_FALSE(Runtime::IsWaitingOnTime());
 }
 
+TEST_F(TweenTest, TransformShortcutsStartFromTheCurrentValueAndDieWithTheObject) {
+  engine::GameObject* obj = engine::GameObject::Create("panel");
+  auto& t = obj->Transform();
+  t.SetAnchoredPosition({100, 0});
+  Tween move = Tweens::AnchorPos(t, {200, 50}, 1).SetEase(Ease::Linear);
+  Tweens::Scale(t, {2, 2}, 1).SetEase(Ease::Linear);
+  Tweens::Rotation(t, 90, 1).SetEase(Ease::Linear);
+  Runtime::Step(0.5);
+  EXPECT_EQ(t.AnchoredPosition(), (engine::Vector2{150, 25}));
+  EXPECT_EQ(t.LocalScale(), (engine::Vector2{1.5f, 1.5f}));
+  EXPECT_FLOAT_EQ(t.Rotation(), 45);
+  engine::Destroy(obj);
+  Runtime::Step(0.1);
+  EXPECT_FALSE(move.IsActive());
+  EXPECT_EQ(Tweens::ActiveCount(), 0);
+}
+
 TEST_F(TweenTest, KillAllOfAnObjectTakesItsComponentsTweens) {
   engine::GameObject* obj = engine::GameObject::Create("owner");
   auto* comp = obj->AddComponent<Marker>();
