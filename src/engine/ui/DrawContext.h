@@ -112,5 +112,8 @@ class DrawContext {
 // since a new texture may reuse the address of one that is gone.
 void NoteTextureMade();
 uint64_t TexturesMade();
+// Makes the next frame draw even if the scene did not change: for whatever draws onto the picture outside
+// the scene (a developer overlay calls it every frame it shows).
+inline void RequestRedraw() { NoteTextureMade(); }
 
 }  // namespace engine

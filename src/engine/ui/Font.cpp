@@ -83,6 +83,7 @@ FontLibrary::FontLibrary() = default;
 
 FontLibrary::~FontLibrary() {
   open_.clear();
+  retired_.clear();
   for (auto& [path, m] : files_)
     if (m.data) munmap(m.data, m.size);
   if (ttfInit_) TTF_Quit();
@@ -115,14 +116,23 @@ bool FontLibrary::LoadConfig(const std::string& path) {
 }
 
 void FontLibrary::SetFace(const std::string& name, FontFace face) {
+  auto known = faces_.find(name);
+  if (known != faces_.end() && known->second.file == face.file && known->second.index == face.index &&
+      !IsMissing(name))
+    return;
   faces_[name] = std::move(face);
   missing_.erase(name);
+  bool replaced = false;
   for (auto it = open_.begin(); it != open_.end();) {
-    if (it->first.name == name)
+    if (it->first.name == name) {
+      retired_.push_back(std::move(it->second));
       it = open_.erase(it);
-    else
+      replaced = true;
+    } else {
       ++it;
+    }
   }
+  if (replaced || known != faces_.end()) ++epoch_;
 }
 
 bool FontLibrary::HasName(std::string_view name) const { return faces_.find(name) != faces_.end(); }

@@ -70,6 +70,9 @@ class FontLibrary {
   Font* Find(std::string_view name, int size, bool bold = false, bool italic = false);
   bool IsMissing(std::string_view name) const;
 
+  // Changes whenever a name is mapped to another face, so that texts laid out with the old one lay out again.
+  uint64_t Epoch() const { return epoch_; }
+
  private:
   std::map<std::string, FontFace, std::less<>> faces_;
   std::map<std::string, bool, std::less<>> missing_;
@@ -80,6 +83,9 @@ class FontLibrary {
     bool operator<(const Key& o) const;
   };
   std::map<Key, std::unique_ptr<Font>> open_;
+  // Faces replaced by SetFace stay open: layouts made with them may still be drawn once.
+  std::vector<std::unique_ptr<Font>> retired_;
+  uint64_t epoch_ = 0;
   // Font files mapped into memory once and shared by every size (FreeType then reads glyphs without
   // file seeks).
   struct Mapped {

@@ -134,6 +134,7 @@ void Text::Relayout(int width, int height) {
   LayoutText(text_, s, width, height, layout_);
   laidWidth_ = width;
   laidHeight_ = height;
+  fontEpoch_ = FontLibrary::Get().Epoch();
   dirty_ = false;
   textures_.clear();
   textures_.reserve(layout_.pieces.size());
@@ -143,7 +144,7 @@ void Text::Relayout(int width, int height) {
 const TextLayout& Text::Layout() {
   Vector2 size = Owner() ? Transform().Size() : Vector2{0, 0};
   int w = static_cast<int>(std::lround(size.x)), h = static_cast<int>(std::lround(size.y));
-  if (dirty_ || w != laidWidth_ || h != laidHeight_) Relayout(w, h);
+  if (dirty_ || w != laidWidth_ || h != laidHeight_ || fontEpoch_ != FontLibrary::Get().Epoch()) Relayout(w, h);
   return layout_;
 }
 

@@ -2,6 +2,7 @@
 // Text with rich-text tags, wrapped and aligned in its rect. The layout is made again only when something
 // that changes it changes (text, font, size, style, rect width); rendered pieces come from a texture cache
 // keyed by content, so an unchanged text costs one texture copy per piece and allocates nothing.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,6 +71,7 @@ class Text : public Graphic {
   TextSettings settings_;
   bool dirty_ = true;
   int laidWidth_ = -1, laidHeight_ = -1;
+  uint64_t fontEpoch_ = 0;
   TextLayout layout_;
   std::vector<std::shared_ptr<TextTexture>> textures_;
 };

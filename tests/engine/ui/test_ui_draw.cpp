@@ -343,6 +343,14 @@ TEST_F(DrawTest, TextSwapsFontsAtRunTime) {
   EXPECT_EQ(text->Tag(), "ui_text_17");
   auto frame = ui.Frame();
   EXPECT_TRUE(FindInk(frame.get(), {90, 90, 820, 220}).Any());
+
+  // The fonts map changes under a text that is on screen: it lays out again with the new face.
+  Font* before = text->Layout().pieces.front().font;
+  FontLibrary::Get().SetFace("NotoSansKR-Bold",
+                             {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", 2});
+  EXPECT_NE(text->Layout().pieces.front().font, before);
+  frame = ui.Frame();
+  EXPECT_TRUE(FindInk(frame.get(), {90, 90, 820, 220}).Any());
 }
 
 
