@@ -64,7 +64,23 @@ void ListView::ApplyContentPosition(float position) {
   content->Transform().SetAnchoredPosition(Vector2{p.x, -position});
 }
 
+bool ListView::Defer(std::function<void()> fn) {
+  if (!busy_) return false;
+  deferred_.push_back(std::move(fn));
+  return true;
+}
+
+void ListView::RunDeferred() {
+  // One at a time: a deferred call may itself defer more.
+  while (!deferred_.empty() && !busy_) {
+    auto fn = std::move(deferred_.front());
+    deferred_.erase(deferred_.begin());
+    fn();
+  }
+}
+
 void ListView::SetScrollPosition(float position) {
+  if (Defer([this, position] { SetScrollPosition(position); })) return;
   position = std::clamp(position, 0.0f, ScrollSize());
   ApplyContentPosition(position);
   RefreshVisible();
@@ -94,8 +110,14 @@ void ListView::PrepareContent() {
 }
 
 void ListView::ReloadData(float scrollPositionFactor) {
+  if (Defer([this, scrollPositionFactor] { ReloadData(scrollPositionFactor); })) return;
   Bind();
-  ClearActive();
+  if (!Content()) {
+    LogError(Format("ListView {0}: no scroll area with a content object to lay the cells in", Owner()->Name()));
+    return;
+  }
+  busy_ = true;
+  ClearActiveNow();
   const int count = dataSource_ ? std::max(0, dataSource_->GetNumberOfCells(*this)) : 0;
   sizes_.resize(count);
   offsets_.resize(count);
@@ -118,11 +140,13 @@ void ListView::ReloadData(float scrollPositionFactor) {
   const float position = ScrollSize() * std::clamp(scrollPositionFactor, 0.0f, 1.0f);
   if (ScrollRect* sr = GetScrollRect()) sr->StopMovement();
   ApplyContentPosition(position);
-  RefreshVisible();
+  RefreshNow();
+  busy_ = false;
   if (onScrolled) {
     ScrollRect* sr = GetScrollRect();
     onScrolled(*this, sr ? sr->NormalizedPosition() : Vector2{}, ScrollPosition());
   }
+  RunDeferred();
 }
 
 void ListView::RefreshActiveCellViews() {
@@ -193,8 +217,15 @@ void ListView::Place(ListViewCell* cell, int dataIndex) {
 }
 
 void ListView::RefreshVisible() {
-  if (refreshing_) return;
-  refreshing_ = true;
+  // Work in progress refreshes at its own end.
+  if (busy_) return;
+  busy_ = true;
+  RefreshNow();
+  busy_ = false;
+  RunDeferred();
+}
+
+void ListView::RefreshNow() {
   const int count = NumberOfCells();
   const float view = ScrollRectSize();
   const float top = ScrollPosition();
@@ -239,22 +270,33 @@ void ListView::RefreshVisible() {
   scratch_.clear();
   start_ = first;
   end_ = last;
-  refreshing_ = false;
 }
 
 void ListView::ClearActive() {
-  for (ListViewCell* cell : active_) Recycle(cell);
+  if (Defer([this] { ClearActive(); })) return;
+  busy_ = true;
+  ClearActiveNow();
+  busy_ = false;
+  RunDeferred();
+}
+
+void ListView::ClearActiveNow() {
+  scratch_.swap(active_);
   active_.clear();
+  for (ListViewCell* cell : scratch_) Recycle(cell);
+  scratch_.clear();
   start_ = end_ = -1;
 }
 
 void ListView::ClearRecycled() {
+  if (Defer([this] { ClearRecycled(); })) return;
   for (auto& [id, cells] : recycled_)
     for (ListViewCell* cell : cells) Destroy(cell->Owner());
   recycled_.clear();
 }
 
 void ListView::ClearAll() {
+  if (Defer([this] { ClearAll(); })) return;
   for (ListViewCell* cell : active_) Destroy(cell->Owner());
   active_.clear();
   ClearRecycled();

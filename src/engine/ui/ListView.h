@@ -4,7 +4,9 @@
 // edges) and reuses cells that leave it, per template. The content runs from the top padding down; the
 // scroll position is how far its top is scrolled above the viewport's top (0 at the start).
 //
-// Cells belong to the list: give them up with ClearActive / ClearAll, never destroy one directly.
+// Cells belong to the list: give them up with ClearActive / ClearAll, never destroy one directly. A reload,
+// clear or scroll asked from inside the list's own callbacks (a cell request, a visibility notice) runs
+// right after the list has finished the work it was doing.
 #include <functional>
 #include <map>
 #include <string>
@@ -110,6 +112,8 @@ class ListView : public Component {
   void ApplyContentPosition(float position);
   // Brings the set of cells in line with the visible range.
   void RefreshVisible();
+  void RefreshNow();
+  void ClearActiveNow();
   void Recycle(ListViewCell* cell);
   void Place(ListViewCell* cell, int dataIndex);
 
@@ -132,7 +136,11 @@ class ListView : public Component {
   std::vector<ListViewCell*> active_;   // sorted by data index
   std::vector<ListViewCell*> scratch_;  // reused while refreshing
   std::map<std::string, std::vector<ListViewCell*>, std::less<>> recycled_;
-  bool refreshing_ = false;
+  // Set while cells are being handed out or recycled; what is asked meanwhile waits in deferred_.
+  bool busy_ = false;
+  std::vector<std::function<void()>> deferred_;
+  bool Defer(std::function<void()> fn);
+  void RunDeferred();
 };
 
 }  // namespace engine

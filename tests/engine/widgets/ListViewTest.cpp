@@ -4,6 +4,7 @@
 #include <set>
 
 #include "WidgetFixture.h"
+#include "engine/base/Log.h"
 #include "engine/scene/ObjectPool.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Mask.h"
@@ -236,6 +237,51 @@ TEST_F(ListViewTest, ClearAllDestroysEveryCellUntilTheNextReload) {
   EXPECT_TRUE(source_.asked.empty());
   list_->ReloadData(1.0f);
   EXPECT_EQ(list_->EndDataIndex(), 39);
+}
+
+// A source that reloads the list from inside a cell request, and a visibility handler that clears it.
+TEST_F(ListViewTest, ReloadAndClearFromInsideTheListsCallbacksRunAfterwards) {
+  struct Reentrant : Source {
+    bool reloaded = false;
+    engine::ListViewCell* GetCellView(engine::ListView& list, int i, int c) override {
+      if (!reloaded && i == 3) {
+        reloaded = true;
+        sizes.assign(5, 100.0f);  // the list shrinks while it is being filled
+        list.ReloadData(0.0f);
+      }
+      return Source::GetCellView(list, i, c);
+    }
+  } source;
+  source.sizes.assign(50, 100.0f);
+  list_->SetDataSource(&source);
+  list_->ReloadData(0.0f);
+  EXPECT_TRUE(source.reloaded);
+  EXPECT_EQ(list_->NumberOfCells(), 5);
+  EXPECT_EQ(ActiveIndices(), Range(0, 4));
+  EXPECT_EQ(visible_, Range(0, 4));
+
+  bool cleared = false;
+  list_->onCellViewVisibilityChanged = [&](engine::ListViewCell& cell) {
+    if (!cell.Active() && !cleared) {
+      cleared = true;
+      list_->ClearAll();
+    }
+  };
+  list_->ClearActive();
+  EXPECT_TRUE(cleared);
+  engine::Scene::FlushDestroyed();
+  EXPECT_EQ(content_->ChildCount(), 0u);
+  EXPECT_EQ(list_->ActiveCellCount() + list_->RecycledCellCount(), 0u);
+}
+
+TEST_F(ListViewTest, WithoutContentTheReloadIsRefused) {
+  engine::LogCapture log;
+  scroll_->SetContent(nullptr);
+  source_.sizes.assign(5, 100.0f);
+  list_->ReloadData(0.0f);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "ListView list: no scroll area with a content object"));
+  EXPECT_EQ(list_->ActiveCellCount(), 0u);
+  EXPECT_TRUE(source_.asked.empty());
 }
 
 TEST_F(ListViewTest, DraggingThroughTheEventSystemScrollsTheList) {
