@@ -216,6 +216,7 @@ class Linter {
   }
 
   void Index() {
+    // Indexing also finds keys given twice, in every table.
     IndexSheet(story_.achievement, achievements_);
     IndexSheet(story_.character, characters_);
     IndexSheet(story_.checkpoint, checkpoints_);
@@ -615,7 +616,7 @@ class Linter {
       }
     }
 
-    for (int k = 0; k < 4; ++k) CheckCommand(at, r, kind, k + 1, cmds[k], pars[k], *vals[k]);
+    for (int k = 0; k < 4; ++k) CheckCommand(at, kind, k + 1, cmds[k], pars[k], *vals[k]);
   }
 
   void CheckCostList(const Where& at, const std::string& value, int options) {
@@ -653,7 +654,7 @@ class Linter {
     }
   }
 
-  void CheckCommand(const Where& at, const ChatData& row, int kind, int slotNo, int cmd, int par, const std::string& value) {
+  void CheckCommand(const Where& at, int kind, int slotNo, int cmd, int par, const std::string& value) {
     const std::string slot = "command" + std::to_string(slotNo);
     if (cmd < 0 || cmd > 18) {
       Error(at, slot + ": " + std::to_string(cmd) + " is not a command (" + NamesList(NameSet::Command) + ")");
@@ -777,7 +778,6 @@ class Linter {
         }
         break;
     }
-    (void)row;
   }
 
   // Add, Sub and Set take the row's own id for an empty value; Contains needs the id written out.
