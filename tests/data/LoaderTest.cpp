@@ -135,7 +135,8 @@ TEST_F(LoaderTest, CommonBatchCompletesOnceAtLeastOneSecondAfterTheLastParse) {
   EXPECT_EQ(Table::Events().Count(), 2u);
   EXPECT_EQ(log.Count(" Complete : "), 15u);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Credit Complete : 0, 0"));
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "File does not exist : " + folder_ + "/Achievement.bytes, "));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
+                           "File does not exist : " + folder_ + "/Achievement.bytes, No such file or directory"));
   EXPECT_GE(completedAt - lastParse, 1.0 - 1e-9);
   EXPECT_FALSE(load_->working.Running());
   StepUntil([] { return false; }, 3.0);
