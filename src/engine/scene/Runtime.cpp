@@ -17,10 +17,9 @@ void RunHooks(FramePhase phase) {
   auto& hooks = W().hooks[static_cast<int>(phase)];
   const size_t n = hooks.size();
   for (size_t i = 0; i < n; ++i) {
-    // Copied out: a hook may add or remove hooks.
+    // A removed hook keeps its function until the end of the frame, so one may remove itself.
     if (hooks[i].id == 0 || !hooks[i].fn) continue;
-    auto& fn = hooks[i].fn;
-    fn();
+    hooks[i].fn();
   }
 }
 
@@ -115,8 +114,8 @@ bool Runtime::IsWaitingOnTime() {
   auto& w = W();
   if (w.pendingStarts > 0 || !w.destroyObjects.empty() || !w.destroyComponents.empty()) return true;
   if (w.RoutinesWaitingOnTime() || w.TweensActive()) return true;
-  for (const auto& [id, check] : w.activityChecks)
-    if (check && check()) return true;
+  for (size_t i = 0; i < w.activityChecks.size(); ++i)
+    if (w.activityChecks[i].second && w.activityChecks[i].second()) return true;
   return false;
 }
 

@@ -62,7 +62,8 @@ void Render(TweenCore& c, double t, bool forceEnd) {
   if (!c.started) {
     c.started = true;
     if (c.capture) c.capture();
-    if (c.onStart) c.onStart();
+    // Once-only callbacks are moved out before they run: one may set a new callback on its own tween.
+    if (auto fn = std::move(c.onStart)) fn();
     if (c.dead) return;
   }
   const double loopLength = c.OneLoop();
@@ -117,10 +118,14 @@ void Render(TweenCore& c, double t, bool forceEnd) {
     c.apply(Evaluate(c.ease, static_cast<float>(fraction)));
   }
   if (c.dead) return;
-  if (c.onUpdate) c.onUpdate();
+  if (c.onUpdate) {
+    auto fn = std::move(c.onUpdate);
+    fn();
+    if (!c.onUpdate) c.onUpdate = std::move(fn);
+  }
   if (finishing && !c.completed && !c.dead) {
     c.completed = true;
-    if (c.onComplete) c.onComplete();
+    if (auto fn = c.nested ? c.onComplete : std::move(c.onComplete)) fn();
     if (!c.nested) MarkDead(c);
   }
 }

@@ -2,6 +2,7 @@
 // Internal: the state of one scene world (tree, update list, routines, tweens, clock, hooks). Not for use
 // outside src/engine/scene.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -113,8 +114,9 @@ struct World {
 
   // Hooks.
   int nextHookId = 1;
-  std::vector<Hook> hooks[4];
-  std::vector<std::pair<int, std::function<bool()>>> activityChecks;
+  // Deques: a hook that adds a hook must not move the one that is running.
+  std::deque<Hook> hooks[4];
+  std::deque<std::pair<int, std::function<bool()>>> activityChecks;
 
   // Routines.
   uint64_t nextRoutineId = 1;

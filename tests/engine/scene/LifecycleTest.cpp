@@ -188,5 +188,28 @@ TEST_F(SceneTest, FrameHooksRunInTheirPlaceInTheFrame) {
   EXPECT_THAT(Frame(), ElementsAre("input", "a.Update", "animate", "a.LateUpdate", "draw"));
 }
 
+TEST_F(SceneTest, HookThatAddsHooksOrRemovesItselfIsSafe) {
+  using engine::FramePhase;
+  using engine::Runtime;
+  int added = 0;
+  int selfRuns = 0;
+  int self = 0;
+  std::string text(100, 'x');  // too big for std::function's own buffer: a moved hook would dangle
+  Runtime::AddHook(FramePhase::Input, [&, text] {
+    if (added == 0)
+      for (int i = 0; i < 64; ++i) Runtime::AddHook(FramePhase::Input, [&] { ++added; });
+    log_.push_back(text.substr(0, 1));
+  });
+  self = Runtime::AddHook(FramePhase::Draw, [&] {
+    ++selfRuns;
+    Runtime::RemoveHook(self);
+  });
+  Frame();
+  EXPECT_EQ(added, 0);  // hooks added during a phase run from the next frame
+  EXPECT_THAT(Frame(), ElementsAre("x"));
+  EXPECT_EQ(added, 64);
+  EXPECT_EQ(selfRuns, 1);
+}
+
 }  // namespace
 }  // namespace scene_test

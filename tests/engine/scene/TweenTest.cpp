@@ -251,6 +251,22 @@ TEST_F(TweenTest, KillFromInsideItsOwnCallbackIsSafe) {
   EXPECT_FLOAT_EQ(value_, 5.5f);
 }
 
+TEST_F(TweenTest, CallbackMayReplaceItself) {
+  Log log;
+  std::string tag(100, 'u');  // heap-held by std::function: replacing a running one would free it
+  Tween t = Linear(0, 1, 1);
+  t.OnUpdate([&, tag] {
+    t.OnUpdate([&] { log.push_back("second"); });
+    log.push_back(tag.substr(0, 1));  // its own captures are still alive after the replacement
+  });
+  t.OnComplete([&, tag] {
+    t.OnComplete([&] { log.push_back("never"); });
+    log.push_back(tag.substr(0, 1) + " complete");
+  });
+  Runtime::StepFrames(3, 0.5);
+  EXPECT_THAT(log, ElementsAre("u", "second", "u complete"));
+}
+
 TEST_F(TweenTest, TweenDiesWithItsOwner) {
   engine::GameObject* obj = engine::GameObject::Create("owner");
   auto* comp = obj->AddComponent<Marker>();
