@@ -92,6 +92,10 @@ ChatUIComponent::ChatUIComponent() {
 
 ChatUIComponent::~ChatUIComponent() = default;
 
+void ChatUIComponent::OnDestroy() {
+  if (providesRows_) DataManager::SetDisplayedRowsProvider({});
+}
+
 ChatUIComponent::ICommand* ChatUIComponent::FindCommand(Command kind) const {
   auto found = CommandDic.find(kind);
   return found == CommandDic.end() ? nullptr : found->second.get();
@@ -119,6 +123,7 @@ void ChatUIComponent::Initialize() {
 
   m_SaveChatDataList.clear();
   DataManager::SetDisplayedRowsProvider([this]() -> const std::vector<SavedChatData>* { return &m_SaveChatDataList; });
+  providesRows_ = true;
   if (backgroundImage) {
     backgroundImage->SetSprite(nullptr);
     backgroundImage->SetAlpha(0.0f);
@@ -619,6 +624,15 @@ engine::Routine ChatUIComponent::ContinueToNextId(int selectIndex) {
     scroller->SetPaddingBottom(std::ceil(padding));
   }
   if (!m_SaveChatDataList.empty()) m_SaveChatDataList.pop_back();
+  // The next layout takes the (new) last entry back off the padding, as after a page break; give it that
+  // much more, so that the messages above the choice stay where they were.
+  if (scroller && !m_SaveChatDataList.empty()) {
+    const size_t count = m_SaveChatDataList.size();
+    float back = m_SaveChatDataList.back().height + scroller->Spacing();
+    if (count >= 2 && m_SaveChatDataList[count - 2].isNameCell)
+      back += m_SaveChatDataList[count - 2].height + scroller->Spacing();
+    scroller->SetPaddingBottom(scroller->PaddingBottom() + back);
+  }
 
   const int id = DataManager::Id();
   const ChatData* found = RowOf(id);

@@ -166,6 +166,9 @@ class ChatUIComponent : public TabUIComponent,
 
   static void DeclareFields(engine::FieldTable<ChatUIComponent>& table);
 
+ protected:
+  void OnDestroy() override;
+
  private:
   engine::Routine ContinueToRandNextId();
   // The successor and the next step after a row's commands ran.
@@ -191,6 +194,7 @@ class ChatUIComponent : public TabUIComponent,
   bool _isSnaptoTopPoc = false;
   bool _isFadding = false;
   bool layingOut_ = false;  // the scrolling of an own layout is no player scrolling
+  bool providesRows_ = false;
   std::map<Command, std::unique_ptr<ICommand>> CommandDic;
 };
 

@@ -1,0 +1,175 @@
+#pragma once
+// A chat screen in a fresh scene with fresh saves: a list view on a scroll area with the chat player on the
+// same object, characters 0..5, English texts, and rows built in each test.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "chat/ChatUIComponent.h"
+#include "chat/popovers/AnimationPopoverUIComponent.h"
+#include "chat/popovers/FocusedChatPopoverUIComponent.h"
+#include "chat/popovers/ImagePopoverUIComponent.h"
+#include "chat/popovers/MonologPopoverUIComponent.h"
+#include "config/GameSetting.h"
+#include "config/Setting.h"
+#include "data/Table.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Runtime.h"
+#include "engine/scene/Scene.h"
+#include "engine/store/Preferences.h"
+#include "engine/store/SaveFile.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/ListView.h"
+#include "engine/ui/ScrollRect.h"
+#include "media/SoundManager.h"
+#include "shell/NotificationUtility.h"
+#include "state/DataManager.h"
+#include "state/OpitonSettingWithPlaying.h"
+#include "text/StringTable.h"
+
+namespace chat_test {
+
+using vask::ui::ChatUIComponent;
+using NodeType = vask::chat::NodeType;
+using Command = vask::chat::Command;
+using Parameter = vask::chat::Parameter;
+using vask::util::DataManager;
+
+inline void ResetState() {
+  DataManager::ResetForTests();
+  vask::util::NotificationUtility::ResetForTests();
+  vask::media::SoundManager::ResetForTests();
+  Table::ResetForTests();
+  CoreSystem::Setting::ResetForTests();
+  vask::global::GameSetting::ResetForTests();
+  ChatUIComponent::SetResetChatDataPoc({});
+  ChatUIComponent::SetMoveToDeathScene({});
+  Manager::StringTable::SetLanguageSource({});
+}
+
+// A row of kind `kind` with successors `next`.
+inline ChatData Row(int id, NodeType kind, std::vector<uint32_t> next = {}, float delay = 0.0f) {
+  ChatData row;
+  row.num = id;
+  row.type = static_cast<int32_t>(kind);
+  row.nextIndices = std::move(next);
+  row.delay = delay;
+  return row;
+}
+
+inline void SetSlot(ChatData& row, int slot, Command command, Parameter param, std::string value) {
+  int32_t* c[] = {&row.command1, &row.command2, &row.command3, &row.command4};
+  int32_t* p[] = {&row.param1, &row.param2, &row.param3, &row.param4};
+  std::string* v[] = {&row.value1, &row.value2, &row.value3, &row.value4};
+  *c[slot - 1] = static_cast<int32_t>(command);
+  *p[slot - 1] = static_cast<int32_t>(param);
+  *v[slot - 1] = std::move(value);
+}
+
+class ChatTest : public ::testing::Test {
+ protected:
+  static constexpr double kFrame = 0.02;
+  static constexpr float kViewHeight = 1000;
+
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tl-chat-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+    engine::SaveFile::CloseAll();
+    engine::SaveSettings::Default() = engine::SaveSettings{};
+    engine::SaveSettings::Default().folder = folder_;
+    engine::Preferences::ResetForTests(folder_ + "/preferences.json");
+    ResetState();
+    DataManager::InitDefualtES3Setting();
+    engine::EventSystem::ResetForTests();
+    for (int i = 0; i < 6; ++i) {
+      ::Character character;
+      character.num = i + 1;
+      Table::Character().Add(std::move(character));
+    }
+    DataManager::PlayingOptionStore().Init();
+    DataManager::LoadGameDataFromAutoSavedGameData();
+    Manager::StringTable::SetLanguageSource([] { return vask::data::Languages::ENG; });
+    ChatUIComponent::SetResetChatDataPoc([this](int id) { handedOver_.push_back(id); });
+    BuildScreen();
+  }
+
+  void TearDown() override {
+    engine::Scene::ResetForTests();
+    engine::SaveFile::CloseAll();
+    ResetState();
+    engine::EventSystem::ResetForTests();
+    engine::Preferences::ResetForTests();
+    engine::SaveSettings::Default() = engine::SaveSettings{};
+    std::error_code error;
+    std::filesystem::remove_all(folder_, error);
+  }
+
+  void BuildScreen() {
+    root_ = engine::GameObject::Create("Chat");
+    auto& t = root_->Transform();
+    t.SetAnchors({0, 0}, {0, 0});
+    t.SetPivot({0, 0});
+    t.SetSizeDelta({1080, kViewHeight});
+    root_->AddComponent<engine::Image>();
+    scroll_ = root_->AddComponent<engine::ScrollRect>();
+    engine::GameObject* content = engine::GameObject::Create("Content", root_);
+    content->Transform().SetAnchors({0, 0}, {1, 0});
+    content->Transform().SetPivot({0, 0});
+    scroll_->SetContent(content);
+    list_ = root_->AddComponent<engine::ListView>();
+    chat_ = root_->AddComponent<ChatUIComponent>();
+    chat_->focusedChatPopoverUIComponent =
+        engine::GameObject::Create("Focused", root_)->AddComponent<vask::ui::FocusedChatPopoverUIComponent>();
+    chat_->animationPopoverUIComponent =
+        engine::GameObject::Create("Animation", root_)->AddComponent<vask::ui::AnimationPopoverUIComponent>();
+    chat_->imagePopoverUIComponent =
+        engine::GameObject::Create("Image", root_)->AddComponent<vask::ui::ImagePopoverUIComponent>();
+    chat_->monologPopoverUIComponent =
+        engine::GameObject::Create("Monolog", root_)->AddComponent<vask::ui::MonologPopoverUIComponent>();
+  }
+
+  // Adds the row and, when given, its English text.
+  static void Add(ChatData row, const std::string& text = "") {
+    if (!text.empty()) {
+      ChatLanguage language;
+      language.num = row.num;
+      language.eng = text;
+      Table::ChatLanguage().Add(std::move(language));
+    }
+    Table::ChatData().Add(std::move(row));
+  }
+
+  void Start(int id) {
+    DataManager::SetId(id);
+    chat_->BeginPlay();
+  }
+
+  static void Step(double seconds) {
+    engine::Runtime::StepFrames(static_cast<int>(std::ceil(seconds / kFrame - 1e-9)), kFrame);
+  }
+  static void Frames(int n) { engine::Runtime::StepFrames(n, kFrame); }
+
+  std::vector<int> Ids() const {
+    std::vector<int> ids;
+    for (const auto& entry : chat_->SaveChatDataList()) ids.push_back(entry.id);
+    return ids;
+  }
+
+  void Tap() { engine::EventSystem::Get().InjectTap({540, 500}); }
+
+  std::string folder_;
+  engine::SceneTestScope scene_;
+  engine::GameObject* root_ = nullptr;
+  engine::ScrollRect* scroll_ = nullptr;
+  engine::ListView* list_ = nullptr;
+  ChatUIComponent* chat_ = nullptr;
+  std::vector<int> handedOver_;
+};
+
+}  // namespace chat_test
