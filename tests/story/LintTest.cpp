@@ -117,6 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
                  L::Error, "audio id 'bgm_zzz' is not in Sounds/AudioConfig.json", 3},
         LintCase{"audio_file_missing", [](Files&, Files& r) { r.erase("Sounds/efm_b.ogg"); },
                  L::Error, "names the file 'Sounds/efm_b.ogg', which does not exist", 0},
+        LintCase{"audio_configuration_broken", [](Files&, Files& r) { r["Sounds/AudioConfig.json"] = "{\"items\": [ {\"id\": "; },
+                 L::Error, "AudioConfig.json: missing or not an audio configuration", 0},
         LintCase{"animation_clip_missing", [](Files& s, Files&) { Replace(s, kChapter, "\tclip_a\tclip_a\tclip_a", "\tclip_z\tclip_z\tclip_z"); },
                  L::Error, "'clip_z' names no animation clip", 7},
         LintCase{"clip_frame_missing", [](Files&, Files& r) { r.erase("Animations/clip_a/0.png"); },
