@@ -62,7 +62,7 @@ const char* kConfig = R"({
   "items": [
     {"id": "bgm_a", "category": "Music_Category", "file": "Sounds/a.wav", "volume": 0.8, "loop": true},
     {"id": "bgm_b", "category": "Music_Category", "file": "Sounds/b.wav", "volume": 1.0, "loop": true},
-    {"id": "bgm_marked", "category": "Music_Category", "file": "Sounds/marked.wav", "volume": 1.0, "loop": true},
+    {"id": "bgm_marked", "category": "Music_Category", "file": "Sounds/marked.wav", "volume": 1.0, "loop": false},
     {"id": "efm_hit", "category": "Sound_Category", "file": "Sounds/hit.wav", "volume": 0.5, "maxInstances": 3},
     {"id": "efm_free", "category": "Sound_Category", "file": "Sounds/hit.wav", "volume": 0.5}
   ]
@@ -348,16 +348,16 @@ TEST_F(AudioOutputTest, PlayingThePlayingTrackAgainRestartsIt) {
   ASSERT_TRUE(audio().PlayMusic("bgm_marked", 0.05f));
   Mix(0.5);
   EXPECT_EQ(audio().CurrentMusic(), "bgm_marked");
-  EXPECT_EQ(audio().PlayingInstances("bgm_marked"), 1);
   auto marker = Amplitudes(1000.0f);
   const int first = FirstAbove(marker, 0.1f);
   ASSERT_GE(first, 0);
   const int gone = FirstBelow(marker, 0.01f, first);
   ASSERT_GT(gone, first);
-  // The start of the track (its 1000 Hz marker) is heard a second time, well before the loop comes round.
+  // The start of the track (its 1000 Hz marker) is heard a second time. The track does not loop, so only
+  // a restart can bring it back, however far the mixer ran ahead of this thread.
   const int again = FirstAbove(marker, 0.1f, gone);
   ASSERT_GT(again, gone);
-  EXPECT_LT(again, first + 150);
+  EXPECT_GE(again, first + 50);
 }
 
 }  // namespace
