@@ -152,6 +152,12 @@ void BM_ParseChatScript(benchmark::State& s) {
   Parse<ChatData1>(s, Script(), [] { return Table::ChatData().Count(); });
   SetWarmHeap(false);
 }
+// The reader alone: every row read and handed to a registrar that keeps nothing.
+void BM_ParseChatScriptNotStored(benchmark::State& s) {
+  ChatData::SetRegistrar([](ChatData&&) {});
+  Parse<ChatData1>(s, Script(), [] { return static_cast<size_t>(kRows); });
+  ChatData::SetRegistrar({});
+}
 void BM_ReadChatText(benchmark::State& s) { ReadIntoMemory(s, Text(), "text"); }
 void BM_ParseChatText(benchmark::State& s) {
   SetWarmHeap(s.range(0) != 0);
@@ -160,6 +166,7 @@ void BM_ParseChatText(benchmark::State& s) {
 }
 BENCHMARK(BM_ReadChatScript)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseChatScript)->ArgName("warm")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseChatScriptNotStored)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadChatText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseChatText)->ArgName("warm")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -184,11 +191,12 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const char* table : {"ChatScript", "ChatText"}) {
     const double read = reporter.rates[std::string("BM_Read") + table];
-    for (const char* heap : {"warm:0", "warm:1"}) {
-      const double parse = reporter.rates[std::string("BM_Parse") + table + "/" + heap];
+    for (const char* heap : {"warm:0", "warm:1", "NotStored"}) {
+      const double parse = reporter.rates[std::string("BM_Parse") + table + (heap[0] == 'w' ? "/" : "") + heap];
       if (read > 0 && parse > 0) {
-        std::printf("%s (%s heap): parse %.0f MB/s, read into memory %.0f MB/s, parse/read %.2f\n", table,
-                    heap[5] == '1' ? "warm" : "cold", parse / 1e6, read / 1e6, parse / read);
+        const char* how = heap[0] != 'w' ? "rows not stored" : heap[5] == '1' ? "warm heap" : "cold heap";
+        std::printf("%s (%s): parse %.0f MB/s, read into memory %.0f MB/s, parse/read %.2f\n", table, how,
+                    parse / 1e6, read / 1e6, parse / read);
       }
     }
   }
