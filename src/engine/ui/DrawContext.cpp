@@ -44,7 +44,64 @@ void DrawContext::Begin(SDL_Renderer* renderer, const Canvas& canvas) {
   indices_.clear();
   clips_.push_back({0, 0, Canvas::kReferenceWidth, Canvas::kReferenceHeight});
   alphas_.push_back(1.0f);
+  xforms_.clear();
+  xforms_.push_back(Xform{});
   ApplyClip();
+}
+
+void DrawContext::PushRotation(float degrees, Vector2 pivot) {
+  const Xform& x = xforms_.back();
+  float rad = degrees * static_cast<float>(M_PI) / 180.0f;
+  float c = std::cos(rad), s = std::sin(rad);
+  // x ∘ (rotation about the pivot): p -> R (Rθ (p - pivot) + pivot) + t.
+  Xform n;
+  n.c = x.c * c - x.s * s;
+  n.s = x.s * c + x.c * s;
+  Vector2 shifted{pivot.x - (c * pivot.x - s * pivot.y), pivot.y - (s * pivot.x + c * pivot.y)};
+  n.tx = x.c * shifted.x - x.s * shifted.y + x.tx;
+  n.ty = x.s * shifted.x + x.c * shifted.y + x.ty;
+  n.angle = x.angle + degrees;
+  n.identity = std::abs(n.s) < 1e-6f && n.c > 0 && std::abs(n.tx) < 1e-4f && std::abs(n.ty) < 1e-4f;
+  xforms_.push_back(n);
+}
+
+void DrawContext::PopRotation() {
+  if (xforms_.size() > 1) xforms_.pop_back();
+}
+
+void DrawContext::Place(Command& cmd) const {
+  const Xform& x = xforms_.back();
+  if (x.identity) return;
+  if (std::abs(x.s) < 1e-6f && x.c > 0) {  // the turns cancel out: only a shift is left
+    cmd.dst[0] += x.tx * canvas_->Scale();
+    cmd.dst[1] += x.ty * canvas_->Scale();
+    return;
+  }
+  // The fixed point of p -> R p + t is the centre of the whole turn.
+  float a = 1 - x.c, b = x.s, det = a * a + b * b;
+  Vector2 centre{(a * x.tx - b * x.ty) / det, (b * x.tx + a * x.ty) / det};
+  cmd.rotated = true;
+  cmd.angle = std::fmod(x.angle, 360.0f);
+  cmd.center[0] = canvas_->ToOutputX(centre.x) - cmd.dst[0];
+  cmd.center[1] = canvas_->ToOutputY(centre.y) - cmd.dst[1];
+}
+
+void DrawContext::PushGeometryQuad(const Rect& dst, Command& c) {
+  const Xform& x = xforms_.back();
+  c.kind = Command::Geometry;
+  c.firstVertex = static_cast<uint32_t>(vertices_.size());
+  c.firstIndex = static_cast<uint32_t>(indices_.size());
+  const Vector2 corners[4] = {{dst.x, dst.y}, {dst.x + dst.width, dst.y}, {dst.x + dst.width, dst.y + dst.height},
+                              {dst.x, dst.y + dst.height}};
+  const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (int i = 0; i < 4; ++i) {
+    Vector2 p = x.Apply(corners[i]);
+    vertices_.push_back({canvas_->ToOutputX(p.x), canvas_->ToOutputY(p.y), uv[i][0], uv[i][1]});
+  }
+  for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(i);
+  c.vertexCount = 4;
+  c.indexCount = 6;
+  commands_.push_back(c);
 }
 
 uint64_t DrawContext::Hash() const {
@@ -65,6 +122,9 @@ uint64_t DrawContext::Hash() const {
     mix(c.src, sizeof c.src);
     mix(c.dst, sizeof c.dst);
     mix(c.clip, sizeof c.clip);
+    mix(&c.rotated, 1);
+    mix(&c.angle, sizeof c.angle);
+    mix(c.center, sizeof c.center);
   }
   if (!vertices_.empty()) mix(vertices_.data(), vertices_.size() * sizeof(Vertex));
   return h | 1;  // never 0, which means "draw"
@@ -88,10 +148,17 @@ void DrawContext::Execute() const {
       SDL_SetTextureColorMod(c.texture, c.r, c.g, c.b);
       SDL_SetTextureAlphaMod(c.texture, c.a);
       SDL_Rect src{c.src[0], c.src[1], c.src[2], c.src[3]};
-      SDL_RenderCopyF(renderer_, c.texture, c.hasSrc ? &src : nullptr, &dst);
+      if (c.rotated) {
+        SDL_FPoint centre{c.center[0], c.center[1]};
+        SDL_RenderCopyExF(renderer_, c.texture, c.hasSrc ? &src : nullptr, &dst, c.angle, &centre, SDL_FLIP_NONE);
+      } else {
+        SDL_RenderCopyF(renderer_, c.texture, c.hasSrc ? &src : nullptr, &dst);
+      }
     } else {
-      SDL_SetTextureColorMod(c.texture, 255, 255, 255);
-      SDL_SetTextureAlphaMod(c.texture, 255);
+      if (c.texture) {
+        SDL_SetTextureColorMod(c.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(c.texture, 255);
+      }
       uint32_t n = std::min<uint32_t>(c.vertexCount, 72);
       for (uint32_t i = 0; i < n; ++i) {
         const Vertex& v = vertices_[c.firstVertex + i];
@@ -129,6 +196,7 @@ void DrawContext::PopClip() {
 
 bool DrawContext::IsClippedAway(const Rect& rect) const {
   const Rect& c = clips_.back();
+  if (!xforms_.empty() && !xforms_.back().identity) return IsEmpty(c);  // a turned rect may reach anywhere
   return IsEmpty(c) || rect.x >= (c.x + c.width) || (rect.x + rect.width) <= c.x || rect.y >= (c.y + c.height) || (rect.y + rect.height) <= c.y;
 }
 
@@ -180,6 +248,7 @@ void DrawContext::DrawTexture(SDL_Texture* texture, const Rect* src, const Rect&
     c.src[3] = static_cast<int>(std::lround(src->height));
     if (c.src[2] <= 0 || c.src[3] <= 0) return;
   }
+  Place(c);
   commands_.push_back(c);
 }
 
@@ -188,6 +257,10 @@ void DrawContext::FillRect(const Rect& dst, const Color& tint) {
   Command c;
   c.kind = Command::Fill;
   if (!Prepare(tint, c)) return;
+  if (!xforms_.back().identity) {
+    PushGeometryQuad(dst, c);
+    return;
+  }
   SDL_FRect out = ToOutput(dst);
   if (out.w <= 0 || out.h <= 0) return;
   c.dst[0] = out.x, c.dst[1] = out.y, c.dst[2] = out.w, c.dst[3] = out.h;
@@ -269,8 +342,10 @@ void DrawContext::DrawFilled(Sprite& sprite, const Rect& dst, const Color& tint,
   constexpr int kSteps = 64;
   c.firstVertex = static_cast<uint32_t>(vertices_.size());
   c.firstIndex = static_cast<uint32_t>(indices_.size());
+  const Xform& x = xforms_.back();
   auto add = [&](float u, float v) {
-    vertices_.push_back({canvas_->ToOutputX(dst.x + u * dst.width), canvas_->ToOutputY(dst.y + v * dst.height), u, v});
+    Vector2 p = x.Apply({dst.x + u * dst.width, dst.y + v * dst.height});
+    vertices_.push_back({canvas_->ToOutputX(p.x), canvas_->ToOutputY(p.y), u, v});
   };
   add(0.5f, 0.5f);
   int steps = std::max(1, static_cast<int>(std::ceil(kSteps * amount)));

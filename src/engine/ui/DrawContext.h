@@ -31,6 +31,7 @@ class DrawContext {
   DrawContext() {
     clips_.reserve(16);
     alphas_.reserve(16);
+    xforms_.reserve(16);
     commands_.reserve(256);
   }
 
@@ -51,6 +52,11 @@ class DrawContext {
   const Rect& Clip() const { return clips_.back(); }
   // True when nothing of `rect` can show (outside the clip).
   bool IsClippedAway(const Rect& rect) const;
+
+  // Rotation of an object and everything under it: clockwise degrees about a canvas point (the object's
+  // pivot). Rotations nest. Clips stay axis-aligned (a rotated mask clips to its unrotated rect).
+  void PushRotation(float degrees, Vector2 pivot);
+  void PopRotation();
 
   // Canvas groups: alpha multiplies down the hierarchy (`replace`: a group that ignores its parents).
   void PushAlpha(float alpha, bool replace = false);
@@ -85,6 +91,14 @@ class DrawContext {
     float dst[4] = {0, 0, 0, 0};
     int clip[4] = {0, 0, 0, 0};
     uint32_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+    bool rotated = false;
+    float angle = 0, center[2] = {0, 0};  // clockwise degrees about a point relative to dst (output pixels)
+  };
+  // p -> [c -s; s c] p + t, in canvas pixels.
+  struct Xform {
+    float c = 1, s = 0, tx = 0, ty = 0, angle = 0;
+    bool identity = true;
+    Vector2 Apply(Vector2 p) const { return {c * p.x - s * p.y + tx, s * p.x + c * p.y + ty}; }
   };
   struct Vertex {
     float x, y, u, v;
@@ -93,6 +107,9 @@ class DrawContext {
   void ApplyClip();
   SDL_FRect ToOutput(const Rect& r) const;
   bool Prepare(const Color& tint, Command& command) const;
+  // Places `out` (the output rect of an unrotated canvas rect) under the current rotation.
+  void Place(Command& command) const;
+  void PushGeometryQuad(const Rect& dst, Command& command);
   uint64_t Hash() const;
   void Execute() const;
 
@@ -100,6 +117,7 @@ class DrawContext {
   const Canvas* canvas_ = nullptr;
   std::vector<Rect> clips_;
   std::vector<float> alphas_;
+  std::vector<Xform> xforms_;
   int clip_[4] = {0, 0, 0, 0};
   std::vector<Command> commands_;
   std::vector<Vertex> vertices_;

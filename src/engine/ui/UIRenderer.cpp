@@ -60,6 +60,8 @@ void UIRenderer::DrawObject(DrawContext& context, GameObject* object) {
     }
   }
   Rect rect = object->Transform().CanvasRect();
+  float rotation = object->Transform().Rotation();
+  if (rotation != 0.0f) context.PushRotation(rotation, object->Transform().CanvasPivot());
   Mask* mask = EnabledOn<Mask>(object);
   if (!mask || mask->ShowMaskGraphic()) {
     for (size_t i = 0; i < object->ComponentCount(); ++i) {
@@ -70,6 +72,7 @@ void UIRenderer::DrawObject(DrawContext& context, GameObject* object) {
   if (mask) context.PushClip(rect);
   for (size_t i = 0; i < object->ChildCount(); ++i) DrawObject(context, object->Child(i));
   if (mask) context.PopClip();
+  if (rotation != 0.0f) context.PopRotation();
   if (group) context.PopAlpha();
 }
 

@@ -387,5 +387,30 @@ TEST_F(DrawTest, AnUnchangedFrameKeepsThePictureAndAChangeRedraws) {
   EXPECT_TRUE(ui.renderer.DrawFrame(ui.window));
 }
 
+
+TEST_F(DrawTest, RotationTurnsAnObjectAndItsChildrenAboutItsPivot) {
+  GameObject* bar = Box("Bar", nullptr, {400, 400, 200, 100});
+  bar->Transform().SetPivot({0.5f, 0.5f});
+  bar->Transform().SetAnchoredPosition({500, 450});
+  Solid(bar, Color(1, 0, 0));
+  GameObject* tip = Box("Tip", bar, {150, 0, 50, 100});  // the right end of the bar
+  Solid(tip, Color(0, 0, 1));
+  bar->Transform().SetRotation(90);  // clockwise: the right end points down
+
+  auto frame = ui.Frame();
+  EXPECT_TRUE(Near(PixelAt(frame.get(), 500, 370), 255, 0, 0, 8));  // above the unturned bar
+  EXPECT_TRUE(Near(PixelAt(frame.get(), 420, 450), kBgR, kBgG, kBgB, 8));
+  EXPECT_TRUE(Near(PixelAt(frame.get(), 500, 535), 0, 0, 255, 8));  // the tip, now at the bottom
+  EXPECT_TRUE(Near(PixelAt(frame.get(), 575, 450), kBgR, kBgG, kBgB, 8));
+
+  // A child turned back by the same angle about its own pivot (its top-left corner, which the bar's turn
+  // carried to 550,500) stands upright there: 550..600 × 500..600.
+  tip->Transform().SetRotation(-90);
+  frame = ui.Frame();
+  EXPECT_TRUE(Near(PixelAt(frame.get(), 575, 550), 0, 0, 255, 8));
+  EXPECT_TRUE(Near(PixelAt(frame.get(), 500, 535), 255, 0, 0, 8));
+  EXPECT_TRUE(Near(PixelAt(frame.get(), 575, 450), kBgR, kBgG, kBgB, 8));
+}
+
 }  // namespace
 }  // namespace engine
