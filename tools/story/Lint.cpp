@@ -9,27 +9,41 @@
 #include <unordered_set>
 
 #include "Names.h"
+#include "data/rows/TagManager.h"
 #include "config/Define.h"
 #include "config/Setting.h"
 
 namespace story {
 namespace {
 
-// Row kinds, commands and operand kinds by value (the names live in Names.cpp).
+// Row kinds, commands and operand kinds, with the values of the table vocabulary (names in Names.cpp).
+using NT = TagManager::Table::Tag::NodeType;
+using CM = TagManager::Table::Tag::Command;
+using PA = TagManager::Table::Tag::Parameter;
+template <class E>
+constexpr int V(E e) { return static_cast<int>(e); }
 enum Kind {
-  kBlank = 0, kNormalDialog = 1, kMonolog = 2, kAnimation = 3, kSelect = 4, kSystemMessage = 5, kImage = 6,
-  kArtifact = 7, kStat = 8, kImageForcePopup = 9, kBlankPlaysound = 10, kFocused = 11, kSystemMessage2 = 12,
-  kSelect3 = 13, kSelect4 = 14, kSelect1 = 15, kSpace = 16, kAchievementImg = 17, kRandom = 18,
+  kBlank = V(NT::Blank), kNormalDialog = V(NT::NormalDialog), kMonolog = V(NT::Monolog),
+  kAnimation = V(NT::Animation), kSelect = V(NT::Select), kSystemMessage = V(NT::SystemMessage),
+  kImage = V(NT::Image), kArtifact = V(NT::Artifact), kStat = V(NT::Stat), kImageForcePopup = V(NT::Image_ForcePopup),
+  kBlankPlaysound = V(NT::Blank_Playsound), kFocused = V(NT::NormalDialog_Focused),
+  kSystemMessage2 = V(NT::SystemMessage2), kSelect3 = V(NT::Select3), kSelect4 = V(NT::Select4),
+  kSelect1 = V(NT::Select1), kSpace = V(NT::Space), kAchievementImg = V(NT::AchievementImg), kRandom = V(NT::Random),
 };
 enum Cmd {
-  cNone = 0, cContains = 1, cUnlock = 2, cShow = 3, cSet = 4, cPlay = 5, cStop = 6, cAdd = 7, cSub = 8, cIs = 9,
-  cBigger = 10, cBiggerOrEqual = 11, cLess = 12, cLessOrEqual = 13, cTransite = 14, cSnapToTop = 15,
-  cInsert = 16, cDisable = 17, cParam = 18,
+  cNone = V(CM::None), cContains = V(CM::Contains), cUnlock = V(CM::Unlock), cShow = V(CM::Show), cSet = V(CM::Set),
+  cPlay = V(CM::Play), cStop = V(CM::Stop), cAdd = V(CM::Add), cSub = V(CM::Sub), cIs = V(CM::Is),
+  cBigger = V(CM::Bigger), cBiggerOrEqual = V(CM::BiggerOrEqual), cLess = V(CM::Less),
+  cLessOrEqual = V(CM::LessOrEqual), cTransite = V(CM::Transite), cSnapToTop = V(CM::SnapToTop),
+  cInsert = V(CM::Insert), cDisable = V(CM::Disable), cParam = V(CM::Param),
 };
 enum Par {
-  pNone = 0, pEvent = 1, pAchievement = 2, pHistory = 3, pEnd = 4, pDream = 5, pDeath = 6, pRoute = 7, pBGM = 8,
-  pEFM = 9, pCharacter = 10, pCharToChar = 11, pPrologue = 12, pDream2 = 13, pPushAlram = 14,
-  pAchievementHint = 15, pHistoryHint = 16, pCharacterInfo = 17, pBackground = 18, pFadeIn = 19, pFadeOut = 20,
+  pNone = V(PA::None), pEvent = V(PA::Event), pAchievement = V(PA::Achievement), pHistory = V(PA::History),
+  pEnd = V(PA::End), pDream = V(PA::Dream), pDeath = V(PA::Death), pRoute = V(PA::Route), pBGM = V(PA::BGM),
+  pEFM = V(PA::EFM), pCharacter = V(PA::Character), pCharToChar = V(PA::CharToChar), pPrologue = V(PA::Prologue),
+  pDream2 = V(PA::Dream2), pPushAlram = V(PA::PushAlram), pAchievementHint = V(PA::AchievementHint),
+  pHistoryHint = V(PA::HistoryHint), pCharacterInfo = V(PA::CharacterInfo), pBackground = V(PA::Background),
+  pFadeIn = V(PA::FadeIn), pFadeOut = V(PA::FadeOut),
 };
 
 using vask::global::Define;

@@ -4,6 +4,9 @@
 #include <charconv>
 #include <span>
 
+#include "config/TICKET_COST.h"
+#include "data/rows/TagManager.h"
+
 namespace story {
 namespace {
 
@@ -12,27 +15,44 @@ struct Entry {
   int value;
 };
 
+// The values are the table vocabulary's; only the spelling of the names lives here.
+using NT = TagManager::Table::Tag::NodeType;
+using CM = TagManager::Table::Tag::Command;
+using PA = TagManager::Table::Tag::Parameter;
+template <class E>
+constexpr int V(E e) { return static_cast<int>(e); }
+
 constexpr Entry kNodeTypes[] = {
-    {"Blank", 0}, {"NormalDialog", 1}, {"Monolog", 2}, {"Animation", 3}, {"Select", 4},
-    {"SystemMessage", 5}, {"Image", 6}, {"Artifact", 7}, {"Stat", 8}, {"Image_ForcePopup", 9},
-    {"Blank_Playsound", 10}, {"NormalDialog_Focused", 11}, {"SystemMessage2", 12}, {"Select3", 13},
-    {"Select4", 14}, {"Select1", 15}, {"Space", 16}, {"AchievementImg", 17}, {"Random", 18},
+    {"Blank", V(NT::Blank)}, {"NormalDialog", V(NT::NormalDialog)}, {"Monolog", V(NT::Monolog)},
+    {"Animation", V(NT::Animation)}, {"Select", V(NT::Select)}, {"SystemMessage", V(NT::SystemMessage)},
+    {"Image", V(NT::Image)}, {"Artifact", V(NT::Artifact)}, {"Stat", V(NT::Stat)},
+    {"Image_ForcePopup", V(NT::Image_ForcePopup)}, {"Blank_Playsound", V(NT::Blank_Playsound)},
+    {"NormalDialog_Focused", V(NT::NormalDialog_Focused)}, {"SystemMessage2", V(NT::SystemMessage2)},
+    {"Select3", V(NT::Select3)}, {"Select4", V(NT::Select4)}, {"Select1", V(NT::Select1)}, {"Space", V(NT::Space)},
+    {"AchievementImg", V(NT::AchievementImg)}, {"Random", V(NT::Random)},
 };
 constexpr Entry kCommands[] = {
-    {"None", 0}, {"Contains", 1}, {"Unlock", 2}, {"Show", 3}, {"Set", 4}, {"Play", 5}, {"Stop", 6},
-    {"Add", 7}, {"Sub", 8}, {"Is", 9}, {"Bigger", 10}, {"BiggerOrEqual", 11}, {"Less", 12},
-    {"LessOrEqual", 13}, {"Transite", 14}, {"SnapToTop", 15}, {"Insert", 16}, {"Disable", 17}, {"Param", 18},
+    {"None", V(CM::None)}, {"Contains", V(CM::Contains)}, {"Unlock", V(CM::Unlock)}, {"Show", V(CM::Show)},
+    {"Set", V(CM::Set)}, {"Play", V(CM::Play)}, {"Stop", V(CM::Stop)}, {"Add", V(CM::Add)}, {"Sub", V(CM::Sub)},
+    {"Is", V(CM::Is)}, {"Bigger", V(CM::Bigger)}, {"BiggerOrEqual", V(CM::BiggerOrEqual)}, {"Less", V(CM::Less)},
+    {"LessOrEqual", V(CM::LessOrEqual)}, {"Transite", V(CM::Transite)}, {"SnapToTop", V(CM::SnapToTop)},
+    {"Insert", V(CM::Insert)}, {"Disable", V(CM::Disable)}, {"Param", V(CM::Param)},
 };
 constexpr Entry kParameters[] = {
-    {"None", 0}, {"Event", 1}, {"Achievement", 2}, {"History", 3}, {"End", 4}, {"Dream", 5}, {"Death", 6},
-    {"Route", 7}, {"BGM", 8}, {"EFM", 9}, {"Character", 10}, {"CharToChar", 11}, {"Prologue", 12},
-    {"Dream2", 13}, {"PushAlram", 14}, {"AchievementHint", 15}, {"HistoryHint", 16}, {"CharacterInfo", 17},
-    {"Background", 18}, {"FadeIn", 19}, {"FadeOut", 20},
+    {"None", V(PA::None)}, {"Event", V(PA::Event)}, {"Achievement", V(PA::Achievement)},
+    {"History", V(PA::History)}, {"End", V(PA::End)}, {"Dream", V(PA::Dream)}, {"Death", V(PA::Death)},
+    {"Route", V(PA::Route)}, {"BGM", V(PA::BGM)}, {"EFM", V(PA::EFM)}, {"Character", V(PA::Character)},
+    {"CharToChar", V(PA::CharToChar)}, {"Prologue", V(PA::Prologue)}, {"Dream2", V(PA::Dream2)},
+    {"PushAlram", V(PA::PushAlram)}, {"AchievementHint", V(PA::AchievementHint)},
+    {"HistoryHint", V(PA::HistoryHint)}, {"CharacterInfo", V(PA::CharacterInfo)},
+    {"Background", V(PA::Background)}, {"FadeIn", V(PA::FadeIn)}, {"FadeOut", V(PA::FadeOut)},
 };
 // "Centre" is accepted for writers who spell it so; "Center" is what decompile writes.
 constexpr Entry kPositions[] = {{"Center", 0}, {"Left", 1}, {"Right", 2}, {"Centre", 0}};
 constexpr Entry kTimelineTypes[] = {{"LEFT", 0}, {"RIGHT", 1}, {"END", 2}, {"NONE", 3}};
-constexpr Entry kTicketCosts[] = {{"FREE", 0}, {"ONE", 1}, {"BASIC", 2}, {"PREMIUM", 3}, {"DELUXE", 4}};
+using TC = vask::global::TICKET_COST;
+constexpr Entry kTicketCosts[] = {
+    {"FREE", V(TC::FREE)}, {"ONE", V(TC::ONE)}, {"BASIC", V(TC::BASIC)}, {"PREMIUM", V(TC::PREMIUM)}, {"DELUXE", V(TC::DELUXE)}};
 
 std::span<const Entry> EntriesOf(NameSet set) {
   switch (set) {
