@@ -8,6 +8,9 @@
 #include "engine/base/Format.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ObjectPool.h"
+#include "engine/scene/Resources.h"
+#include "engine/ui/AnimationClip.h"
+#include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Dropdown.h"
@@ -223,11 +226,22 @@ void BuildGallery(GameObject* root) {
   ring->SetImageType(engine::Image::Type::Filled);
   ring->SetFillMethod(engine::FillMethod::Radial360);
   ring->SetFillAmount(0.7f);
-  GameObject* faded = Box("FadedGroup", extras, {150, 0, 850, 110});
+  GameObject* faded = Box("FadedGroup", extras, {150, 0, 700, 110});
   faded->AddComponent<engine::CanvasGroup>()->SetAlpha(0.5f);
   Panel(faded, Hex(0x8FA8FF));
-  Label(Box("Label", faded, {0, 0, 850, 110}), "A panel at half group alpha", 40, Hex(0x0E1530),
+  Label(Box("Label", faded, {0, 0, 700, 110}), "A panel at half group alpha", 40, Hex(0x0E1530),
         engine::TextAnchor::MiddleCenter);
+  // A sprite-sequence clip of the game's resources, looped by its trigger, when the resources have it.
+  if (engine::Resources::Exists("Animations/anim_tape_reel.json")) {
+    if (auto clip = engine::AnimationClip::Load("Animations/anim_tape_reel")) {
+      GameObject* reel = Box("Animation", extras, {870, 0, 130, 110});
+      auto* image = reel->AddComponent<engine::Image>();
+      image->SetPreserveAspect(true);
+      auto* animator = reel->AddComponent<engine::Animator>();
+      animator->OverrideController()->SetClip(engine::AnimatorOverrideController::kClipSlot, clip);
+      animator->SetTrigger("PlayAnimation");
+    }
+  }
 
   // The recycling list of 10,000 cells in a masked scroll area.
   GameObject* viewport = Box("List", root, {40, 1500, 1000, 400});
