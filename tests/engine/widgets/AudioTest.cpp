@@ -135,6 +135,26 @@ TEST(AudioConfigTest, ShippedConfigurationHasTheGameCategories) {
   EXPECT_TRUE(config->FindItem("efm_menu_click"));
 }
 
+// The built game's configuration and its OGG files, when the content has been built.
+TEST(AudioShippedTest, BuiltConfigurationPlaysItsFiles) {
+  const std::string resources = TL_BUILD_DIR "/Resources";
+  if (!std::filesystem::exists(resources + "/Sounds/AudioConfig.json")) GTEST_SKIP() << "content not built";
+  AudioSystem::ResetForTests();
+  AudioSystem& audio = AudioSystem::Get();
+  audio.SetResourcesRoot(resources);
+  ASSERT_TRUE(audio.LoadConfigFile(resources + "/Sounds/AudioConfig.json"));
+  ASSERT_TRUE(audio.Open());
+  engine::LogCapture log;
+  for (const auto& item : audio.Config().items) {
+    if (item.id.rfind("efm_", 0) == 0) {
+      EXPECT_TRUE(audio.PlayEffect(item.id)) << item.id;
+    }
+  }
+  EXPECT_TRUE(audio.PlayMusic("bgm_op_bubbles"));
+  EXPECT_EQ(log.Count("cannot be loaded"), 0u);
+  AudioSystem::ResetForTests();
+}
+
 TEST_F(AudioTest, HeardVolumeIsCategoryTimesItem) {
   EXPECT_FLOAT_EQ(audio().HeardVolume("bgm_a"), 0.5f * 0.8f);
   EXPECT_TRUE(audio().SetCategoryVolume("Music_Category", 0.25f));
