@@ -34,12 +34,29 @@ struct Builder {
 
   bool ReadRect(const nlohmann::json& j, RectTransform& t, const std::string& path) {
     if (!j.is_object()) return Fail(path, "\"rect\" must be an object");
+    using VectorSetter = void (RectTransform::*)(Vector2);
+    static const std::pair<const char*, VectorSetter> kVectors[] = {
+        {"anchorMin", &RectTransform::SetAnchorMin}, {"anchorMax", &RectTransform::SetAnchorMax},
+        {"pivot", &RectTransform::SetPivot},         {"position", &RectTransform::SetAnchoredPosition},
+        {"size", &RectTransform::SetSizeDelta},      {"scale", &RectTransform::SetLocalScale},
+    };
     LoadContext local;
     for (auto& [key, value] : j.items()) {
-      Vector2 v;
-      float f = 0;
-      bool ok = true;
-      if (key == "fill") {
+      bool ok = true, known = false;
+      for (const auto& [name, setter] : kVectors) {
+        if (key != name) continue;
+        known = true;
+        Vector2 v;
+        ok = ReadValue(value, v, local);
+        if (ok) (t.*setter)(v);
+      }
+      if (key == "rotation") {
+        known = true;
+        float degrees = 0;
+        ok = ReadValue(value, degrees, local);
+        if (ok) t.SetRotation(degrees);
+      } else if (key == "fill") {
+        known = true;
         bool fill = false;
         ok = ReadValue(value, fill, local);
         if (ok && fill) {
@@ -47,23 +64,8 @@ struct Builder {
           t.SetSizeDelta({0, 0});
           t.SetAnchoredPosition({0, 0});
         }
-      } else if (key == "rotation") {
-        ok = ReadValue(value, f, local);
-        if (ok) t.SetRotation(f);
-      } else if (key == "anchorMin" || key == "anchorMax" || key == "pivot" || key == "position" ||
-                 key == "size" || key == "scale") {
-        ok = ReadValue(value, v, local);
-        if (ok) {
-          if (key == "anchorMin") t.SetAnchorMin(v);
-          else if (key == "anchorMax") t.SetAnchorMax(v);
-          else if (key == "pivot") t.SetPivot(v);
-          else if (key == "position") t.SetAnchoredPosition(v);
-          else if (key == "size") t.SetSizeDelta(v);
-          else t.SetLocalScale(v);
-        }
-      } else {
-        return Fail(path, "rect: unknown key \"" + key + "\"");
       }
+      if (!known) return Fail(path, "rect: unknown key \"" + key + "\"");
       if (!ok) return Fail(path, "rect: \"" + key + "\": " + local.error);
     }
     return true;
