@@ -153,11 +153,21 @@ std::optional<ScreenFadePreset> ScreenFadePreset::Parse(std::string_view json, s
     }
     FadeLayer layer;
     layer.enabled = !l.contains("enabled") || !l["enabled"].is_boolean() || l["enabled"].get<bool>();
-    const std::string effect = l.contains("effect") && l["effect"].is_string() ? l["effect"].get<std::string>() : "";
-    if (auto e = EffectByName(effect)) {
-      layer.effect = *e;
+    // An effect by name, or by its index in the list of effects (0 dissolve, 1 wipe, 2 radial).
+    std::optional<FadeEffect> effect;
+    std::string effectText;
+    if (l.contains("effect") && l["effect"].is_string()) {
+      effectText = l["effect"].get<std::string>();
+      effect = EffectByName(effectText);
+    } else if (l.contains("effect") && l["effect"].is_number_integer()) {
+      const int index = l["effect"].get<int>();
+      effectText = std::to_string(index);
+      if (index >= 0 && index <= static_cast<int>(FadeEffect::Radial)) effect = static_cast<FadeEffect>(index);
+    }
+    if (effect) {
+      layer.effect = *effect;
     } else {
-      LogWarning(Format("{0}: layers[{1}] names the unknown effect '{2}'; dissolve is used", source, i, effect));
+      LogWarning(Format("{0}: layers[{1}] names the unknown effect '{2}'; dissolve is used", source, i, effectText));
     }
     if (l.contains("params") && l["params"].is_object()) {
       for (const auto& [name, value] : l["params"].items()) {

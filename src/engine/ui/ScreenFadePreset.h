@@ -18,6 +18,7 @@ enum class FadeColorMode {
   SecondHalf,  // the colour blends in over the second half
 };
 
+// In the order of their indices in preset files that name an effect by number.
 enum class FadeEffect { Dissolve, Wipe, Radial };
 
 struct FadeLayer {

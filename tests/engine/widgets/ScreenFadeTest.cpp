@@ -89,7 +89,7 @@ TEST(ScreenFadePresetTest, ParsesFieldsAndNamesWhatIsWrong) {
   const auto p = Parse(R"({"duration": 1.5, "colorMode": "solid", "color": [1, 0, 0],
     "layers": [{"effect": "wipe", "params": {"direction": "up", "softness": 0.2}},
                {"enabled": false, "effect": "spiral"},
-               {"effect": "radial", "params": {"centerX": "left"}},
+               {"effect": 2, "params": {"centerX": "left"}},
                {"effect": "dissolve"}]})");
   EXPECT_FLOAT_EQ(p.duration, 1.5f);
   EXPECT_EQ(p.colorMode, FadeColorMode::Solid);
@@ -100,6 +100,7 @@ TEST(ScreenFadePresetTest, ParsesFieldsAndNamesWhatIsWrong) {
   EXPECT_FLOAT_EQ(p.layers[0].Param("angle", 0), 270.0f);
   EXPECT_FLOAT_EQ(p.layers[0].Param("softness", 0), 0.2f);
   EXPECT_FALSE(p.layers[1].enabled);
+  EXPECT_EQ(p.layers[2].effect, FadeEffect::Radial);  // by index
   EXPECT_TRUE(log.Contains("layers[1] names the unknown effect 'spiral'"));
   EXPECT_TRUE(log.Contains("layers[2]: parameter centerX is not a number"));
   EXPECT_TRUE(log.Contains("more than 3 layers"));
