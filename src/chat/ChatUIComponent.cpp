@@ -10,6 +10,7 @@
 #include "chat/popovers/FocusedChatPopoverUIComponent.h"
 #include "chat/popovers/ImagePopoverUIComponent.h"
 #include "chat/popovers/MonologPopoverUIComponent.h"
+#include "core/AppMain.h"
 #include "data/DataBaseManager.h"
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
@@ -58,15 +59,19 @@ void ChatUIComponent::SetMoveToDeathScene(std::function<void(int)> handler) { De
 void ChatUIComponent::ResetChatDataPoc(int id) {
   if (ChapterLoader())
     ChapterLoader()(id);
+  else if (AppMain* app = AppMain::Ins())
+    app->ResetChatDataPoc(id);
   else
-    engine::LogError(engine::Format("ResetChatDataPoc > _id : {0} has no chapter loader", id));
+    engine::LogError(engine::Format("ResetChatDataPoc > _id : {0} without an application", id));
 }
 
 void ChatUIComponent::MoveToDeathScene(int id) {
   if (DeathScene())
     DeathScene()(id);
+  else if (AppMain* app = AppMain::Ins())
+    app->SceneManager().MoveToDeathScene(id);
   else
-    engine::LogError(engine::Format("MoveToDeathScene : {0} has no scene manager", id));
+    engine::LogError(engine::Format("MoveToDeathScene : {0} without an application", id));
 }
 
 ChatUIComponent::ChatUIComponent() {
@@ -170,8 +175,12 @@ void ChatUIComponent::BeginPlay() {
 
 void ChatUIComponent::SetBackGroundImg(const std::string& imgFileName) {
   if (imgFileName.empty() || !backgroundImage) return;
-  const size_t slash = imgFileName.rfind('/');
-  backgroundImage->SetSpriteName(slash == std::string::npos ? imgFileName : imgFileName.substr(slash + 1));
+  if (AppMain* app = AppMain::Ins()) {
+    backgroundImage->SetSprite(app->GetSprite(imgFileName));
+  } else {
+    const size_t slash = imgFileName.rfind('/');
+    backgroundImage->SetSpriteName(slash == std::string::npos ? imgFileName : imgFileName.substr(slash + 1));
+  }
   backgroundImage->SetAlpha(1.0f);
 }
 

@@ -80,9 +80,8 @@ class ChatUIComponent : public TabUIComponent,
   static constexpr float _defaultScrollerBottomPadding = 100.0f;
   static constexpr float m_defaultScrollerTopPadding = 130.0f;
 
-  // Where a successor in another chapter goes (the application's chapter restart, ResetChatDataPoc) and
-  // where a death leads (the scene manager's MoveToDeathScene). The application connects both; without a
-  // connection the hand-over is logged and the flow ends.
+  // Where a successor in another chapter goes (AppMain::ResetChatDataPoc) and where a death leads (the
+  // scene manager's MoveToDeathScene). A handler set here takes their place (tests, tools).
   static void SetResetChatDataPoc(std::function<void(int)> handler);
   static void SetMoveToDeathScene(std::function<void(int)> handler);
   static void ResetChatDataPoc(int id);

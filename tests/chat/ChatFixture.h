@@ -9,11 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "chat/ChatUIComponent.h"
-#include "chat/popovers/AnimationPopoverUIComponent.h"
-#include "chat/popovers/FocusedChatPopoverUIComponent.h"
-#include "chat/popovers/ImagePopoverUIComponent.h"
-#include "chat/popovers/MonologPopoverUIComponent.h"
+#include "ChatScreen.h"
 #include "config/GameSetting.h"
 #include "config/Setting.h"
 #include "data/Table.h"
@@ -111,27 +107,21 @@ class ChatTest : public ::testing::Test {
   }
 
   void BuildScreen() {
-    root_ = engine::GameObject::Create("Chat");
-    auto& t = root_->Transform();
-    t.SetAnchors({0, 0}, {0, 0});
-    t.SetPivot({0, 0});
-    t.SetSizeDelta({1080, kViewHeight});
-    root_->AddComponent<engine::Image>();
-    scroll_ = root_->AddComponent<engine::ScrollRect>();
-    engine::GameObject* content = engine::GameObject::Create("Content", root_);
-    content->Transform().SetAnchors({0, 0}, {1, 0});
-    content->Transform().SetPivot({0, 0});
-    scroll_->SetContent(content);
-    list_ = root_->AddComponent<engine::ListView>();
-    chat_ = root_->AddComponent<ChatUIComponent>();
-    chat_->focusedChatPopoverUIComponent =
-        engine::GameObject::Create("Focused", root_)->AddComponent<vask::ui::FocusedChatPopoverUIComponent>();
-    chat_->animationPopoverUIComponent =
-        engine::GameObject::Create("Animation", root_)->AddComponent<vask::ui::AnimationPopoverUIComponent>();
-    chat_->imagePopoverUIComponent =
-        engine::GameObject::Create("Image", root_)->AddComponent<vask::ui::ImagePopoverUIComponent>();
-    chat_->monologPopoverUIComponent =
-        engine::GameObject::Create("Monolog", root_)->AddComponent<vask::ui::MonologPopoverUIComponent>();
+    const ChatScreen screen = BuildChatScreen(kViewHeight);
+    root_ = screen.root;
+    scroll_ = screen.scroll;
+    list_ = screen.list;
+    chat_ = screen.chat;
+  }
+
+  // `count` more transcript entries of `height`, laid out at the end.
+  void FillTranscript(int count, float height) {
+    for (int i = 0; i < count; ++i) {
+      vask::data::SavedChatData entry(DataManager::Id(), false);
+      entry.height = height;
+      chat_->AddSaveChatDataList(entry);
+    }
+    chat_->ResizeScrollRect(true);
   }
 
   // Adds the row and, when given, its English text.

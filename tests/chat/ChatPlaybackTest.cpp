@@ -197,12 +197,7 @@ TEST_F(ChatPlaybackTest, ScrollingUpPausesAndComingBackDoesNotResume) {
   Add(Row(10000100, NodeType::SystemMessage, {}, 0.0f), "line");
   Start(10000100);
   Step(0.2);
-  for (int i = 0; i < 20; ++i) {
-    vask::data::SavedChatData entry(10000100, false);
-    entry.height = 200;
-    chat_->AddSaveChatDataList(entry);
-  }
-  chat_->ResizeScrollRect(true);
+  FillTranscript(20, 200);
   ASSERT_TRUE(chat_->IsRunningOn());
   list_->SetScrollPosition(list_->ScrollSize() - 20);
   EXPECT_TRUE(chat_->IsRunningOn());
@@ -216,12 +211,7 @@ TEST_F(ChatPlaybackTest, ScrolledAwayWhilePausedASingleTapWaitsADoubleTapReturns
   Add(Row(10000100, NodeType::SystemMessage, {}, 0.0f), "line");
   Start(10000100);
   Step(0.2);
-  for (int i = 0; i < 20; ++i) {
-    vask::data::SavedChatData entry(10000100, false);
-    entry.height = 200;
-    chat_->AddSaveChatDataList(entry);
-  }
-  chat_->ResizeScrollRect(true);
+  FillTranscript(20, 200);
   chat_->Play_Pause_Toggle(false);
   list_->SetScrollPosition(list_->ScrollSize() - 300);
   ASSERT_TRUE(chat_->IsScrolled());
