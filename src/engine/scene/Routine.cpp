@@ -48,7 +48,9 @@ void World::Resume(RoutineState* s) {
   s->pollContext = nullptr;
   s->waitFor = 0;
   ++s->running;
+  ++routineResumeDepth;
   s->current.resume();
+  --routineResumeDepth;
   --s->running;
   if (s->running == 0 && (s->cancelled || s->top.done())) Finish(s);
 }
@@ -97,7 +99,16 @@ void World::ResumeFrameWaits() {
       case WaitKind::NextFrame: ready = true; break;
       case WaitKind::Seconds: ready = now + kTimeSlack >= s->until; break;
       case WaitKind::SecondsRealtime: ready = unscaledNow + kTimeSlack >= s->until; break;
-      case WaitKind::Poll: ready = s->poll && s->poll(s->pollContext); break;
+      case WaitKind::Poll:
+        // Marked running: a condition that stops its own routine must not free the frame it runs in.
+        ++s->running;
+        ready = s->poll && s->poll(s->pollContext);
+        --s->running;
+        if (s->cancelled) {
+          Finish(s);
+          continue;
+        }
+        break;
       default: break;
     }
     if (ready) Resume(s);
@@ -165,6 +176,8 @@ bool RoutineRunning(uint64_t id) {
   RoutineState* s = World::Get().FindRoutine(id);
   return s && !s->cancelled && !s->finished;
 }
+
+bool IsStopped(const PromiseBase& promise) { return promise.state && promise.state->cancelled; }
 
 bool EnterNested(std::coroutine_handle<> parent, PromiseBase& parentPromise, PromiseBase& child,
                  std::coroutine_handle<> childHandle) {

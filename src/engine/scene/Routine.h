@@ -18,11 +18,16 @@
 // step after Update of a later frame, never in the frame they began (a wait of 0 s lasts one frame);
 // EndOfFrame resumes after drawing. A routine waiting on another resumes as soon as the other ends.
 // Stopping a routine destroys its frame and its locals; a routine that stops itself (or all routines of
-// its own component) runs on to its next wait and is destroyed there.
+// its own component) runs on to its next co_await, whatever it awaits, and is destroyed there.
 //
 // Lifetimes: a member-function routine holds `this`, so start it on its own component (its destruction
 // stops the routine). A lambda's captures live in the lambda object, not in the routine's frame: the lambda
 // must outlive the routine, or pass what it needs as parameters (those are copied into the frame).
+//
+// Compiler note (GCC 12): a lambda written inside a co_await expression that captures by value something
+// with a destructor (a std::string, a shared_ptr) is destroyed twice. Name it first:
+//   auto ready = [name] { return Loaded(name); };  co_await engine::WaitUntil(ready);
+// Captures of pointers, references and plain numbers are unaffected.
 #include <atomic>
 #include <concepts>
 #include <coroutine>
@@ -95,6 +100,9 @@ struct PromiseBase {
 void RegisterWait(PromiseBase& promise, WaitKind kind, double seconds, bool (*poll)(void*), void* context,
                   uint64_t routineId);
 bool RoutineRunning(uint64_t id);
+// True when the routine of `promise` was stopped (its next co_await suspends it for good).
+bool IsStopped(const PromiseBase& promise);
+inline bool Stopped(const PromiseBase* promise) { return promise && IsStopped(*promise); }
 // Makes `child` the innermost frame of the parent's routine; false when that routine was stopped (the child
 // is then not started).
 bool EnterNested(std::coroutine_handle<> parent, PromiseBase& parentPromise, PromiseBase& child,
@@ -116,7 +124,12 @@ struct FrameWait {
 struct ConditionWait {
   std::function<bool()> condition;
   bool expected;  // resume when condition() == expected
-  bool await_ready() const { return !condition || condition() == expected; }
+  const PromiseBase* promise = nullptr;
+  // The condition may itself stop the routine (by deactivating its object): look again afterwards.
+  bool await_ready() const {
+    if (Stopped(promise)) return false;
+    return (!condition || condition() == expected) && !Stopped(promise);
+  }
   template <class P>
   void await_suspend(std::coroutine_handle<P> h) {
     RegisterWait(h.promise(), WaitKind::Poll, 0, &ConditionWait::Poll, this, 0);
@@ -131,7 +144,8 @@ struct ConditionWait {
 template <class T>
 struct PollWait {
   T operation;
-  bool await_ready() const { return operation.IsDone(); }
+  const PromiseBase* promise = nullptr;
+  bool await_ready() const { return !Stopped(promise) && operation.IsDone() && !Stopped(promise); }
   template <class P>
   void await_suspend(std::coroutine_handle<P> h) {
     RegisterWait(h.promise(), WaitKind::Poll, 0, &PollWait::Poll, this, 0);
@@ -163,10 +177,12 @@ template <class A>
 struct ForeignWait {
   A awaiter;
   std::shared_ptr<ForeignSignal> signal;
-  bool await_ready() { return awaiter.await_ready(); }
+  const PromiseBase* promise = nullptr;
+  bool await_ready() { return !Stopped(promise) && awaiter.await_ready() && !Stopped(promise); }
   template <class P>
   void await_suspend(std::coroutine_handle<P> h) {
     signal = std::make_shared<ForeignSignal>();
+    if (Stopped(promise)) return;  // never resumed: the scheduler destroys the routine
     auto standIn = MakeSignal(signal).handle;
     using Result = decltype(awaiter.await_suspend(std::coroutine_handle<>(standIn)));
     if constexpr (std::is_same_v<Result, bool>) {
@@ -186,7 +202,8 @@ struct ForeignWait {
 
 struct HandleWait {
   RoutineHandle handle;
-  bool await_ready() const { return !RoutineRunning(handle.Id()); }
+  const PromiseBase* promise = nullptr;
+  bool await_ready() const { return !Stopped(promise) && !RoutineRunning(handle.Id()); }
   template <class P>
   void await_suspend(std::coroutine_handle<P> h) {
     RegisterWait(h.promise(), WaitKind::Routine, 0, nullptr, nullptr, handle.Id());
@@ -232,18 +249,22 @@ class Routine {
     void return_void() {}
     void unhandled_exception() { detail::ReportException(std::current_exception()); }
 
+    // Every await checks for a stop first, so that a stopped routine goes no further than its next co_await.
     detail::FrameWait await_transform(detail::FrameWait w) { return w; }
-    detail::ConditionWait await_transform(detail::ConditionWait w) { return w; }
-    detail::HandleWait await_transform(RoutineHandle h) { return {h}; }
+    detail::ConditionWait await_transform(detail::ConditionWait w) {
+      w.promise = this;
+      return w;
+    }
+    detail::HandleWait await_transform(RoutineHandle h) { return {h, this}; }
     struct NestedWait;
     NestedWait await_transform(Routine&& nested);
     template <Pollable T>
     detail::PollWait<T> await_transform(T operation) {
-      return {std::move(operation)};
+      return {std::move(operation), this};
     }
     template <ForeignAwaiter A>
     detail::ForeignWait<A> await_transform(A awaiter) {
-      return {std::move(awaiter), nullptr};
+      return {std::move(awaiter), nullptr, this};
     }
   };
 
@@ -275,7 +296,8 @@ class Routine {
 
 struct Routine::promise_type::NestedWait {
   Routine nested;
-  bool await_ready() const noexcept { return !nested.Valid(); }
+  const detail::PromiseBase* promise = nullptr;
+  bool await_ready() const noexcept { return !detail::Stopped(promise) && !nested.Valid(); }
   std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> parent) {
     auto child = nested.handle_;
     if (!detail::EnterNested(parent, parent.promise(), child.promise(), child)) return std::noop_coroutine();
@@ -285,7 +307,7 @@ struct Routine::promise_type::NestedWait {
 };
 
 inline Routine::promise_type::NestedWait Routine::promise_type::await_transform(Routine&& nested) {
-  return {std::move(nested)};
+  return {std::move(nested), this};
 }
 
 // Starts a routine that belongs to `owner` (nullptr: to nobody; it runs until it ends or StopRoutine).

@@ -316,8 +316,8 @@ void Scene::FlushDestroyed() {
 }
 
 void Scene::ResetForTests() {
-  if (detail::World::Get().inFrame) {
-    LogError("Scene: ResetForTests refused inside a frame");
+  if (detail::World::Get().inFrame || detail::World::Get().routineResumeDepth > 0) {
+    LogError("Scene: ResetForTests refused inside a frame or a routine");
     return;
   }
   Resources::WaitForWorker();

@@ -124,8 +124,7 @@ struct World {
   std::vector<std::unique_ptr<RoutineState>> routines;  // finished ones removed when no phase iterates
   std::unordered_map<uint64_t, RoutineState*> routineById;
   int routinePhaseDepth = 0;
-  int routineResumeDepth = 0;
-  std::vector<RoutineState*> resumeChain;  // routines currently executing, innermost last
+  int routineResumeDepth = 0;  // routine bodies executing now (nested starts count each)
 
   // Tweens.
   uint32_t nextTweenId = 1;

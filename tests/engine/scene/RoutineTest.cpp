@@ -193,7 +193,7 @@ TEST_F(RoutineTest, RoutineThatStopsItsOwnComponentRunsOnToItsNextWait) {
     co_await engine::NextFrame();
     owner->StopAllRoutines();
     Mark("still running");
-    co_await engine::NextFrame();
+    co_await engine::WaitUntil([] { return true; });  // ready, yet a stopped routine goes no further
     Mark("never");
   };
   engine::RoutineHandle h = owner->StartRoutine(body());
@@ -250,6 +250,25 @@ TEST_F(RoutineTest, RoutineThatDestroysItsOwnerMidWaitIsSafe) {
   EXPECT_THAT(log_, ElementsAre("destroy asked@1"));
   EXPECT_EQ(gone, 1);
   EXPECT_EQ(engine::Scene::RootCount(), 0u);
+}
+
+TEST_F(RoutineTest, ConditionThatDeactivatesItsOwnerIsSafe) {
+  engine::Component* owner = Owner();
+  int gone = 0;
+  std::string big(100, 'c');  // held on the heap by the condition
+  auto body = [&, this]() -> Routine {
+    Local local(&gone);
+    auto condition = [&, big] {
+      owner->Owner()->SetActive(false);  // stops this very routine while its condition runs
+      return !big.empty();
+    };
+    co_await engine::WaitUntil(condition);
+    Mark("never");
+  };
+  owner->StartRoutine(body());
+  Runtime::StepFrames(2, 0.1);
+  EXPECT_THAT(log_, ElementsAre());
+  EXPECT_EQ(gone, 1);
 }
 
 TEST_F(RoutineTest, StartingOnAnInactiveObjectIsRefused) {
