@@ -114,6 +114,7 @@ bool Window::MakeHeadlessTarget(int width, int height) {
   if (renderer_) {
     SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
+    ++g_generation;
   }
   if (target_) {
     SDL_FreeSurface(target_);
@@ -136,7 +137,10 @@ bool Window::MakeHeadlessTarget(int width, int height) {
 
 void Window::Close() {
   if (window_) SDL_DelEventWatch(&Window::WatchEvents, this);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (renderer_) {
+    SDL_DestroyRenderer(renderer_);  // its textures go with it: nothing may destroy them again
+    ++g_generation;
+  }
   renderer_ = nullptr;
   if (target_) SDL_FreeSurface(target_);
   target_ = nullptr;

@@ -412,5 +412,28 @@ TEST_F(DrawTest, RotationTurnsAnObjectAndItsChildrenAboutItsPivot) {
   EXPECT_TRUE(Near(PixelAt(frame.get(), 575, 450), kBgR, kBgG, kBgB, 8));
 }
 
+
+TEST_F(DrawTest, PicturesSurviveTheirRendererClosingAndReopening) {
+  auto sprite = std::make_shared<Sprite>("dot", test::MakeSurface(8, 8, [](int, int) -> uint32_t { return 0x00FF00FF; }));
+  auto* image = Solid(Box("Dot", nullptr, {100, 100, 80, 80}), Color::White());
+  image->SetSprite(sprite);
+  auto* text = Box("Label", nullptr, {300, 100, 400, 100})->AddComponent<Text>();
+  text->SetText("still here");
+  ui.Frame();
+  // The renderer goes, and its textures with it; what still holds them must neither draw nor free them.
+  ui.window.Close();
+  WindowOptions options;
+  options.headless = true;
+  options.width = 1080;
+  options.height = 1920;
+  ASSERT_TRUE(ui.window.Open(options));
+  auto frame = ui.Frame();
+  EXPECT_TRUE(Near(PixelAt(frame.get(), 140, 140), 0, 255, 0));
+  EXPECT_TRUE(FindInk(frame.get(), {290, 90, 420, 120}).Any());
+  ui.window.Close();
+  Scene::ResetForTests();
+  sprite.reset();  // the last owner lets go after its renderer is gone
+}
+
 }  // namespace
 }  // namespace engine
