@@ -2,6 +2,7 @@
 // the outcome hand-over, the screen fade and the page break.
 #include "ChatFixture.h"
 #include "chat/ChatCommands.h"
+#include "chat/outcome/Dream2UIComponent.h"
 #include "chat/outcome/EndUIComponent.h"
 #include "data/DataBaseManager.h"
 #include "engine/base/Log.h"
@@ -264,4 +265,51 @@ TEST_F(ChatCommandsTest, TransiteWithABadPresetLogsAndUsesPresetZero) {
   EXPECT_TRUE(log.Contains("10000100/Transite value:soft is wrong!!"));
   EXPECT_TRUE(log.Contains("Cannot parse the value to integer value"));
   engine::ScreenFade::ResetForTests();
+}
+
+TEST_F(ChatCommandsTest, ShowDeathLeavesForTheDeathScreenAtTheRestartPoint) {
+  std::vector<int> deaths;
+  ChatUIComponent::SetMoveToDeathScene([&deaths](int id) { deaths.push_back(id); });
+  engine::GameObject::Create("Database")->AddComponent<DataBaseManager>();
+  ::End end;
+  end.num = 8;
+  end.resetID = 10000900;
+  Table::End().Add(std::move(end));
+  DataManager::SetId(10000500);
+  DataManager::SetBackgroundMusicHistory("bgm_night");
+  Process(Command::Show, Parameter::Death, "8");
+  EXPECT_EQ(deaths, (std::vector<int>{8}));
+  EXPECT_EQ(DataManager::Id(), 10000900);
+  EXPECT_EQ(DataManager::GetBackgroundMusicHistory(), "");
+}
+
+TEST_F(ChatCommandsTest, ShowDream2PausesTheChatAndTheFlowStopsAtTheNextContinuation) {
+  auto* card = engine::GameObject::Create("Dream2")->AddComponent<vask::ui::Dream2UIComponent>();
+  card->Owner()->SetActive(false);
+  ChatData row = Row(10000100, NodeType::Blank, {10000200}, 0.1f);
+  SetSlot(row, 1, Command::Show, Parameter::Dream2, "5");
+  Add(row);
+  Add(Row(10000200, NodeType::SystemMessage, {10000300}, 0.1f), "after the interlude");
+  Add(Row(10000300, NodeType::SystemMessage, {}, 0.1f), "later");
+  Start(10000100);
+  Step(1.0);
+  EXPECT_TRUE(card->Owner()->ActiveSelf());
+  EXPECT_FALSE(chat_->IsRunningOn());
+  // The successor was taken and shown; the chain waits at its continuation.
+  EXPECT_EQ(Ids(), (std::vector<int>{10000200}));
+  EXPECT_TRUE(chat_->ContinuationDeferred());
+  chat_->OnComponentAppears();
+  Step(1.0);
+  EXPECT_EQ(Ids(), (std::vector<int>{10000200, 10000300}));
+}
+
+TEST_F(ChatCommandsTest, SnapToTopOnAMessagePutsItAtTheTopOfTheView) {
+  Add(Row(10000100, NodeType::SystemMessage, {}, 0.0f), "page");
+  Start(10000100);
+  Step(0.2);
+  FillTranscript(12, 150);
+  Process(Command::SnapToTop, Parameter::None, "");
+  const int last = static_cast<int>(chat_->SaveChatDataList().size()) - 1;
+  EXPECT_FLOAT_EQ(list_->CellOffset(last) - list_->ScrollPosition(), list_->Spacing());
+  EXPECT_TRUE(chat_->IsRunningOn());
 }

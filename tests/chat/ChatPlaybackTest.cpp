@@ -339,3 +339,23 @@ TEST_F(ChatPlaybackTest, CellTemplatesByKindAndSide) {
     EXPECT_EQ(ChatUIComponent::CellTemplateOf({c.row.num, c.nameCell}), c.expected) << c.row.num;
   EXPECT_EQ(ChatUIComponent::CellTemplateOf({999, false}), -1);
 }
+
+TEST_F(ChatPlaybackTest, RestoreDropsTheTrailingEntriesOfTheCurrentRowAndShowsItOnce) {
+  Add(Row(10000100, NodeType::SystemMessage, {10000200}), "one");
+  Add(Row(10000200, NodeType::SystemMessage, {10000300}, 0.1f), "two");
+  Add(Row(10000300, NodeType::SystemMessage, {}, 0.1f), "three");
+  std::vector<vask::data::SavedChatData> saved = {{10000100, false}, {10000200, false}, {10000200, false}};
+  DataManager::SaveChatData(&saved);
+  Start(10000200);
+  Step(1.0);
+  EXPECT_EQ(Ids(), (std::vector<int>{10000100, 10000200, 10000300}));
+}
+
+TEST_F(ChatPlaybackTest, RestoreStartsEmptyWhenAnEntryBelongsToAnotherChapter) {
+  Add(Row(20000100, NodeType::SystemMessage, {}, 0.1f), "chapter two");
+  std::vector<vask::data::SavedChatData> saved = {{10000900, false}, {20000050, false}};
+  DataManager::SaveChatData(&saved);
+  Start(20000100);
+  Step(0.5);
+  EXPECT_EQ(Ids(), (std::vector<int>{20000100}));
+}
