@@ -16,6 +16,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
 #include "engine/store/DataFolder.h"
+#include "engine/store/DeviceInfo.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Font.h"
@@ -179,6 +180,8 @@ int Run(const AppOptions& options) {
   std::string resources = ResolveResources(o, exeDir);
   std::string tables = o.data.empty() ? (fs::path(exeDir) / ".." / "data").lexically_normal().string() : o.data;
   SetFolders(dataDir, tables, resources);
+  SetOptions(o);
+  if (!o.lang.empty()) engine::DeviceInfo::SetSystemLanguageOverride(o.lang);
   engine::Resources::SetRoot(resources);
   engine::LogInfo(engine::Format("Threadlight: resources {0}, data {1}, saves {2}", resources, tables, dataDir));
 
@@ -252,7 +255,7 @@ int Run(const AppOptions& options) {
   RunGameEntry(root);
 
   int frames = o.frames;
-  if (frames < 0 && o.headless && !runner) frames = 1;
+  if (frames < 0 && o.headless && !runner && !o.autoplay) frames = 1;
   double fixedDt = o.fixedDt > 0 ? o.fixedDt : (o.headless ? 1.0 / 60.0 : -1.0);
   uint64_t last = SDL_GetPerformanceCounter();
   int frame = 0;

@@ -20,6 +20,12 @@ int ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& message) 
   cli.add_option("--script", o.script, "Script of taps, keys, waits, screenshots and dumps");
   cli.add_option("--screenshot", o.screenshot, "Write the last frame as a PNG at exit");
   cli.add_flag("--gallery", o.gallery, "Open the widget gallery");
+  cli.add_option("--autoplay", o.autoplaySeed, "Play on its own with this seed, printing the story")
+      ->each([&o](const std::string&) { o.autoplay = true; });
+  cli.add_option("--choices", o.choices, "With --autoplay: the replies to pick, e.g. 1,2,1");
+  cli.add_option("--until-chapter", o.untilChapter, "With --autoplay: stop when play reaches chapter N")
+      ->check(CLI::PositiveNumber);
+  cli.add_option("--lang", o.lang, "The device language for this run (a locale such as ko_KR, en_US, zh_CN)");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

@@ -1,5 +1,6 @@
 #pragma once
 // The game binary's command line.
+#include <cstdint>
 #include <string>
 
 namespace app {
@@ -17,6 +18,12 @@ struct AppOptions {
   std::string script;
   std::string screenshot;  // written at exit
   bool gallery = false;
+  // The headless player (the game's driver reads these): taps through, picks replies, prints the story.
+  bool autoplay = false;
+  uint32_t autoplaySeed = 0;
+  std::string choices;    // "1,2,1": the picks, 1-based, in order
+  int untilChapter = 0;   // stop when play reaches this chapter
+  std::string lang;       // the device language for this run ("ko", "en", "zh_CN", ...)
 };
 
 // Parses argv. Returns -1 to go on; otherwise the process exit code (help shown, or an error with

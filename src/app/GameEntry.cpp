@@ -1,11 +1,14 @@
 #include "app/GameEntry.h"
 
+#include "app/AppOptions.h"
+
 namespace app {
 
 namespace {
 struct State {
   GameEntry entry;
   std::string dataDir, tableDir, resourcesDir;
+  AppOptions options;
 };
 State& Get() {
   static State state;
@@ -33,5 +36,8 @@ void SetFolders(std::string dataDir, std::string tableDir, std::string resources
   Get().tableDir = std::move(tableDir);
   Get().resourcesDir = std::move(resourcesDir);
 }
+
+const AppOptions& Options() { return Get().options; }
+void SetOptions(const AppOptions& options) { Get().options = options; }
 
 }  // namespace app

@@ -24,4 +24,9 @@ const std::string& TableDataDir();   // the read-only .bytes tables
 const std::string& ResourcesDir();
 void SetFolders(std::string dataDir, std::string tableDir, std::string resourcesDir);
 
+struct AppOptions;
+// The command line of this run (set before the entry runs).
+const AppOptions& Options();
+void SetOptions(const AppOptions& options);
+
 }  // namespace app

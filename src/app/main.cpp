@@ -1,4 +1,27 @@
-// The game binary. The game's boot code hooks in through app::RegisterGameEntry (app/GameEntry.h).
+// The game binary: installs the game's entry (the boot code of src/core) and runs the app.
 #include "app/App.h"
+#include "app/AppOptions.h"
+#include "app/GameEntry.h"
+#include "core/AppMain.h"
+#include "core/Autoplay.h"
+#include "data/TableLoad.h"
+#include "engine/scene/GameObject.h"
 
-int main(int argc, char** argv) { return app::Main(argc, argv); }
+#include <cstdio>
+
+int main(int argc, char** argv) {
+  core::RegisterComponents();
+  app::RegisterGameEntry([](engine::GameObject* root) {
+    TableLoad::SetDataFolder(app::TableDataDir());
+    const app::AppOptions& options = app::Options();
+    if (!options.autoplay || !root) return;
+    core::Autoplay::Options play;
+    play.seed = options.autoplaySeed;
+    play.untilChapter = options.untilChapter;
+    std::string bad;
+    if (!options.choices.empty() && !core::Autoplay::ParseChoices(options.choices, play.choices, bad))
+      std::fprintf(stderr, "threadlight: --choices: \"%s\" is not a reply number; drawing by the seed\n", bad.c_str());
+    root->AddComponent<core::Autoplay>()->Configure(std::move(play));
+  });
+  return app::Main(argc, argv);
+}

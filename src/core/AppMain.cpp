@@ -1,0 +1,256 @@
+#include "core/AppMain.h"
+
+#include <filesystem>
+
+#include "config/Define.h"
+#include "config/Setting.h"
+#include "core/Core.h"
+#include "core/LanguageName.h"
+#include "core/TextDataManger.h"
+#include "core/title/LoadingUIComponent.h"
+#include "core/title/TitleMusic.h"
+#include "data/DataBaseManager.h"
+#include "data/TableLoad.h"
+#include "engine/base/Format.h"
+#include "engine/base/Log.h"
+#include "engine/scene/GameObject.h"
+#include "core/RegisterOnce.h"
+#include "engine/ui/ComponentRegistry.h"
+#include "engine/scene/Resources.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/SceneLoader.h"
+#include "engine/ui/SpriteAtlas.h"
+#include "media/SoundManager.h"
+#include "platform/PluginManager.h"
+#include "sdk/TapSdk.h"
+#include "shell/GameUIComponent.h"
+#include "shell/NotificationUtility.h"
+#include "state/DataManager.h"
+#include "state/OpitonSettingWithPlaying.h"
+#include "state/OptionSetting.h"
+#include "text/Languages.h"
+#include "text/StringTable.h"
+#include "chat/ChatUIComponent.h"
+
+#if __has_include("core/PrefabManager.h")
+#include "core/PrefabManager.h"
+#define TL_HAVE_PREFAB_MANAGER 1
+#endif
+
+#ifndef TL_TAP_CLIENT_ID
+#define TL_TAP_CLIENT_ID "tl6x2desktop00000a"
+#endif
+
+using vask::util::DataManager;
+
+namespace {
+
+// Calls the notification banner's preparation when its owner provides one.
+template <class N>
+void InitializeNotifications(N& notifications) {
+  if constexpr (requires { N::Initialize(); })
+    N::Initialize();
+  else if constexpr (requires { notifications.Initialize(); })
+    notifications.Initialize();
+}
+
+#ifdef TL_HAVE_PREFAB_MANAGER
+template <class P>
+void LoadChatCellTemplates() {
+  if constexpr (requires { P::Ins()->Load(); }) {
+    if (auto* prefabs = P::Ins()) prefabs->Load();
+  } else if constexpr (requires { P::Get()->Load(); }) {
+    if (auto* prefabs = P::Get()) prefabs->Load();
+  }
+}
+#endif
+
+template <class G>
+void RouteBackKey(G* game) {
+  if constexpr (requires { game->OnEscClick(); }) game->OnEscClick();
+}
+
+}  // namespace
+
+const std::string& AppMain::TapClientId() {
+  static const std::string id = TL_TAP_CLIENT_ID;
+  return id;
+}
+
+AppMain::AppMain() = default;
+AppMain::~AppMain() = default;
+
+void AppMain::DeclareFields(engine::FieldTable<AppMain>& table) {
+  table.Field("titleBgm", &AppMain::titleBgm).Field("uiAtlas", &AppMain::uiAtlasName_);
+}
+
+void AppMain::Awake() {
+  EnsureGameRoot();
+  Core::Init();
+  DataManager::InitDefualtES3Setting();
+  if (!uiAtlasName_.empty()) uiAtlas = engine::SpriteLibrary::Get().LoadAtlas(uiAtlasName_);
+  // The chat player hands chapter changes and deaths over to the application.
+  vask::ui::ChatUIComponent::SetResetChatDataPoc([](int id) {
+    if (AppMain* app = AppMain::Ins()) app->ResetChatDataPoc(id);
+  });
+  vask::ui::ChatUIComponent::SetMoveToDeathScene([](int value) {
+    if (AppMain* app = AppMain::Ins()) app->SceneManager().MoveToDeathScene(value);
+  });
+}
+
+void AppMain::EnsureGameRoot() {
+  if (GetComponentInChildren<vask::ui::GameUIComponent>(true)) return;
+  if (!engine::Resources::Exists(std::string(GameRootTemplate) + ".json")) {
+    engine::LogError(engine::Format("AppMain: the main canvas has no game screen and {0} is missing", GameRootTemplate));
+    return;
+  }
+  engine::SceneLoadResult built = engine::LoadTemplateCached(GameRootTemplate)->Build(Owner());
+  if (!built.root) {
+    engine::LogError("AppMain: " + built.error);
+    return;
+  }
+  built.root->SetActive(false);
+  // Beneath the title root, which covers it while both are shown.
+  if (engine::GameObject* title = Owner()->Find("TitleRoot")) built.root->SetSiblingIndex(title->SiblingIndex());
+}
+
+void AppMain::Start() {
+  DataManager::InitLanguageSetting();
+  DataManager::InitPlayerData();
+  InitializeNotifications(vask::util::NotificationUtility::Ins());
+  StartRoutine(DoLoadAudioController());
+  sdk::TapSdk::Init(TapClientId(), [](bool success, const std::string& message) {
+    if (!success) engine::LogWarning("TapSdk: " + message);
+  });
+}
+
+engine::Routine AppMain::DoLoadAudioController() {
+  co_await engine::NextFrame();
+  DoCheckATT();
+  vask::media::SoundManager::Init([this] { DoOnCallBackLoadAudioComplete(); });
+}
+
+void AppMain::DoOnCallBackLoadAudioComplete() {
+  vask::media::SoundManager::Music_Volume(DataManager::BackgroundMusicVolume());
+  vask::media::SoundManager::EFM_Volume(DataManager::EffectSoundVolume());
+  DoInit();
+  DataBaseManager_CommLoad();
+}
+
+void AppMain::DoInit() {
+  sceneManager_.Init();
+  if (sceneManager_.titleScene) sceneManager_.titleScene->Initialize();
+  fontManager_.ChangeAllFonts();
+  if (DataBaseManager* database = DataBaseManager::Ins()) database->Init();
+  if (TextDataManger* text = TextDataManger::Ins()) text->Init();
+  vask::plugin::PluginManager::Get()->Init();
+}
+
+void AppMain::DataBaseManager_CommLoad() {
+  auto language = static_cast<vask::data::Languages>(DataManager::LanguageSetting());
+  std::string code(core::LanguageName(language));
+  DataBaseManager* database = DataBaseManager::Ins();
+  if (!database) {
+    engine::LogError("AppMain: the scene has no DataBaseManager; the tables cannot be read");
+    return;
+  }
+  database->CommDBLoad(code, [this] { DoOnCallBackCommonDBLoad(); });
+}
+
+void AppMain::DoOnCallBackCommonDBLoad() {
+  CoreSystem::Setting::Instance().Init();
+  Core::System().OptionSetting().Init();
+  Core::System().OpitonSettingWithPlaying().Init();
+#ifdef TL_HAVE_PREFAB_MANAGER
+  LoadChatCellTemplates<PrefabManager>();
+#endif
+  DataManager::LoadGameDataFromAutoSavedGameData();
+  DoInitLoadingUI();
+  bootComplete_ = true;
+}
+
+void AppMain::DoInitLoadingUI() {
+  if (sceneManager_.titleScene) sceneManager_.titleScene->OnInitializeComplete();
+}
+
+void AppMain::NextChapterStart() { spriteAtlas_.Load([this] { DoOnCompleteLoadAtlas(); }); }
+
+void AppMain::DoOnCompleteLoadAtlas() {
+  if (titleBgm) titleBgm->Owner()->SetActive(false);
+  DoChapterLoad();
+}
+
+void AppMain::DoChapterLoad() {
+  DataBaseManager* database = DataBaseManager::Ins();
+  if (!database) {
+    engine::LogError("AppMain: the scene has no DataBaseManager; the chapter cannot be read");
+    return;
+  }
+  if (database->m_tableLoad == nullptr) database->Init();
+  if (database->m_tableLoad) database->m_tableLoad->ClearChatDataTables();
+  ++chapterLoads_;
+  database->ChapterDataLoad(DataManager::Chapter(), DataManager::LanguageSetting(),
+                            [this] { DoOnCallBackChapterLoad(); });
+}
+
+void AppMain::DoOnCallBackChapterLoad() {
+  engine::LogInfo("DoOnCallBackChapterLoad");
+  sceneManager_.InitChatUI();
+  sceneManager_.EndMoveTitleSceneToGameScene();
+}
+
+void AppMain::SetCompleteAndReStart() {
+  DataManager::LoadGameDataFromAutoSavedGameData();
+  DoInitLoadingUI();
+}
+
+bool AppMain::ChapterHasTables(int chapter) const {
+  const std::string script = "ChatData" + std::to_string(chapter);
+  const std::string text = "Chat" + std::to_string(chapter) + "KOR";
+  if (!TableLoad::FindEntryPoint(script) || !TableLoad::FindEntryPoint(text)) return false;
+  // A table the loader knows but the data folder lacks would leave play at an id no load can reach.
+  std::error_code ec;
+  return std::filesystem::is_regular_file(TableLoad::DATA_PATH() + script + ".bytes", ec) &&
+         std::filesystem::is_regular_file(TableLoad::DATA_PATH() + text + ".bytes", ec);
+}
+
+void AppMain::ResetChatDataPoc(int id) {
+  engine::LogInfo(engine::Format("ResetChatDataPoc > _id : {0}", id));
+  const int chapter = id == 99 ? 99 : id / vask::global::Define::CHAPTER_DIGIT_VAR;
+  if (!ChapterHasTables(chapter)) {
+    engine::LogWarning(engine::Format("{0} 챕터는 없습니다.", chapter));
+    return;
+  }
+  DataManager::SaveChatDataWithEmptyData();
+  DataManager::SetId(id == 99 ? 99 * vask::global::Define::CHAPTER_DIGIT_VAR : id);
+  if (auto* chat = engine::Scene::FindObjectOfType<vask::ui::ChatUIComponent>(true)) {
+    chat->StopAllRoutines();
+    chat->SaveChatDataList().clear();
+  }
+  DoChapterLoad();
+}
+
+std::shared_ptr<engine::Sprite> AppMain::GetSprite(const std::string& myRawSpriteName) {
+  const std::string name = Manager::SpriteAtlas::GetSpriteName(myRawSpriteName);
+  if (auto sprite = spriteAtlas_.GetSprite(name)) return sprite;
+  return uiAtlas ? uiAtlas->Find(name) : nullptr;
+}
+
+void AppMain::Update() {
+  if (engine::Input::GetKeyUp(engine::KeyCode::Escape)) {
+    if (auto* game = vask::ui::GameUIComponent::Get()) RouteBackKey(game);
+  }
+}
+
+namespace core {
+
+void RegisterComponents() {
+  RegisterOnce<AppMain>("AppMain");
+  RegisterOnce<TextDataManger>("TextDataManger");
+  RegisterOnce<DataBaseManager>("DataBaseManager");
+  RegisterOnce<TableLoad>("TableLoad");
+  RegisterOnce<vask::plugin::PluginManager>("PluginManager");
+  vask::ui::RegisterTitleComponents();
+}
+
+}  // namespace core

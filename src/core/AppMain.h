@@ -1,0 +1,93 @@
+#pragma once
+// The entry component: creates the core services, runs the boot sequence in its fixed order, owns the font,
+// scene and atlas managers, jumps play to another chat id, finds sprites, and routes the back key.
+#include <memory>
+#include <string>
+
+#include "core/MonoSingleton.h"
+#include "core/Scene.h"
+#include "core/SpriteAtlas.h"
+#include "engine/scene/Routine.h"
+#include "text/FontManager.h"
+
+namespace engine {
+class Sprite;
+class SpriteAtlas;
+template <class T>
+class FieldTable;
+}  // namespace engine
+namespace vask::ui::Title {
+class TitleMusic;
+}
+
+class AppMain : public MonoSingleton<AppMain> {
+ public:
+  static constexpr const char* TagMainCanvas = "MainCanvas";
+  static constexpr const char* TagSubCanvas = "SubCanvas";
+  static constexpr const char* TagNotUpdate = "NotUpdate";
+  static constexpr const char* TagObjectPool = "ObjectPool";
+  static constexpr const char* TagPopUpRoot = "PopUpRoot";
+
+  // The store login SDK's client id of this build (18 characters).
+  static const std::string& TapClientId();
+  // The game screen's template, built under the main canvas when the scene does not hold one.
+  static constexpr const char* GameRootTemplate = "Prefabs/Shell/GameRoot";
+
+  AppMain();
+  ~AppMain() override;
+
+  // Set in the scene.
+  vask::ui::Title::TitleMusic* titleBgm = nullptr;
+  engine::SpriteAtlas* uiAtlas = nullptr;
+
+  Manager::FontManager& FontManager() { return fontManager_; }
+  Manager::Scene& SceneManager() { return sceneManager_; }
+  Manager::SpriteAtlas& spriteAtlas() { return spriteAtlas_; }
+
+  // The atlases (once per run), then the current chapter's tables, then the game view.
+  void NextChapterStart();
+  // Reloads the saved game and lets the title take a tap again.
+  void SetCompleteAndReStart();
+  // Jumps play to chat id `id`, possibly in another chapter.
+  void ResetChatDataPoc(int id);
+  // By the part of the name after its last "/": the story atlases first, then the title atlas.
+  std::shared_ptr<engine::Sprite> GetSprite(const std::string& myRawSpriteName);
+
+  // Boot milestones, for the driver and tests.
+  bool BootComplete() const { return bootComplete_; }
+  int ChapterLoads() const { return chapterLoads_; }
+
+  static void DeclareFields(engine::FieldTable<AppMain>& table);
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
+ private:
+  void EnsureGameRoot();
+  engine::Routine DoLoadAudioController();
+  void DoCheckATT() {}
+  void DoOnCallBackLoadAudioComplete();
+  void DoInit();
+  void DataBaseManager_CommLoad();
+  void DoOnCallBackCommonDBLoad();
+  void DoInitLoadingUI();
+  void DoOnCompleteLoadAtlas();
+  void DoChapterLoad();
+  void DoOnCallBackChapterLoad();
+  bool ChapterHasTables(int chapter) const;
+
+  Manager::FontManager fontManager_;
+  Manager::Scene sceneManager_;
+  Manager::SpriteAtlas spriteAtlas_;
+  std::string uiAtlasName_ = "UI";
+  bool bootComplete_ = false;
+  int chapterLoads_ = 0;
+};
+
+namespace core {
+// Registers the components of the core and title screens (and of the data layer the main scene holds) with
+// the scene loader. Safe to call more than once.
+void RegisterComponents();
+}  // namespace core

@@ -1,0 +1,191 @@
+#include "core/Autoplay.h"
+
+#include "chat/ChatScript.h"
+#include "chat/ChatUIComponent.h"
+#include "core/AppMain.h"
+#include "core/title/LoadingUIComponent.h"
+#include "data/Table.h"
+#include "engine/base/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Runtime.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/EventSystem.h"
+#include "state/DataManager.h"
+#include "text/StringTable.h"
+
+namespace core {
+
+namespace {
+
+using vask::chat::ChatScript;
+using vask::chat::Command;
+using vask::chat::NodeType;
+using vask::chat::Parameter;
+using vask::util::DataManager;
+
+// A point on the chat's message area, clear of the choice buttons at the bottom and the bars.
+constexpr engine::Vector2 kTapPoint{540, 700};
+
+std::string InterfaceText(int id) { return Manager::StringTable().Lang(id).content; }
+
+std::string OneLine(std::string text) {
+  for (char& c : text)
+    if (c == '\n' || c == '\r') c = ' ';
+  return text;
+}
+
+bool IsPopoverKind(NodeType kind) {
+  return kind == NodeType::Monolog || kind == NodeType::NormalDialog_Focused ||
+         kind == NodeType::Image_ForcePopup || kind == NodeType::Animation;
+}
+
+}  // namespace
+
+bool Autoplay::ParseChoices(const std::string& text, std::vector<int>& picks, std::string& bad) {
+  picks.clear();
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t comma = text.find(',', start);
+    std::string field = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    auto value = ChatScript::ParseInt(field);
+    if (!value || *value < 1) {
+      bad = field;
+      return false;
+    }
+    picks.push_back(*value);
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return true;
+}
+
+void Autoplay::Configure(Options options) {
+  options_ = std::move(options);
+  random_.seed(options_.seed);
+}
+
+void Autoplay::Print(std::string line) {
+  line = OneLine(std::move(line));
+  if (options_.out) {
+    std::fprintf(options_.out, "%s\n", line.c_str());
+    std::fflush(options_.out);
+  }
+  lines_.push_back(std::move(line));
+}
+
+void Autoplay::Finish() {
+  if (endingSeen_ < 0) endingSeen_ = 0;
+}
+
+int Autoplay::NextPick(int optionCount) {
+  if (nextChoice_ < options_.choices.size()) {
+    int pick = options_.choices[nextChoice_++] - 1;
+    if (pick < optionCount) return pick;
+    engine::LogWarning("Autoplay: pick beyond the options; drawing instead");
+  }
+  return static_cast<int>(std::uniform_int_distribution<int>(0, optionCount - 1)(random_));
+}
+
+std::string Autoplay::RowLine(const ChatData& row) const {
+  const NodeType kind = ChatScript::KindOf(row);
+  std::string text = ChatScript::MessageTextOf(row);
+  if (kind == NodeType::Image || kind == NodeType::Image_ForcePopup || kind == NodeType::AchievementImg)
+    text = "[image " + Manager::StringTable().ChatLang(row.num).content + "]";
+  std::string speaker;
+  if (row.nameCode != 0) {
+    speaker = InterfaceText(row.nameCode);
+  } else if (row.position == 2) {
+    // The player's own lines carry no name: the first character of the list is the player.
+    if (const ::Character* player = Table::Character().Find(0)) speaker = InterfaceText(player->nameCode);
+  }
+  return speaker.empty() ? text : speaker + ": " + text;
+}
+
+void Autoplay::WatchRows() {
+  const int id = DataManager::Id();
+  if (id == lastId_) return;
+  lastId_ = id;
+  const ChatData* row = Table::ChatData().Find(id);
+  if (!row || !announced_.insert(id).second) return;
+  for (int slot = 1; slot <= 4; ++slot) {
+    if (ChatScript::CommandOf(*row, slot) != Command::Show) continue;
+    const std::string& value = ChatScript::ValueOf(*row, slot);
+    switch (ChatScript::ParameterOf(*row, slot)) {
+      case Parameter::End: Print("[ending] " + value); Finish(); break;
+      case Parameter::Death: Print("[death] " + value); Finish(); break;
+      case Parameter::Dream:
+      case Parameter::Dream2: Print("[dream] " + value); break;
+      case Parameter::Prologue: Print("[prologue] " + value); break;
+      default: break;
+    }
+  }
+  if (IsPopoverKind(ChatScript::KindOf(*row))) Print("[popover] " + RowLine(*row));
+}
+
+void Autoplay::WatchTranscript() {
+  auto* chat = engine::Scene::FindObjectOfType<vask::ui::ChatUIComponent>();
+  if (!chat) return;
+  const auto& list = chat->SaveChatDataList();
+  if (list.size() < printed_) printed_ = list.size();
+  for (; printed_ < list.size(); ++printed_) {
+    const auto& entry = list[printed_];
+    if (entry.isNameCell) continue;
+    const ChatData* row = Table::ChatData().Find(entry.id);
+    if (!row || ChatScript::IsChoice(*row) || IsPopoverKind(ChatScript::KindOf(*row))) continue;
+    const NodeType kind = ChatScript::KindOf(*row);
+    if (kind == NodeType::Blank || kind == NodeType::Space || kind == NodeType::Blank_Playsound) continue;
+    Print(RowLine(*row));
+  }
+}
+
+bool Autoplay::HandleChoice() {
+  auto* chat = engine::Scene::FindObjectOfType<vask::ui::ChatUIComponent>();
+  if (!chat || chat->SaveChatDataList().empty()) return false;
+  const auto& last = chat->SaveChatDataList().back();
+  const ChatData* row = Table::ChatData().Find(last.id);
+  if (!row || !ChatScript::IsChoice(*row)) return false;
+  if (pickedAtId_ == last.id && DataManager::Id() == last.id) return true;  // the pick is under way
+  const int count = ChatScript::OptionCount(ChatScript::KindOf(*row));
+  if (count <= 0) return false;
+  std::vector<std::string> options =
+      ChatScript::SplitOptions(Manager::StringTable().ChatLang(row->num).content, false);
+  const int pick = NextPick(count);
+  std::string shown;
+  for (size_t i = 0; i < options.size(); ++i) shown += (i ? " | " : "") + options[i];
+  const std::string picked = pick < static_cast<int>(options.size()) ? options[pick] : std::to_string(pick + 1);
+  Print("[choice] " + shown + " -> " + picked);
+  pickedAtId_ = last.id;
+  chat->StartRoutine(chat->ContinueToNextId(pick));
+  return true;
+}
+
+void Autoplay::LateUpdate() {
+  if (finished_) return;
+  if (endingSeen_ >= 0) {
+    if (++endingSeen_ >= options_.settleFrames) {
+      finished_ = true;
+      engine::Runtime::Quit();
+    }
+    return;
+  }
+  AppMain* app = AppMain::Ins();
+  auto* title = vask::ui::LoadingUIComponent::Get();
+  if (title && title->Owner()->ActiveInHierarchy() && title->interactable) {
+    engine::EventSystem::Get().InjectTap(kTapPoint);
+    return;
+  }
+  auto* chat = engine::Scene::FindObjectOfType<vask::ui::ChatUIComponent>();
+  if (!chat || (app && app->SceneManager().IsMoving())) return;
+  const int chapter = DataManager::Chapter();
+  if (chapter != lastChapter_) {
+    lastChapter_ = chapter;
+    Print("[chapter " + std::to_string(chapter) + "]");
+    if (options_.untilChapter > 0 && chapter >= options_.untilChapter) return Finish();
+  }
+  WatchTranscript();
+  WatchRows();
+  if (endingSeen_ >= 0) return;
+  if (!HandleChoice()) engine::EventSystem::Get().InjectTap(kTapPoint);
+}
+
+}  // namespace core

@@ -1,0 +1,10 @@
+#pragma once
+// The names of the windows open on top of each other; nothing reads the order yet.
+#include <string>
+#include <vector>
+
+class WindowManager {
+ public:
+  std::vector<std::string> windowStack;
+  void SetTopWindow() {}
+};

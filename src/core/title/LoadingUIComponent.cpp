@@ -1,0 +1,156 @@
+#include "core/title/LoadingUIComponent.h"
+
+#include "config/Define.h"
+#include "core/AppMain.h"
+#include "core/title/LoadingText.h"
+#include "core/title/SandGlass.h"
+#include "core/title/TitleImage.h"
+#include "core/title/TitleMusic.h"
+#include "engine/base/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Animator.h"
+#include "core/RegisterOnce.h"
+#include "engine/ui/ComponentRegistry.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "media/SoundManager.h"
+#include "platform/BiTrackingManager.h"
+#include "state/DataManager.h"
+#include "text/StringTable.h"
+
+using vask::util::DataManager;
+
+namespace vask::ui {
+
+namespace {
+LoadingUIComponent*& Cached() {
+  static LoadingUIComponent* instance = nullptr;
+  return instance;
+}
+
+std::string InterfaceText(int id) { return Manager::StringTable().Lang(id).content; }
+}  // namespace
+
+LoadingUIComponent* LoadingUIComponent::Get() {
+  LoadingUIComponent*& cached = Cached();
+  if (cached && !cached->IsDestroyed()) return cached;
+  cached = engine::Scene::FindObjectOfType<LoadingUIComponent>(true);
+  if (!cached) engine::LogError("No gameObject found that LoadingUIComponent is attached");
+  return cached;
+}
+
+void LoadingUIComponent::DeclareFields(engine::FieldTable<LoadingUIComponent>& table) {
+  table.Field("titleImage", &LoadingUIComponent::titleImage)
+      .Field("logoText", &LoadingUIComponent::logoText)
+      .Field("progressSlider", &LoadingUIComponent::progressSlider)
+      .Field("loadingDescText", &LoadingUIComponent::loadingDescText)
+      .Field("continueText", &LoadingUIComponent::continueText)
+      .Field("loadingIcon", &LoadingUIComponent::loadingIcon)
+      .Field("magnifierIcon", &LoadingUIComponent::magnifierIcon)
+      .Field("loadingText", &LoadingUIComponent::loadingText)
+      .Field("title", &LoadingUIComponent::title)
+      .Field("titleBgm", &LoadingUIComponent::titleBgm)
+      .Field("rootMessageTexts", &LoadingUIComponent::rootMessageTexts);
+}
+
+void LoadingUIComponent::Initialize() { interactable = false; }
+
+void LoadingUIComponent::Start() {
+  if (rootMessageTexts) rootMessageTexts->SetActive(false);
+  if (titleBgm) {
+    if (DataManager::BackgroundMusicVolume() == 0.0f)
+      titleBgm->Stop();
+    else
+      titleBgm->Play();
+  }
+  FitTitle();
+  util::BiTrackingManager::Instance().SendEvent("Login", "game_boot");
+  if (title)
+    title->PlayOpening([this] { DoOnEndStartAnimnation(); });
+  else
+    DoOnEndStartAnimnation();
+}
+
+void LoadingUIComponent::FitTitle() {
+  if (!title) return;
+  title->Fit(Transform().Size());
+}
+
+void LoadingUIComponent::DoOnEndStartAnimnation() {
+  if (rootMessageTexts) rootMessageTexts->SetActive(true);
+  if (loadingIcon) loadingIcon->Begin();
+  PlayMagnifier("Start");
+  DoSetLoadingText(true);
+  if (loadingDescText) loadingDescText->Owner()->SetActive(false);
+  if (continueText) continueText->Owner()->SetActive(false);
+}
+
+void LoadingUIComponent::OnInitializeComplete() {
+  DoNextDescription();
+  if (loadingIcon) loadingIcon->End();
+  PlayMagnifier("End");
+  interactable = true;
+}
+
+void LoadingUIComponent::Ready() {
+  if (title) title->Init();
+  DoNextDescription();
+}
+
+void LoadingUIComponent::DoNextDescription() {
+  DoSetLoadingText(false);
+  if (loadingDescText) {
+    loadingDescText->Owner()->SetActive(true);
+    loadingDescText->SetText(InterfaceText(global::Define::TURN_ON_MUSIC));
+  }
+  if (continueText) {
+    continueText->Owner()->SetActive(true);
+    continueText->SetText(InterfaceText(global::Define::TAP_TO_CONTINUE));
+  }
+}
+
+void LoadingUIComponent::DoSetLoadingText(bool enable) {
+  if (loadingText) loadingText->SetEnable(enable);
+}
+
+void LoadingUIComponent::PlayMagnifier(const char* state) {
+  if (magnifierIcon) magnifierIcon->SetTrigger(state);
+}
+
+void LoadingUIComponent::OnActivate() {
+  interactable = false;
+  Owner()->SetActive(true);
+}
+
+void LoadingUIComponent::OnDisActivate() { Owner()->SetActive(false); }
+
+void LoadingUIComponent::OnPointerClick(engine::PointerEventData& /*event*/) { Tap(); }
+
+void LoadingUIComponent::Tap() {
+  if (!interactable) return;
+  interactable = false;
+  media::SoundManager::Music_Stop(1.0f);
+  media::SoundManager::EFM_Play(std::string(global::Define::INTRO_CLICK_EFM));
+  if (DataManager::SaveDataBrokenAlarm()) {
+    // The popup layer shows this message with interface text 22 on its button; the move follows its press.
+    engine::LogWarning(BrokenSaveMessage);
+    DataManager::SetSaveDataBrokenAlarm(false);
+  }
+  if (AppMain* app = AppMain::Ins()) app->SceneManager().BeginMoveTitleSceneToGameScene();
+  util::BiTrackingManager::Instance().SendEvent("Login", "enter_game");
+}
+
+void LoadingUIComponent::OnDestroy() {
+  if (Cached() == this) Cached() = nullptr;
+}
+
+void RegisterTitleComponents() {
+  core::RegisterOnce<LoadingUIComponent>("LoadingUIComponent");
+  core::RegisterOnce<Title::LoadingText>("LoadingText");
+  core::RegisterOnce<Title::SandGlass>("SandGlass");
+  core::RegisterOnce<Title::TitleImage>("TitleImage");
+  core::RegisterOnce<Title::TitleMusic>("TitleMusic");
+}
+
+}  // namespace vask::ui
