@@ -105,6 +105,8 @@ bool CanBreakBetween(char32_t a, char32_t b) {
   if (IsSpace(b)) return false;  // spaces hang at the end of the line they follow
   if (IsClosing(b) || IsOpening(a)) return false;
   if (IsSpace(a)) return true;
+  // ASCII quotes open and close alike: keep them on the word they touch.
+  if (a == '"' || a == '\'' || b == '"' || b == '\'') return false;
   return IsCjk(a) || IsCjk(b);
 }
 

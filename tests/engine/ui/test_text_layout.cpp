@@ -121,6 +121,8 @@ TEST_F(TextLayoutTest, CjkWrapsBetweenCharactersButKeepsPunctuationRules) {
       // An opening bracket may not end a line.
       {"NotoSansSC-Medium", "一二三四「五六」", "一二三四「", {"一二三四", "「五六」"}},
       {"NotoSansKR-Medium", "첫째 줄\n둘째 줄", "첫째 줄 둘째 줄 더", {"첫째 줄", "둘째 줄"}},
+      // A quote stays with the syllable it closes.
+      {"NotoSansKR-Medium", "그가 \"안녕하세요\"라고 했다", "그가 \"안녕하세요", {"그가 \"안녕하세", "요\"라고 했다"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
