@@ -324,7 +324,7 @@ bool EventSystem::HandleSdlEvent(const SDL_Event& ev) {
       return true;
     case SDL_QUIT:
     case SDL_APP_TERMINATING:
-      Runtime::SendApplicationQuit();
+      // Only ends the loop: its owner sends OnApplicationQuit once when it stops, whatever stopped it.
       Runtime::Quit();
       return true;
     default:

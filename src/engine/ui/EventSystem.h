@@ -37,8 +37,9 @@ class EventSystem {
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool on);
 
-  // Handles one SDL event (mouse, finger, wheel, key, window focus and quit). Returns whether it was one
-  // of those.
+  // Handles one SDL event (mouse, finger, wheel, key, window focus and quit). Focus changes reach the
+  // components at once; a quit asks the loop to end (its owner then sends OnApplicationQuit, once).
+  // Returns whether it was one of those.
   bool HandleSdlEvent(const SDL_Event& event);
   // Polls and handles every pending SDL event (the input step of the frame).
   void PollSdlEvents();

@@ -244,8 +244,9 @@ TEST_F(InputTest, SdlMouseFingerAndWindowEventsMapToTheSameDispatch) {
   e = SDL_Event{};
   e.type = SDL_QUIT;
   events().HandleSdlEvent(e);
+  // A quit only ends the loop: the loop's owner sends OnApplicationQuit once, however the loop ended.
   EXPECT_EQ(log_, (std::vector<std::string>{"down:a", "up:a", "click:a", "down:a", "up:a", "click:a", "blur",
-                                            "focus", "quit"}));
+                                            "focus"}));
   EXPECT_TRUE(engine::Runtime::QuitRequested());
 }
 
