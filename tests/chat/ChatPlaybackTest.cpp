@@ -359,3 +359,21 @@ TEST_F(ChatPlaybackTest, RestoreStartsEmptyWhenAnEntryBelongsToAnotherChapter) {
   Step(0.5);
   EXPECT_EQ(Ids(), (std::vector<int>{20000100}));
 }
+
+TEST_F(ChatPlaybackTest, ALayoutWithoutSnappingKeepsTheScrollPositionAndThePaddingNeverDropsBelow100) {
+  Add(Row(10000100, NodeType::SystemMessage, {}, 0.0f), "line");
+  Start(10000100);
+  Step(0.2);
+  FillTranscript(20, 200);
+  const float middle = list_->ScrollSize() / 2;
+  list_->SetScrollPosition(middle);
+  chat_->ResizeScrollRect(false);
+  EXPECT_FLOAT_EQ(list_->ScrollPosition(), middle);
+  EXPECT_FLOAT_EQ(root_->Transform().SizeDelta().y, kViewHeight);
+  // A raised padding comes back down by each layout, but not below 100.
+  for (float raised : {150.0f, 250.0f, 5000.0f}) {
+    list_->SetPaddingBottom(raised);
+    chat_->ResizeScrollRect(true);
+    EXPECT_FLOAT_EQ(list_->PaddingBottom(), std::max(100.0f, std::ceil(raised - 200.0f))) << raised;
+  }
+}
