@@ -55,6 +55,8 @@ class RoutineHandle {
   // Stops the routine (no-op when it already ended).
   void Stop() const;
   uint64_t Id() const { return id_; }
+  // Names a routine (one that was started; it may have ended since: see Running()).
+  bool Valid() const { return id_ != 0; }
   explicit operator bool() const { return id_ != 0; }
   bool operator==(const RoutineHandle&) const = default;
 
