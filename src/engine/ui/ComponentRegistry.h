@@ -73,8 +73,11 @@ bool ReadEnum(const nlohmann::json& v, int& out, const std::vector<std::pair<std
               LoadContext& ctx);
 
 template <class T>
-  requires(std::is_same_v<T, GameObject> || std::is_base_of_v<Component, T>)
+  requires std::is_class_v<T>
 bool ReadValue(const nlohmann::json& v, T*& out, LoadContext& ctx) {
+  static_assert(requires { sizeof(T); }, "a reference field's component type is incomplete: include its header");
+  static_assert(std::is_same_v<T, GameObject> || std::is_base_of_v<Component, T>,
+                "a reference field points to a GameObject or a component");
   std::string path;
   bool isNull = false;
   if (!ReadPath(v, path, isNull, ctx)) return false;
