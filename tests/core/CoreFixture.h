@@ -1,0 +1,177 @@
+#pragma once
+// The game's main scene, booted headless from the built resources and tables, with fresh saves and
+// preferences in a temporary folder and a game root made in code (a game screen holding a chat player).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "chat/ChatUIComponent.h"
+#include "config/GameSetting.h"
+#include "config/Setting.h"
+#include "core/AppMain.h"
+#include "core/Core.h"
+#include "core/title/LoadingText.h"
+#include "core/title/LoadingUIComponent.h"
+#include "core/title/SandGlass.h"
+#include "core/title/TitleImage.h"
+#include "core/title/TitleMusic.h"
+#include "data/FileRead.h"
+#include "data/Table.h"
+#include "data/TableLoad.h"
+#include "engine/base/MainThread.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Resources.h"
+#include "engine/scene/Runtime.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Time.h"
+#include "engine/store/DataFolder.h"
+#include "engine/store/Preferences.h"
+#include "engine/store/SaveFile.h"
+#include "engine/ui/AudioSystem.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/ListView.h"
+#include "engine/ui/SceneLoader.h"
+#include "engine/ui/ScreenFade.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/SpriteAtlas.h"
+#include "media/SoundManager.h"
+#include "platform/BiTrackingManager.h"
+#include "platform/PluginManager.h"
+#include "sdk/TapSdk.h"
+#include "shell/GameUIComponent.h"
+#include "shell/NotificationUtility.h"
+#include "state/DataManager.h"
+#include "text/StringTable.h"
+
+namespace core_test {
+
+using vask::util::DataManager;
+
+inline std::string BuildDir() { return TL_BUILD_DIR; }
+
+// Every process-wide store back to a fresh process.
+inline void ResetGlobals() {
+  sdk::TapSdk::ResetForTests();
+  engine::ClearMainThreadQueue();
+  Core::ResetForTests();
+  DataManager::ResetForTests();
+  vask::util::NotificationUtility::ResetForTests();
+  vask::util::BiTrackingManager::ResetForTests();
+  vask::media::SoundManager::ResetForTests();
+  Table::ResetForTests();
+  CoreSystem::Setting::ResetForTests();
+  vask::global::GameSetting::ResetForTests();
+  engine::SpriteLibrary::ResetForTests();
+  engine::ScreenFade::ResetForTests();
+  engine::ClearTemplateCache();
+  vask::ui::ChatUIComponent::SetResetChatDataPoc({});
+  vask::ui::ChatUIComponent::SetMoveToDeathScene({});
+}
+
+class CoreTest : public ::testing::Test {
+ protected:
+  static constexpr double kFrame = 1.0 / 60.0;
+
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tl-core-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+    engine::Scene::ResetForTests();
+    engine::SaveFile::CloseAll();
+    engine::SetDataFolder(folder_);
+    engine::SaveSettings::Default() = engine::SaveSettings{};
+    engine::SaveSettings::Default().folder = folder_;
+    engine::Preferences::ResetForTests(folder_ + "/preferences.json");
+    ResetGlobals();
+    engine::EventSystem::ResetForTests();
+    engine::Resources::SetRoot(BuildDir() + "/Resources");
+    TableLoad::SetDataFolder(BuildDir() + "/data");
+    engine::ScreenFade::Get().LoadPresets(BuildDir() + "/Resources/Transition Data");
+    core::RegisterComponents();
+  }
+
+  void TearDown() override {
+    engine::Scene::ResetForTests();
+    engine::Resources::WaitForWorker();
+    engine::SaveFile::CloseAll();
+    ResetGlobals();
+    engine::EventSystem::ResetForTests();
+    engine::Preferences::ResetForTests();
+    engine::SaveSettings::Default() = engine::SaveSettings{};
+    std::error_code error;
+    std::filesystem::remove_all(folder_, error);
+  }
+
+  // Loads the main scene and adds the game root; the boot runs as frames are stepped.
+  void LoadMain() {
+    engine::Runtime::AddHook(engine::FramePhase::Animate,
+                             [] { engine::ScreenFade::Get().Update(engine::Time::UnscaledDeltaTime()); });
+    engine::SceneLoadResult main = engine::LoadScene("Scenes/Main");
+    ASSERT_NE(main.root, nullptr) << main.error;
+    canvas_ = main.root;
+    engine::GameObject* game = engine::GameObject::Create("GameRoot");
+    game->SetActive(false);
+    game->SetParent(canvas_);
+    game->SetSiblingIndex(0);
+    game->Transform().SetAnchors({0, 0}, {1, 1});
+    game_ = game->AddComponent<vask::ui::GameUIComponent>();
+    engine::GameObject* chatObject = engine::GameObject::Create("Chat", game);
+    chatObject->Transform().SetAnchors({0, 0}, {1, 1});
+    auto* scroll = chatObject->AddComponent<engine::ScrollRect>();
+    engine::GameObject* content = engine::GameObject::Create("Content", chatObject);
+    content->Transform().SetAnchors({0, 0}, {1, 0});
+    content->Transform().SetPivot({0, 0});
+    scroll->SetContent(content);
+    chatObject->AddComponent<engine::ListView>();
+    chat_ = chatObject->AddComponent<vask::ui::ChatUIComponent>();
+    app_ = AppMain::Ins();
+    ASSERT_NE(app_, nullptr);
+    title_ = vask::ui::LoadingUIComponent::Get();
+    ASSERT_NE(title_, nullptr);
+  }
+
+  // One frame, after the workers (file reads, the store SDK) have handed over what they started, so the
+  // game sees the answers in the frame they would reach it on a quick device.
+  static void Frame() {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (FileRead::InFlight() > 0 && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+    sdk::TapSdk::WaitForPending();
+    engine::Runtime::Step(kFrame);
+  }
+  // Steps frames until `done` holds; false when `seconds` of game time pass first.
+  static bool StepUntil(const std::function<bool()>& done, double seconds = 10.0) {
+    for (double t = 0; t < seconds; t += kFrame) {
+      if (done()) return true;
+      Frame();
+    }
+    return done();
+  }
+  static void StepSeconds(double seconds) {
+    for (double t = 0; t < seconds; t += kFrame) Frame();
+  }
+
+  bool BootToTitle() { return StepUntil([this] { return app_->BootComplete() && title_->interactable; }); }
+  // From the ready title into the game view with the fade-in finished.
+  bool EnterGame() {
+    const int loads = app_->ChapterLoads();
+    title_->Tap();
+    return StepUntil([this, loads] {
+      return app_->ChapterLoads() > loads && game_->Owner()->ActiveInHierarchy() &&
+             !app_->SceneManager().IsMoving();
+    });
+  }
+
+  std::string folder_;
+  engine::GameObject* canvas_ = nullptr;
+  AppMain* app_ = nullptr;
+  vask::ui::LoadingUIComponent* title_ = nullptr;
+  vask::ui::GameUIComponent* game_ = nullptr;
+  vask::ui::ChatUIComponent* chat_ = nullptr;
+};
+
+}  // namespace core_test

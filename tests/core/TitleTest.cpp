@@ -1,0 +1,134 @@
+// The title screen's parts on their own: the loading line, the picture fit and choice, the sand glass.
+#include <string>
+#include <vector>
+
+#include "CoreFixture.h"
+#include "core/title/LoadingText.h"
+#include "core/title/SandGlass.h"
+#include "core/title/TitleImage.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+namespace core_test {
+namespace {
+
+using vask::ui::Title::LoadingText;
+using vask::ui::Title::SandGlass;
+using vask::ui::Title::TitleImage;
+
+TEST_F(CoreTest, TheLoadingTextCyclesOneToThreeDotsAndNeverShowsFour) {
+  engine::GameObject* object = engine::GameObject::Create("Loading");
+  auto* text = object->AddComponent<engine::Text>();
+  auto* loading = object->AddComponent<LoadingText>();
+  loading->loadingText = text;
+  loading->SetEnable(true);
+  std::vector<std::string> shown{text->GetText()};
+  for (int i = 0; i < 400; ++i) {
+    engine::Runtime::Step(0.05);
+    if (text->GetText() != shown.back()) shown.push_back(text->GetText());
+  }
+  ASSERT_GE(shown.size(), 8u);
+  const std::vector<std::string> expected{"加载中……", "加载中…….", "加载中……..", "加载中……...",
+                                          "加载中…….", "加载中……..", "加载中……...", "加载中……."};
+  EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + 8), expected);
+  for (const std::string& line : shown) EXPECT_EQ(line.find("...."), std::string::npos) << line;
+
+  loading->SetEnable(false);
+  EXPECT_FALSE(object->ActiveSelf());
+  const std::string last = text->GetText();
+  object->SetActive(true);
+  engine::Runtime::StepFrames(30, 0.05);
+  EXPECT_EQ(text->GetText(), last);
+  // Enabled again, it starts from no dots.
+  loading->SetEnable(true);
+  EXPECT_EQ(text->GetText(), "加载中……");
+}
+
+TEST(TitleFit, ThePictureCoversTheAreaAndIsCroppedInOneDirection) {
+  struct Case {
+    engine::Vector2 picture, area, expected;
+  };
+  const Case cases[] = {
+      {{1080, 1920}, {1080, 1920}, {1080, 1920}},  // same proportion
+      {{1080, 1920}, {1440, 1920}, {1440, 2560}},  // wider screen: full width, cropped top and bottom
+      {{1080, 1920}, {1080, 2400}, {1350, 2400}},  // taller screen: full height, cropped at the sides
+      {{2000, 1000}, {1080, 1920}, {3840, 1920}},  // landscape picture on a portrait screen
+      {{500, 500}, {1080, 1920}, {1920, 1920}},
+  };
+  for (const Case& c : cases) {
+    const engine::Vector2 size = TitleImage::FitSize(c.picture, c.area);
+    EXPECT_FLOAT_EQ(size.x, c.expected.x) << c.area.x << "x" << c.area.y;
+    EXPECT_FLOAT_EQ(size.y, c.expected.y) << c.area.x << "x" << c.area.y;
+    EXPECT_GE(size.x + 1e-3f, c.area.x);
+    EXPECT_GE(size.y + 1e-3f, c.area.y);
+  }
+}
+
+TEST(TitleImageName, EachOfferedLanguageHasItsPictureAndTheOthersTheCommonOne) {
+  using vask::data::Languages;
+  EXPECT_EQ(TitleImage::SpriteNameFor(Languages::KOR), "title_KOR");
+  EXPECT_EQ(TitleImage::SpriteNameFor(Languages::ENG), "title_ENG");
+  EXPECT_EQ(TitleImage::SpriteNameFor(Languages::CNS), "title_CNS");
+  for (Languages other : {Languages::JPN, Languages::CNT, Languages::THA, Languages::NONE})
+    EXPECT_EQ(TitleImage::SpriteNameFor(other), "title");
+}
+
+TEST_F(CoreTest, AfterARestartTheTitleShowsThePictureOfTheLanguage) {
+  LoadMain();
+  ASSERT_TRUE(BootToTitle());
+  TitleImage* title = title_->title;
+  ASSERT_NE(title, nullptr);
+  for (auto [language, sprite] : {std::pair{vask::data::Languages::KOR, "title_KOR"},
+                                  std::pair{vask::data::Languages::JPN, "title"},
+                                  std::pair{vask::data::Languages::CNS, "title_CNS"}}) {
+    DataManager::SetLanguageSetting(static_cast<int>(language));
+    title_->Ready();
+    ASSERT_NE(title->image->Sprite(), nullptr);
+    EXPECT_EQ(title->image->Sprite()->Name(), sprite);
+  }
+}
+
+TEST_F(CoreTest, TheSandGlassSpinsUntilItEndsThenRestsAndHides) {
+  engine::GameObject* object = engine::GameObject::Create("SandGlass");
+  engine::GameObject* iconObject = engine::GameObject::Create("Icon", object);
+  auto* icon = iconObject->AddComponent<engine::Image>();
+  auto* glass = object->AddComponent<SandGlass>();
+  glass->icon = icon;
+  glass->Begin();
+  engine::Runtime::StepFrames(15, kFrame);
+  EXPECT_TRUE(glass->IsSpinning());
+  const float mid = icon->Transform().Rotation();
+  EXPECT_GT(mid, 0.0f);
+  EXPECT_LT(mid, 360.0f);
+  // Past one turn it starts the next from the start.
+  engine::Runtime::StepFrames(60, kFrame);
+  EXPECT_TRUE(glass->IsSpinning());
+  EXPECT_LT(icon->Transform().Rotation(), 360.0f);
+
+  glass->End();
+  EXPECT_FALSE(glass->IsSpinning());
+  EXPECT_FLOAT_EQ(icon->Transform().Rotation(), 0.0f);
+  EXPECT_FALSE(object->ActiveSelf());
+  engine::Runtime::StepFrames(30, kFrame);
+  EXPECT_FLOAT_EQ(icon->Transform().Rotation(), 0.0f);
+}
+
+TEST_F(CoreTest, TheOpeningShowsTheLoadingPresentationThenTheReadyLinesReplaceIt) {
+  LoadMain();
+  StepSeconds(0.1);
+  EXPECT_FALSE(title_->rootMessageTexts->ActiveSelf());
+  // The opening ends before the shared tables are read (they take more than a second).
+  ASSERT_TRUE(StepUntil([this] { return title_->rootMessageTexts->ActiveSelf(); }, 3.0));
+  EXPECT_FALSE(app_->BootComplete());
+  EXPECT_TRUE(title_->loadingText->Owner()->ActiveSelf());
+  EXPECT_TRUE(title_->loadingIcon->IsSpinning());
+  EXPECT_FALSE(title_->continueText->Owner()->ActiveSelf());
+  EXPECT_FALSE(title_->interactable);
+  ASSERT_TRUE(BootToTitle());
+  EXPECT_FALSE(title_->loadingText->Owner()->ActiveSelf());
+  EXPECT_FALSE(title_->loadingIcon->Owner()->ActiveSelf());
+  EXPECT_TRUE(title_->continueText->Owner()->ActiveSelf());
+}
+
+}  // namespace
+}  // namespace core_test

@@ -1,0 +1,119 @@
+// End to end: the game binary boots headless, taps the title, plays chapter 1 of the sample story with a
+// fixed seed and quits; a second run comes back to the same position with the same transcript.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Run {
+  int status = -1;
+  std::vector<std::string> lines;  // the story lines the player printed
+};
+
+std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
+// Runs the game binary with `args`; stdout is the story, the log goes to the data folder.
+Run Play(const std::string& dataDir, const std::string& args) {
+  const std::string build = TL_BUILD_DIR;
+  const std::string command = "env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy TL_TEST=1 " +
+                              Quote(build + "/bin/threadlight") + " --headless --resources " +
+                              Quote(build + "/Resources") + " --data " + Quote(build + "/data") +
+                              " --data-dir " + Quote(dataDir) + " --fixed-dt 0.016 " + args + " 2>/dev/null";
+  Run run;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  std::string pending;
+  while (std::fgets(buffer, sizeof buffer, pipe)) {
+    pending += buffer;
+    if (!pending.empty() && pending.back() == '\n') {
+      pending.pop_back();
+      run.lines.push_back(pending);
+      pending.clear();
+    }
+  }
+  const int status = ::pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+// The lines after the first "[chapter N]" marker.
+std::vector<std::string> After(const std::vector<std::string>& lines, const std::string& marker) {
+  auto it = std::find(lines.begin(), lines.end(), marker);
+  if (it == lines.end()) return {};
+  return {it + 1, lines.end()};
+}
+
+class PlaythroughTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "tl-e2e-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code error;
+    if (!HasFailure()) fs::remove_all(folder_, error);
+  }
+  std::string folder_;
+};
+
+TEST_F(PlaythroughTest, ChapterOnePlaysToItsEndAndTheNextRunResumesThere) {
+  const Run first = Play(folder_, "--autoplay 7 --until-chapter 2 --frames 60000");
+  ASSERT_EQ(first.status, 0);
+  ASSERT_FALSE(first.lines.empty());
+  EXPECT_EQ(first.lines.front(), "[chapter 1]");
+  const auto choices = std::count_if(first.lines.begin(), first.lines.end(),
+                                     [](const std::string& l) { return l.rfind("[choice] ", 0) == 0; });
+  EXPECT_GE(choices, 3);
+  // The chapter's first message and its closing line, in the player's language (English here).
+  EXPECT_NE(std::find(first.lines.begin(), first.lines.end(), "Mina: omg a new neighbour!!"), first.lines.end());
+  ASSERT_NE(std::find(first.lines.begin(), first.lines.end(), "[chapter 2]"), first.lines.end());
+  const std::vector<std::string> shownInChapter2 = After(first.lines, "[chapter 2]");
+
+  // The same seed plays the same story.
+  const std::string again = folder_ + "/again";
+  const Run replay = Play(again, "--autoplay 7 --until-chapter 2 --frames 60000");
+  EXPECT_EQ(replay.lines, first.lines);
+
+  // The second run starts in chapter 2 with the transcript the first left on screen.
+  const Run second = Play(folder_, "--autoplay 7 --frames 400");
+  ASSERT_EQ(second.status, 0);
+  ASSERT_FALSE(second.lines.empty());
+  EXPECT_EQ(second.lines.front(), "[chapter 2]");
+  const std::vector<std::string> restored = After(second.lines, "[chapter 2]");
+  ASSERT_GE(restored.size(), shownInChapter2.size());
+  EXPECT_EQ(std::vector<std::string>(restored.begin(), restored.begin() + shownInChapter2.size()),
+            shownInChapter2);
+}
+
+TEST_F(PlaythroughTest, TheChosenRepliesArePickedInOrder) {
+  const Run run = Play(folder_, "--autoplay 3 --choices 2,1,1 --until-chapter 2 --frames 60000");
+  ASSERT_EQ(run.status, 0);
+  std::vector<std::string> picks;
+  for (const std::string& line : run.lines)
+    if (line.rfind("[choice] ", 0) == 0) picks.push_back(line);
+  ASSERT_GE(picks.size(), 2u);
+  // "[choice] a | b -> b": the first pick is the second option.
+  const std::string& first = picks.front();
+  const size_t arrow = first.rfind(" -> ");
+  ASSERT_NE(arrow, std::string::npos);
+  const std::string options = first.substr(9, arrow - 9);
+  const size_t bar = options.find(" | ");
+  ASSERT_NE(bar, std::string::npos);
+  const size_t nextBar = options.find(" | ", bar + 3);
+  EXPECT_EQ(first.substr(arrow + 4), options.substr(bar + 3, nextBar == std::string::npos ? nextBar : nextBar - bar - 3));
+}
+
+}  // namespace
