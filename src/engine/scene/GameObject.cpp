@@ -18,6 +18,8 @@ GameObject* GameObject::Create(std::string name, GameObject* parent) {
   std::unique_ptr<GameObject> owned(new GameObject(std::move(name), p));
   GameObject* raw = owned.get();
   raw->activeInHierarchy_ = p->activeInHierarchy_;
+  raw->destroyed_ = p->destroyed_;
+  raw->deleting_ = p->deleting_;
   p->children_.push_back(std::move(owned));
   return raw;
 }
@@ -45,6 +47,10 @@ bool GameObject::SetParent(GameObject* parent) {
     LogError("GameObject: refused to put \"" + name_ + "\" under itself or its own child \"" + target->name_ + "\"");
     return false;
   }
+  if (deleting_ || target->deleting_) {
+    LogError("GameObject: refused to move \"" + name_ + "\" during its or its new parent's deletion");
+    return false;
+  }
   if (target == parent_) return true;
   auto& siblings = parent_->children_;
   auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& c) { return c.get() == this; });
@@ -53,6 +59,8 @@ bool GameObject::SetParent(GameObject* parent) {
   siblings.erase(it);
   parent_ = target;
   target->children_.push_back(std::move(self));
+  // Out from under a doomed ancestor it lives on; under a doomed parent it goes with it.
+  ForEachInTree([](GameObject& o) { o.destroyed_ = o.destroyRequested_ || o.parent_->destroyed_; });
   world.RefreshActive(this, target->activeInHierarchy_);
   return true;
 }
@@ -109,6 +117,11 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   Component* c = component.get();
   c->owner_ = this;
   components_.push_back(std::move(component));
+  if (deleting_) {
+    c->destroyed_ = true;
+    c->destroyDone_ = true;
+    return;
+  }
   if (!activeInHierarchy_) return;
   auto& world = detail::World::Get();
   world.AwakeIfNeeded(c);
@@ -116,8 +129,9 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
 }
 
 void Destroy(GameObject* object) {
-  if (!object || object->isSceneRoot_ || object->destroyed_) return;
+  if (!object || object->isSceneRoot_ || object->destroyRequested_ || object->deleting_) return;
   auto& world = detail::World::Get();
+  object->destroyRequested_ = true;
   object->ForEachInTree([](GameObject& o) { o.destroyed_ = true; });
   world.destroyObjects.push_back(object);
 }

@@ -36,7 +36,8 @@ class GameObject {
   // Active itself and every ancestor active.
   bool ActiveInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool active);
-  // Destroy requested (the object still exists until the end of the frame).
+  // Destroy requested for it or an ancestor (the object still exists until the end of the frame; one
+  // moved out from under a doomed ancestor before then lives on).
   bool IsDestroyed() const { return destroyed_; }
 
   RectTransform& Transform() { return transform_; }
@@ -45,7 +46,7 @@ class GameObject {
   // nullptr for a top-level object.
   GameObject* Parent() const;
   // Moves the object under `parent` (nullptr: top level), as its last child. Refused (logged) when
-  // `parent` is the object itself or one of its descendants.
+  // `parent` is the object itself or one of its descendants, or either is being deleted.
   bool SetParent(GameObject* parent);
   size_t ChildCount() const { return children_.size(); }
   GameObject* Child(size_t index) const { return index < children_.size() ? children_[index].get() : nullptr; }
@@ -141,7 +142,9 @@ class GameObject {
   std::string tag_;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
-  bool destroyed_ = false;
+  bool destroyed_ = false;         // destroy requested for it or an ancestor
+  bool destroyRequested_ = false;  // Destroy was called on this object itself
+  bool deleting_ = false;          // being unlinked for deletion: nothing may attach to it any more
   bool isSceneRoot_ = false;
   uint32_t ownedTweens_ = 0;  // tweens whose owner is this object or one of its components
   GameObject* parent_ = nullptr;
@@ -150,7 +153,9 @@ class GameObject {
   std::vector<std::unique_ptr<GameObject>> children_;
 };
 
-// Requests destruction of the object and its whole subtree at the end of the frame.
+// Requests destruction of the object and its whole subtree at the end of the frame: OnDisable for what is
+// live, then OnDestroy, parents before children. An object that a callback moves out from under it before
+// then (a cell given back to its pool) lives on.
 void Destroy(GameObject* object);
 
 template <class T>

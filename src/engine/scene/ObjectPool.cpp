@@ -103,8 +103,9 @@ bool ObjectPool::Despawn(GameObject* instance) {
   }
   out.erase(it);
   instance->SetActive(false);
-  if (instance->IsDestroyed()) return true;  // goes at the end of the frame; PoolMember forgets it
+  // Moved first: out from under a doomed parent it lives on, unless it was destroyed itself.
   instance->SetParent(Holder());
+  if (instance->IsDestroyed()) return true;  // goes at the end of the frame; PoolMember forgets it
   shared_->inactive.push_back(instance);
   return true;
 }

@@ -113,10 +113,16 @@ void World::RefreshActive(GameObject* object, bool parentActive) {
     }
     KillTweensOf(nullptr, object, object);
   }
-  for (size_t i = 0; i < object->children_.size(); ++i) {
-    if (object->activeInHierarchy_ != should) return;
-    RefreshActive(object->children_[i].get(), object->activeInHierarchy_);
+  // Over a snapshot: a callback may move children away (a list giving its cells back to a pool).
+  const size_t from = walk.size();
+  for (const auto& child : object->children_) walk.push_back(child.get());
+  const size_t to = walk.size();
+  for (size_t i = from; i < to; ++i) {
+    if (object->activeInHierarchy_ != should) break;
+    GameObject* child = walk[i];
+    if (child->parent_ == object) RefreshActive(child, object->activeInHierarchy_);
   }
+  walk.resize(from);
 }
 
 void World::RunStarts() {
@@ -170,34 +176,46 @@ void DropQueuedIn(GameObject* top, std::vector<GameObject*>& objects, std::vecto
 }
 }  // namespace
 
+void World::DestroyCallbacks(GameObject* object) {
+  for (size_t i = 0; i < object->components_.size(); ++i) {
+    Component* c = object->components_[i].get();
+    if (c->destroyDone_) continue;
+    GoDead(c);
+    StopOwner(c);
+    c->destroyed_ = true;
+    c->destroyDone_ = true;
+    if (c->awoken_) c->OnDestroy();
+  }
+  const size_t from = walk.size();
+  for (const auto& child : object->children_) walk.push_back(child.get());
+  const size_t to = walk.size();
+  for (size_t i = from; i < to; ++i)
+    if (walk[i]->parent_ == object) DestroyCallbacks(walk[i]);
+  walk.resize(from);
+}
+
 void World::DestroyTree(GameObject* object) {
-  // OnDisable for what is live, then OnDestroy children first, then unlink whatever callbacks revived.
+  // OnDisable for what is live.
   if (object->activeInHierarchy_) {
     const bool keep = object->activeSelf_;
     object->activeSelf_ = false;
     RefreshActive(object, true);
     object->activeSelf_ = keep;
   }
-  auto destroyComponentsOf = [this](GameObject& o) {
-    for (size_t i = 0; i < o.components_.size(); ++i) {
-      Component* c = o.components_[i].get();
-      if (c->destroyDone_) continue;
-      GoDead(c);
-      StopOwner(c);
+  // OnDestroy, parents before children, so that a parent can still give its children back to a pool:
+  // whatever a callback moves out from under the object lives on.
+  DestroyCallbacks(object);
+  // What is under it now is deleted: close it to newcomers, then unlink it from routines, tweens and the
+  // update list.
+  object->ForEachInTree([](GameObject& o) {
+    o.deleting_ = true;
+    o.destroyed_ = true;
+    for (auto& c : o.components_) {
       c->destroyed_ = true;
       c->destroyDone_ = true;
-      if (c->awoken_) c->OnDestroy();
     }
-  };
-  struct PostOrder {
-    static void Run(GameObject& o, const decltype(destroyComponentsOf)& fn) {
-      for (size_t i = 0; i < o.children_.size(); ++i) Run(*o.children_[i], fn);
-      fn(o);
-    }
-  };
-  PostOrder::Run(*object, destroyComponentsOf);
+  });
   object->ForEachInTree([this](GameObject& o) {
-    o.destroyed_ = true;
     // By index: a routine's locals or a tween's OnKill run from here and may add to the object.
     for (size_t i = 0; i < o.components_.size(); ++i) {
       Component* c = o.components_[i].get();
@@ -213,6 +231,8 @@ void World::DestroyTree(GameObject* object) {
 }
 
 void World::ProcessDestroys() {
+  if (processingDestroys) return;  // a callback of a destroy asked for a flush: the loop below covers it
+  processingDestroys = true;
   while (!destroyComponents.empty() || !destroyObjects.empty()) {
     for (size_t i = 0; i < destroyComponents.size(); ++i) {
       Component* c = destroyComponents[i];
@@ -250,6 +270,7 @@ void World::ProcessDestroys() {
     }
     destroyObjects.clear();
   }
+  processingDestroys = false;
 }
 
 void World::TearDown() {

@@ -182,7 +182,10 @@ TweenCore& Make(TweenOwner owner, float duration) {
   if (w.nextTweenId == 0) w.nextTweenId = 1;
   core->owner = owner;
   core->duration = std::isfinite(duration) && duration > 0 ? duration : 0;
-  if (owner.object) {
+  if (owner.object && World::IsDeleting(owner.object)) {
+    core->dead = true;  // its owner is going this very moment: the tween is born dead
+    core->owner = {};
+  } else if (owner.object) {
     World::CountTween(owner.object, 1);
     core->counted = true;
   }

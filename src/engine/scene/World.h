@@ -101,6 +101,8 @@ struct World {
   std::vector<GameObject*> destroyObjects;
   std::vector<Component*> destroyComponents;
   bool tearingDown = false;
+  bool processingDestroys = false;
+  std::vector<GameObject*> walk;  // children snapshots of the tree walks, used as a stack
 
   // Clock.
   float deltaTime = 0;
@@ -133,6 +135,7 @@ struct World {
   int tweenPhaseDepth = 0;
 
   static void CountTween(GameObject* o, int delta) { o->ownedTweens_ += delta; }
+  static bool IsDeleting(const GameObject* o) { return o->deleting_; }
 
   static World& Get();
   static void Replace();
@@ -149,6 +152,7 @@ struct World {
   void RunUpdates(bool late);
   void ProcessDestroys();
   void DestroyTree(GameObject* object);
+  void DestroyCallbacks(GameObject* object);
   void SendFocus(bool focused);
   void SendQuit();
   void TearDown();

@@ -115,9 +115,9 @@ TEST_F(SceneTest, ChildThatDestroysItsParentInUpdateTakesTheWholeSubtree) {
     engine::Destroy(c);
   };
   Log frame = Frame();
-  // The component queued on its own goes first; then the tree, disabled top-down and destroyed bottom-up.
+  // The component queued on its own goes first; then the tree, disabled and destroyed parents first.
   EXPECT_THAT(frame, ElementsAre("p.Update", "c.Update", "c.OnDisable", "c.OnDestroy", "p.OnDisable",
-                                 "s.OnDisable", "s.OnDestroy", "p.OnDestroy"));
+                                 "s.OnDisable", "p.OnDestroy", "s.OnDestroy"));
   EXPECT_EQ(engine::Scene::Find("parent"), nullptr);
   EXPECT_THAT(Frame(), ElementsAre());
 }

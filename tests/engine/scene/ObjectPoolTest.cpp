@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 #include "Recorder.h"
 #include "engine/base/Log.h"
 #include "engine/scene/GameObject.h"
@@ -11,6 +13,7 @@ using ::testing::ElementsAre;
 using engine::GameObject;
 using engine::ObjectPool;
 using engine::Runtime;
+using engine::Scene;
 
 class ObjectPoolTest : public SceneTest {
  protected:
@@ -111,6 +114,62 @@ TEST_F(ObjectPoolTest, SurvivesASceneReset) {
   EXPECT_EQ(pool_.Holder(), holder);
   EXPECT_EQ(pool_.CountInactive(), 1u);
   EXPECT_EQ(pool_.Spawn(nullptr), next);
+}
+
+// A list that gives its cells back to the pool when it is hidden or destroyed.
+class CellList : public engine::Component {
+ public:
+  CellList(ObjectPool* pool, bool onDisable) : pool_(pool), onDisable_(onDisable) {}
+  std::vector<GameObject*> cells;
+
+ protected:
+  void OnDisable() override {
+    if (onDisable_) GiveBack();
+  }
+  void OnDestroy() override { GiveBack(); }
+
+ private:
+  void GiveBack() {
+    for (auto* c : cells) pool_->Despawn(c);
+    cells.clear();
+  }
+  ObjectPool* pool_;
+  bool onDisable_;
+};
+
+TEST_F(ObjectPoolTest, ListThatGivesItsCellsBackWhenHiddenLeavesTheRestConsistent) {
+  GameObject* list = GameObject::Create("List");
+  auto* cells = list->AddComponent<CellList>(&pool_, true);
+  for (int i = 0; i < 3; ++i) cells->cells.push_back(pool_.Spawn(list));
+  GameObject* footer = GameObject::Create("Footer", list);  // after the cells, which leave mid-walk
+  footer->AddComponent<Recorder>(&log_, "footer");
+  Runtime::Step(0.1);
+  log_.clear();
+  list->SetActive(false);
+  EXPECT_EQ(pool_.CountInactive(), 3u);
+  EXPECT_FALSE(footer->ActiveInHierarchy());
+  EXPECT_EQ(std::count(log_.begin(), log_.end(), "footer.OnDisable"), 1);
+  EXPECT_EQ(std::count(log_.begin(), log_.end(), "cell.OnDisable"), 3);
+}
+
+TEST_F(ObjectPoolTest, ListThatGivesItsCellsBackWhenDestroyedKeepsThemAlive) {
+  GameObject* list = GameObject::Create("List");
+  auto* cells = list->AddComponent<CellList>(&pool_, false);
+  for (int i = 0; i < 3; ++i) cells->cells.push_back(pool_.Spawn(list));
+  GameObject* first = cells->cells.front();
+  Runtime::Step(0.1);
+  log_.clear();
+  engine::Destroy(list);
+  EXPECT_TRUE(first->IsDestroyed());  // doomed with its parent, for now
+  Runtime::Step(0.1);
+  EXPECT_EQ(std::count(log_.begin(), log_.end(), "cell.OnDestroy"), 0);
+  EXPECT_EQ(pool_.CountInactive(), 3u);
+  EXPECT_EQ(Scene::Find("List"), nullptr);
+  GameObject* reused = pool_.Spawn(nullptr);
+  EXPECT_FALSE(reused->IsDestroyed());
+  log_.clear();
+  Runtime::Step(0.1);
+  EXPECT_THAT(log_, ElementsAre("cell.Update", "cell.LateUpdate"));  // started long ago, not again
 }
 
 TEST_F(ObjectPoolTest, TemplateThatFailsIsLogged) {
