@@ -274,13 +274,15 @@ void World::ProcessDestroys() {
 }
 
 void World::TearDown() {
-  tearingDown = true;
   // Cancel every routine first, so none resumes when the one it waits for goes.
   for (auto& r : routines) r->cancelled = true;
   for (size_t i = 0; i < routines.size(); ++i) Stop(routines[i].get());
   ClearTweens();
-  for (size_t i = 0; i < root->children_.size(); ++i) Destroy(root->children_[i].get());
-  ProcessDestroys();
+  // Again while callbacks of the teardown make new top-level objects (a pool's holder), a few rounds at most.
+  for (int round = 0; round < 4 && !root->children_.empty(); ++round) {
+    for (size_t i = 0; i < root->children_.size(); ++i) Destroy(root->children_[i].get());
+    ProcessDestroys();
+  }
   for (size_t i = 0; i < routines.size(); ++i) Stop(routines[i].get());
   ClearTweens();
   CompactRoutines();

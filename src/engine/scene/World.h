@@ -100,7 +100,6 @@ struct World {
   size_t pendingStarts = 0;
   std::vector<GameObject*> destroyObjects;
   std::vector<Component*> destroyComponents;
-  bool tearingDown = false;
   bool processingDestroys = false;
   std::vector<GameObject*> walk;  // children snapshots of the tree walks, used as a stack
 
