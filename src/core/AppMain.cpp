@@ -37,6 +37,11 @@
 #define TL_HAVE_PREFAB_MANAGER 1
 #endif
 
+#if __has_include("shell/PopupMessageUtility.h")
+#include "shell/PopupMessageUtility.h"
+#define TL_HAVE_POPUPS 1
+#endif
+
 #ifndef TL_TAP_CLIENT_ID
 #define TL_TAP_CLIENT_ID "tl6x2desktop00000a"
 #endif
@@ -86,6 +91,7 @@ void AppMain::DeclareFields(engine::FieldTable<AppMain>& table) {
 
 void AppMain::Awake() {
   EnsureGameRoot();
+  EnsurePopupLayer();
   Core::Init();
   DataManager::InitDefualtES3Setting();
   if (!uiAtlasName_.empty()) uiAtlas = engine::SpriteLibrary::Get().LoadAtlas(uiAtlasName_);
@@ -96,6 +102,14 @@ void AppMain::Awake() {
   vask::ui::ChatUIComponent::SetMoveToDeathScene([](int value) {
     if (AppMain* app = AppMain::Ins()) app->SceneManager().MoveToDeathScene(value);
   });
+}
+
+void AppMain::EnsurePopupLayer() {
+#ifdef TL_HAVE_POPUPS
+  if (engine::Scene::FindObjectOfType<vask::UIExtension::PopupMessageUtility>(true)) return;
+  engine::GameObject* root = engine::Scene::FindWithTag(TagPopUpRoot, true);
+  (root ? root : Owner())->AddComponent<vask::UIExtension::PopupMessageUtility>();
+#endif
 }
 
 void AppMain::EnsureGameRoot() {

@@ -66,6 +66,7 @@ class AppMain : public MonoSingleton<AppMain> {
 
  private:
   void EnsureGameRoot();
+  void EnsurePopupLayer();
   engine::Routine DoLoadAudioController();
   void DoCheckATT() {}
   void DoOnCallBackLoadAudioComplete();

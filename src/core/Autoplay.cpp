@@ -89,7 +89,8 @@ int Autoplay::NextPick(int optionCount) {
 std::string Autoplay::RowLine(const ChatData& row) const {
   const NodeType kind = ChatScript::KindOf(row);
   std::string text = ChatScript::MessageTextOf(row);
-  if (kind == NodeType::Image || kind == NodeType::Image_ForcePopup || kind == NodeType::AchievementImg)
+  if (kind == NodeType::Image || kind == NodeType::Image_ForcePopup || kind == NodeType::AchievementImg ||
+      kind == NodeType::Artifact)
     text = "[image " + Manager::StringTable().ChatLang(row.num).content + "]";
   std::string speaker;
   if (row.nameCode != 0) {
@@ -134,7 +135,8 @@ void Autoplay::WatchTranscript() {
     if (!row || ChatScript::IsChoice(*row) || IsPopoverKind(ChatScript::KindOf(*row))) continue;
     const NodeType kind = ChatScript::KindOf(*row);
     if (kind == NodeType::Blank || kind == NodeType::Space || kind == NodeType::Blank_Playsound) continue;
-    Print(RowLine(*row));
+    std::string line = RowLine(*row);
+    if (!line.empty()) Print(std::move(line));
   }
 }
 

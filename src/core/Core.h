@@ -17,6 +17,8 @@ class LanguageManager;
 class StringTable;
 }  // namespace Manager
 
+class RewardADCoolTime;
+
 class _CoreSystem {
  public:
   // Creates the services in their fixed order, then initialises the display settings and the advert record.
@@ -32,6 +34,8 @@ class _CoreSystem {
   Manager::LanguageManager& LanguageManager() const { return *languageManager_; }
   Manager::StringTable& StringTable() const { return *stringTable_; }
   CoreSystem::AppConfiguration& GetAppConfiguration() const { return *appConfiguration_; }
+  // The rewarded-advert viewing record; null in a build without the ticket economy.
+  ::RewardADCoolTime* RewardADCoolTime() const { return rewardADCoolTime_; }
 
   void LazyInitialization() {}
 
@@ -42,6 +46,7 @@ class _CoreSystem {
   std::unique_ptr<::WindowManager> windowManager_;
   std::unique_ptr<Manager::LanguageManager> languageManager_;
   std::unique_ptr<Manager::StringTable> stringTable_;
+  ::RewardADCoolTime* rewardADCoolTime_ = nullptr;
   std::unique_ptr<CoreSystem::AppConfiguration> appConfiguration_;
 };
 

@@ -10,6 +10,13 @@
 #include "state/DataManager.h"
 #include "chat/ChatUIComponent.h"
 
+#if __has_include("shell/PopupMessageUtility.h")
+#include "shell/PopupMessage.h"
+#include "shell/PopupMessageUtility.h"
+#include "text/StringTable.h"
+#define TL_HAVE_POPUPS 1
+#endif
+
 #if __has_include("chat/outcome/DeathUIComponent.h")
 #include "chat/outcome/DeathUIComponent.h"
 #define TL_HAVE_DEATH_VIEW 1
@@ -139,7 +146,22 @@ void Scene::InitChatUI() {
 }
 
 void Scene::DoShowGameLinkWindow() {
-  engine::LogWarning("Manager.Scene: the notice popup needs the popup layer");
+#ifdef TL_HAVE_POPUPS
+  using vask::UIExtension::PopupMessageUtility;
+  auto* popups = PopupMessageUtility::Get();
+  vask::UIExtension::PopupMessage* popup =
+      popups ? popups->CreateMessage(PopupMessageUtility::MessageType::Notice) : nullptr;
+  if (!popup) {
+    engine::LogWarning("Manager.Scene: no popup layer for the notice");
+    return;
+  }
+  popup->SetupElement(Manager::StringTable().Lang(72).content, std::string(), [popup] {
+    vask::util::DataManager::SetNoticeForceCloseCheckDAY();
+    popup->Dispose();
+  }, nullptr);
+#else
+  engine::LogWarning("Manager.Scene: no popup layer for the notice");
+#endif
 }
 
 }  // namespace Manager

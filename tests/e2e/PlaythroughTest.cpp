@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Run {
+struct GameRun {
   int status = -1;
   std::vector<std::string> lines;  // the story lines the player printed
 };
@@ -24,13 +24,13 @@ struct Run {
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
 // Runs the game binary with `args`; stdout is the story, the log goes to the data folder.
-Run Play(const std::string& dataDir, const std::string& args) {
+GameRun Play(const std::string& dataDir, const std::string& args) {
   const std::string build = TL_BUILD_DIR;
   const std::string command = "env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy TL_TEST=1 " +
                               Quote(build + "/bin/threadlight") + " --headless --resources " +
                               Quote(build + "/Resources") + " --data " + Quote(build + "/data") +
                               " --data-dir " + Quote(dataDir) + " --fixed-dt 0.016 " + args + " 2>/dev/null";
-  Run run;
+  GameRun run;
   FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) return run;
   char buffer[4096];
@@ -58,19 +58,22 @@ std::vector<std::string> After(const std::vector<std::string>& lines, const std:
 class PlaythroughTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The game screen is a template of its own; a build without it has no game view to play in.
+    if (!fs::exists(fs::path(TL_BUILD_DIR) / "Resources/Prefabs/Shell/GameRoot.json"))
+      GTEST_SKIP() << "this build has no game screen template (Prefabs/Shell/GameRoot)";
     std::string pattern = (fs::temp_directory_path() / "tl-e2e-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     folder_ = pattern;
   }
   void TearDown() override {
     std::error_code error;
-    if (!HasFailure()) fs::remove_all(folder_, error);
+    if (!folder_.empty() && !HasFailure()) fs::remove_all(folder_, error);
   }
   std::string folder_;
 };
 
 TEST_F(PlaythroughTest, ChapterOnePlaysToItsEndAndTheNextRunResumesThere) {
-  const Run first = Play(folder_, "--autoplay 7 --until-chapter 2 --frames 60000");
+  const GameRun first = Play(folder_, "--autoplay 7 --until-chapter 2 --frames 60000");
   ASSERT_EQ(first.status, 0);
   ASSERT_FALSE(first.lines.empty());
   EXPECT_EQ(first.lines.front(), "[chapter 1]");
@@ -84,11 +87,11 @@ TEST_F(PlaythroughTest, ChapterOnePlaysToItsEndAndTheNextRunResumesThere) {
 
   // The same seed plays the same story.
   const std::string again = folder_ + "/again";
-  const Run replay = Play(again, "--autoplay 7 --until-chapter 2 --frames 60000");
+  const GameRun replay = Play(again, "--autoplay 7 --until-chapter 2 --frames 60000");
   EXPECT_EQ(replay.lines, first.lines);
 
   // The second run starts in chapter 2 with the transcript the first left on screen.
-  const Run second = Play(folder_, "--autoplay 7 --frames 400");
+  const GameRun second = Play(folder_, "--autoplay 7 --frames 400");
   ASSERT_EQ(second.status, 0);
   ASSERT_FALSE(second.lines.empty());
   EXPECT_EQ(second.lines.front(), "[chapter 2]");
@@ -99,7 +102,7 @@ TEST_F(PlaythroughTest, ChapterOnePlaysToItsEndAndTheNextRunResumesThere) {
 }
 
 TEST_F(PlaythroughTest, TheChosenRepliesArePickedInOrder) {
-  const Run run = Play(folder_, "--autoplay 3 --choices 2,1,1 --until-chapter 2 --frames 60000");
+  const GameRun run = Play(folder_, "--autoplay 3 --choices 2,1,1 --until-chapter 2 --frames 60000");
   ASSERT_EQ(run.status, 0);
   std::vector<std::string> picks;
   for (const std::string& line : run.lines)

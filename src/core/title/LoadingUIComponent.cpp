@@ -19,6 +19,12 @@
 #include "state/DataManager.h"
 #include "text/StringTable.h"
 
+#if __has_include("shell/PopupMessageUtility.h")
+#include "shell/PopupMessage.h"
+#include "shell/PopupMessageUtility.h"
+#define TL_HAVE_POPUPS 1
+#endif
+
 using vask::util::DataManager;
 
 namespace vask::ui {
@@ -132,13 +138,34 @@ void LoadingUIComponent::Tap() {
   interactable = false;
   media::SoundManager::Music_Stop(1.0f);
   media::SoundManager::EFM_Play(std::string(global::Define::INTRO_CLICK_EFM));
-  if (DataManager::SaveDataBrokenAlarm()) {
-    // The popup layer shows this message with interface text 22 on its button; the move follows its press.
-    engine::LogWarning(BrokenSaveMessage);
-    DataManager::SetSaveDataBrokenAlarm(false);
+  if (DataManager::SaveDataBrokenAlarm() && ShowBrokenSavePopup()) {
+    util::BiTrackingManager::Instance().SendEvent("Login", "enter_game");
+    return;
   }
+  DataManager::SetSaveDataBrokenAlarm(false);
   if (AppMain* app = AppMain::Ins()) app->SceneManager().BeginMoveTitleSceneToGameScene();
   util::BiTrackingManager::Instance().SendEvent("Login", "enter_game");
+}
+
+bool LoadingUIComponent::ShowBrokenSavePopup() {
+#ifdef TL_HAVE_POPUPS
+  auto* popups = ::vask::UIExtension::PopupMessageUtility::Get();
+  ::vask::UIExtension::PopupMessage* popup =
+      popups ? popups->CreateMessage(::vask::UIExtension::PopupMessageUtility::MessageType::OneButton) : nullptr;
+  if (!popup) return false;
+  popup->SetupElement(
+      BrokenSaveMessage, InterfaceText(22),
+      [popup] {
+        popup->Dispose();
+        DataManager::SetSaveDataBrokenAlarm(false);
+        if (AppMain* app = AppMain::Ins()) app->SceneManager().BeginMoveTitleSceneToGameScene();
+      },
+      nullptr);
+  return true;
+#else
+  engine::LogWarning(BrokenSaveMessage);
+  return false;
+#endif
 }
 
 void LoadingUIComponent::OnDestroy() {

@@ -65,6 +65,8 @@ class LoadingUIComponent : public engine::Component, public engine::IPointerClic
   void DoNextDescription();
   void PlayMagnifier(const char* state);
   void FitTitle();
+  // The one-button notice that the save data had to be reset; false when no popup could be shown.
+  bool ShowBrokenSavePopup();
 };
 
 // Registers the title's components with the scene loader.
