@@ -4,6 +4,7 @@
 
 #include "config/Define.h"
 #include "config/Setting.h"
+#include "core/Autoplay.h"
 #include "core/Core.h"
 #include "core/LanguageName.h"
 #include "core/TextDataManger.h"
@@ -254,6 +255,20 @@ void AppMain::Update() {
   if (engine::Input::GetKeyUp(engine::KeyCode::Escape)) {
     if (auto* game = vask::ui::GameUIComponent::Get()) RouteBackKey(game);
   }
+  // The desktop's keys: Space taps the title or the chat, 1 to 4 press the replies of a choice.
+  if (engine::Input::GetKeyDown(engine::KeyCode::Space)) {
+    auto* title = sceneManager_.titleScene;
+    if (title && title->Owner()->ActiveInHierarchy()) {
+      title->Tap();
+    } else if (auto* chat = engine::Scene::FindObjectOfType<vask::ui::ChatUIComponent>()) {
+      engine::PointerEventData tap;
+      chat->OnPointerClick(tap);
+    }
+  }
+  constexpr engine::KeyCode replyKeys[] = {engine::KeyCode::Alpha1, engine::KeyCode::Alpha2, engine::KeyCode::Alpha3,
+                                           engine::KeyCode::Alpha4};
+  for (int i = 0; i < 4; ++i)
+    if (engine::Input::GetKeyDown(replyKeys[i])) core::PickShownReply(i);
 }
 
 namespace core {

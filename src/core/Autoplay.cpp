@@ -13,7 +13,29 @@
 #include "state/DataManager.h"
 #include "text/StringTable.h"
 
+#if __has_include("chat/cells/SelectCell.h")
+#include "chat/cells/SelectCell.h"
+#include "shell/Button.h"
+#define TL_HAVE_SELECT_CELL 1
+#endif
+
 namespace core {
+
+bool PickShownReply(int index) {
+#ifdef TL_HAVE_SELECT_CELL
+  using vask::UIExtension::ChatUIComponentExtension::SelectCell;
+  for (SelectCell* cell : engine::Scene::FindObjectsOfType<SelectCell>()) {
+    if (!cell->m_ChatData || cell->m_ChatData->num != vask::util::DataManager::Id() || cell->selectId >= 0) continue;
+    if (index < 0 || index >= static_cast<int>(cell->buttons.size()) || !cell->buttons[index]) return false;
+    if (!cell->buttons[index]->Owner()->ActiveInHierarchy()) return false;
+    cell->OnClick(index);
+    return true;
+  }
+#else
+  (void)index;
+#endif
+  return false;
+}
 
 namespace {
 
@@ -157,7 +179,8 @@ bool Autoplay::HandleChoice() {
   const std::string picked = pick < static_cast<int>(options.size()) ? options[pick] : std::to_string(pick + 1);
   Print("[choice] " + shown + " -> " + picked);
   pickedAtId_ = last.id;
-  chat->StartRoutine(chat->ContinueToNextId(pick));
+  // A build without choice cells has no buttons to press: the pick goes to the chat player directly.
+  if (!PickShownReply(pick)) chat->StartRoutine(chat->ContinueToNextId(pick));
   return true;
 }
 

@@ -15,6 +15,10 @@ struct ChatData;
 
 namespace core {
 
+// Picks reply `index` (0-based) of the choice the chat waits on, through the choice cell on screen, as a
+// press of its button would (the reply's cost included); false when no choice cell offers it.
+bool PickShownReply(int index);
+
 class Autoplay : public engine::Component {
  public:
   struct Options {
