@@ -12,7 +12,8 @@
 // asynchronous load, a tween, an AsyncOperation) — it is polled once per frame — and any other awaiter
 // (await_ready / await_suspend / await_resume). Such an awaiter is never handed the routine itself: it gets
 // a stand-in whose resumption only raises a flag (from any thread), and the routine goes on in the next
-// frame's routine step, so a routine stopped meanwhile is never resumed behind the scheduler's back.
+// frame's routine step, so a routine stopped meanwhile is never resumed behind the scheduler's back (an
+// awaiter that never resumes its stand-in leaves that small frame allocated).
 //
 // Timing: a started routine runs at once up to its first wait. Frame and time waits resume in the routine
 // step after Update of a later frame, never in the frame they began (a wait of 0 s lasts one frame);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <string>
 
 #include "engine/base/Log.h"
 #include "engine/base/MainThread.h"
@@ -19,7 +21,13 @@ void RunHooks(FramePhase phase) {
   for (size_t i = 0; i < n; ++i) {
     // A removed hook keeps its function until the end of the frame, so one may remove itself.
     if (hooks[i].id == 0 || !hooks[i].fn) continue;
-    hooks[i].fn();
+    try {
+      hooks[i].fn();
+    } catch (const std::exception& e) {
+      LogError(std::string("Runtime: a frame hook threw: ") + e.what());
+    } catch (...) {
+      LogError("Runtime: a frame hook threw an unknown exception");
+    }
   }
 }
 
@@ -67,7 +75,13 @@ void Runtime::Step(double unscaledSeconds) {
   w.RunUpdates(true);
   RunHooks(FramePhase::Draw);
   w.ResumeEndOfFrameWaits();
-  RunMainThreadQueue();
+  try {
+    RunMainThreadQueue();
+  } catch (const std::exception& e) {
+    LogError(std::string("Runtime: a main-thread completion threw: ") + e.what());
+  } catch (...) {
+    LogError("Runtime: a main-thread completion threw an unknown exception");
+  }
   w.ProcessDestroys();
   w.CompactUpdateList();
   w.CompactRoutines();

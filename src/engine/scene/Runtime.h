@@ -5,6 +5,7 @@
 //   delayed calls -> tweens -> Animate hooks -> LateUpdate -> Draw hooks -> routines waiting for the end of
 //   the frame -> engine::RunMainThreadQueue() -> pending destroys.
 // Hooks are how the UI layer plugs in its input, animators and drawing; each runs in registration order.
+// A callback, hook or tween that throws is logged and the frame goes on.
 #include <cstdint>
 #include <functional>
 

@@ -1,6 +1,8 @@
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
+#include <exception>
+#include <string>
 
 #include "engine/base/Log.h"
 #include "engine/base/MainThread.h"
@@ -13,6 +15,23 @@ namespace {
 std::unique_ptr<World>& Current() {
   static std::unique_ptr<World> world;
   return world;
+}
+}  // namespace
+
+namespace {
+// A callback that throws is logged and the frame goes on, as it does for every other component: an
+// exception must not leave the loop half-way through a frame.
+template <class F>
+void Guarded(const char* what, const Component* c, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    LogError(std::string("Scene: ") + what + " of \"" + (c->Owner() ? c->Owner()->Name() : std::string()) +
+             "\" threw: " + e.what());
+  } catch (...) {
+    LogError(std::string("Scene: ") + what + " of \"" + (c->Owner() ? c->Owner()->Name() : std::string()) +
+             "\" threw an unknown exception");
+  }
 }
 }  // namespace
 
@@ -46,7 +65,7 @@ void World::Replace() {
 void World::AwakeIfNeeded(Component* c) {
   if (c->awoken_ || c->destroyDone_) return;
   c->awoken_ = true;
-  c->Awake();
+  Guarded("Awake", c, [c] { c->Awake(); });
 }
 
 void World::AddToUpdate(Component* c) {
@@ -81,14 +100,14 @@ void World::GoLive(Component* c) {
   c->live_ = true;
   AddToUpdate(c);
   if (!c->started_) ++pendingStarts;
-  c->OnEnable();
+  Guarded("OnEnable", c, [c] { c->OnEnable(); });
 }
 
 void World::GoDead(Component* c) {
   if (!c->live_) return;
   c->live_ = false;
   RemoveFromUpdate(c);
-  c->OnDisable();
+  Guarded("OnDisable", c, [c] { c->OnDisable(); });
 }
 
 void World::RefreshActive(GameObject* object, bool parentActive) {
@@ -132,7 +151,7 @@ void World::RunStarts() {
       Component* c = updateList[i];
       if (!c || c->started_ || c->destroyed_ || c->owner_->destroyed_) continue;
       c->started_ = true;
-      c->Start();
+      Guarded("Start", c, [c] { c->Start(); });
     }
   }
 }
@@ -143,9 +162,9 @@ void World::RunUpdates(bool late) {
     Component* c = updateList[i];
     if (!c || !c->started_ || c->destroyed_ || c->owner_->destroyed_) continue;
     if (late)
-      c->LateUpdate();
+      Guarded("LateUpdate", c, [c] { c->LateUpdate(); });
     else
-      c->Update();
+      Guarded("Update", c, [c] { c->Update(); });
   }
 }
 
@@ -153,7 +172,8 @@ void World::SendFocus(bool focused) {
   const size_t n = updateList.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = updateList[i];
-    if (c && !c->destroyed_ && !c->owner_->destroyed_) c->OnApplicationFocus(focused);
+    if (c && !c->destroyed_ && !c->owner_->destroyed_)
+      Guarded("OnApplicationFocus", c, [c, focused] { c->OnApplicationFocus(focused); });
   }
 }
 
@@ -161,7 +181,8 @@ void World::SendQuit() {
   const size_t n = updateList.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = updateList[i];
-    if (c && !c->destroyed_ && !c->owner_->destroyed_) c->OnApplicationQuit();
+    if (c && !c->destroyed_ && !c->owner_->destroyed_)
+      Guarded("OnApplicationQuit", c, [c] { c->OnApplicationQuit(); });
   }
 }
 
@@ -184,7 +205,7 @@ void World::DestroyCallbacks(GameObject* object) {
     StopOwner(c);
     c->destroyed_ = true;
     c->destroyDone_ = true;
-    if (c->awoken_) c->OnDestroy();
+    if (c->awoken_) Guarded("OnDestroy", c, [c] { c->OnDestroy(); });
   }
   const size_t from = walk.size();
   for (const auto& child : object->children_) walk.push_back(child.get());
@@ -243,7 +264,7 @@ void World::ProcessDestroys() {
         StopOwner(c);
         KillTweensOf(c, nullptr, c->owner_);
         c->destroyDone_ = true;
-        if (c->awoken_) c->OnDestroy();
+        if (c->awoken_) Guarded("OnDestroy", c, [c] { c->OnDestroy(); });
         if (c->live_) {
           c->live_ = false;
           RemoveFromUpdate(c);

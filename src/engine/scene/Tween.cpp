@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -162,7 +163,13 @@ void Sweep() {
   std::erase_if(w.tweens, [](const std::unique_ptr<TweenCore>& t) { return !t; });
   for (auto& t : gone) Unregister(*t, onKill);
   ++w.tweenPhaseDepth;
-  for (auto& fn : onKill) fn();
+  for (auto& fn : onKill) {
+    try {  // runs from destructors: nothing may escape
+      fn();
+    } catch (...) {
+      LogError("Tween: an OnKill callback threw");
+    }
+  }
   --w.tweenPhaseDepth;
   Sweep();
 }
@@ -493,7 +500,16 @@ void Tweens::Advance(float scaledSeconds, float unscaledSeconds) {
     const double dt = c->ignoreTimeScale ? unscaledSeconds : scaledSeconds;
     double t = c->elapsed + (dt > 0 ? dt : 0);
     if (c->loops >= 0) t = std::min(t, c->Span());
-    detail::Render(*c, t, false);
+    try {
+      detail::Render(*c, t, false);
+    } catch (const std::exception& e) {
+      // A throwing setter or callback ends its own tween, not the frame.
+      LogError(std::string("Tween: a setter or callback threw: ") + e.what());
+      detail::MarkDead(*c);
+    } catch (...) {
+      LogError("Tween: a setter or callback threw an unknown exception");
+      detail::MarkDead(*c);
+    }
   }
 }
 

@@ -1,9 +1,12 @@
 #include <gmock/gmock.h>
 
+#include <stdexcept>
+
 #include "Recorder.h"
 #include "engine/base/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
+#include "engine/scene/Tween.h"
 
 namespace scene_test {
 namespace {
@@ -173,6 +176,27 @@ TEST_F(SceneTest, StepInsideAFrameIsRefused) {
   Frame();
   EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "Step refused inside a frame"));
   EXPECT_EQ(engine::Time::FrameCount(), 1);
+}
+
+TEST_F(SceneTest, ThrowingCallbacksAreLoggedAndTheFrameGoesOn) {
+  engine::LogCapture capture;
+  auto* a = GameObject::Create("thrower")->AddComponent<Recorder>(&log_, "a");
+  GameObject::Create("b")->AddComponent<Recorder>(&log_, "b");
+  engine::Runtime::AddHook(engine::FramePhase::Draw, [] { throw std::runtime_error("hook broke"); });
+  float value = 0;
+  engine::Tweens::To(nullptr, 0.f, 1.f, 1, [&](float v) {
+    value = v;
+    throw std::runtime_error("setter broke");
+  });
+  a->onUpdate = [] { throw std::runtime_error("update broke"); };
+  EXPECT_THAT(Frame(), ElementsAre("a.Start", "b.Start", "a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"));
+  EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "Scene: Update of \"thrower\" threw: update broke"));
+  EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "hook broke"));
+  EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "setter broke"));
+  EXPECT_EQ(engine::Tweens::ActiveCount(), 0);  // the faulty tween ended
+  EXPECT_FALSE(engine::Runtime::InFrame());
+  EXPECT_THAT(Frame(), ElementsAre("a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"));  // next frame runs
+  EXPECT_GT(value, 0.f);
 }
 
 TEST_F(SceneTest, FrameHooksRunInTheirPlaceInTheFrame) {
