@@ -25,7 +25,8 @@ void SandGlass::Begin() {
 void SandGlass::End() {
   spin_.Kill(true);
   Owner()->SetActive(false);
-  if (!icon) return;
+  // An icon hidden with this object would pulse unseen and keep the frame loop awake for nothing.
+  if (!icon || !icon->Owner()->ActiveInHierarchy()) return;
   engine::Image* image = icon;
   pulse_.Kill();
   pulse_ = engine::Tweens::To(icon, image->Color(), engine::Color{1, 1, 1, 0.5f}, 1.0f,

@@ -17,7 +17,8 @@ class SandGlass : public engine::Component {
 
   // One turn per second, eased in and out, forever.
   void Begin();
-  // Stops the turn at its end, hides this object and pulses the icon towards half-transparent white.
+  // Stops the turn at its end, hides this object and pulses the icon towards half-transparent white (when
+  // the icon is still shown: one under this object is hidden with it).
   void End();
   bool IsSpinning() const { return spin_.IsActive(); }
   bool IsPulsing() const { return pulse_.IsActive(); }

@@ -1,0 +1,254 @@
+// Start-up and idle costs of the game: cold start to the title's ready state (the table reader's designed
+// waits counted on the game clock, apart from the work), memory at the title and in the chat, and the cost
+// of an idle frame while the title waits for a tap.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "chat/ChatUIComponent.h"
+#include "config/GameSetting.h"
+#include "config/Setting.h"
+#include "core/AppMain.h"
+#include "core/Core.h"
+#include "core/title/LoadingUIComponent.h"
+#include "data/FileRead.h"
+#include "data/Table.h"
+#include "data/TableLoad.h"
+#include "engine/base/Log.h"
+#include "engine/base/MainThread.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Resources.h"
+#include "engine/scene/Runtime.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Time.h"
+#include "engine/store/DataFolder.h"
+#include "engine/store/Preferences.h"
+#include "engine/store/SaveFile.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/ListView.h"
+#include "engine/ui/SceneLoader.h"
+#include "engine/ui/ScreenFade.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/SpriteAtlas.h"
+#include "engine/ui/UIRenderer.h"
+#include "media/SoundManager.h"
+#include "platform/BiTrackingManager.h"
+#include "sdk/TapSdk.h"
+#include "shell/GameUIComponent.h"
+#include "shell/NotificationUtility.h"
+#include "state/DataManager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr double kFrame = 1.0 / 60.0;
+const std::string kBuild = TL_BUILD_DIR;
+
+double ResidentMB(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::string key = std::string(field) + ":";
+  while (std::getline(status, line))
+    if (line.rfind(key, 0) == 0) return std::atof(line.c_str() + key.size()) / 1024.0;
+  return 0;
+}
+
+// One booting game in a fresh scene with fresh saves; the headless window draws when asked.
+class Game {
+ public:
+  Game() {
+    engine::SetConsoleLogging(false);
+    std::string pattern = (fs::temp_directory_path() / "tl-bench-core-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) folder_ = pattern;
+    engine::Scene::ResetForTests();
+    Reset();
+    engine::SetDataFolder(folder_);
+    engine::SaveSettings::Default().folder = folder_;
+    engine::Preferences::ResetForTests(folder_ + "/preferences.json");
+    engine::Resources::SetRoot(kBuild + "/Resources");
+    TableLoad::SetDataFolder(kBuild + "/data");
+    engine::FontLibrary::Get().LoadConfig(kBuild + "/Resources/Fonts/fonts.json");
+    engine::ScreenFade::Get().LoadPresets(kBuild + "/Resources/Transition Data");
+    core::RegisterComponents();
+    engine::Runtime::AddHook(engine::FramePhase::Animate,
+                             [] { engine::ScreenFade::Get().Update(engine::Time::UnscaledDeltaTime()); });
+  }
+  ~Game() {
+    engine::Scene::ResetForTests();
+    engine::Resources::WaitForWorker();
+    Reset();
+    engine::Preferences::ResetForTests();
+    engine::Canvas::SetMain(nullptr);
+    window_.Close();
+    std::error_code error;
+    fs::remove_all(folder_, error);
+  }
+
+  bool OpenWindow() {
+    engine::WindowOptions options;
+    options.headless = true;
+    if (!window_.Open(options)) return false;
+    engine::Canvas::SetMain(&window_.GetCanvas());
+    return true;
+  }
+  void Draw() { renderer_.DrawFrame(window_); }
+
+  void Load() {
+    engine::SceneLoadResult main = engine::LoadScene("Scenes/Main");
+    canvas_ = main.root;
+    if (!canvas_) return;
+    if (!canvas_->GetComponentInChildren<vask::ui::GameUIComponent>(true)) AddGameRoot();
+    app_ = AppMain::Ins();
+    title_ = vask::ui::LoadingUIComponent::Get();
+  }
+
+  // One frame once the file reads started so far have handed over (as a quick device would see them).
+  void Frame(bool draw) {
+    while (FileRead::InFlight() > 0) std::this_thread::yield();
+    sdk::TapSdk::WaitForPending();
+    engine::Runtime::Step(kFrame);
+    gameSeconds_ += kFrame;
+    if (draw) Draw();
+  }
+  template <class F>
+  bool StepUntil(F done, bool draw, double limit = 20.0) {
+    for (double t = 0; t < limit; t += kFrame) {
+      if (done()) return true;
+      Frame(draw);
+    }
+    return done();
+  }
+  bool Ready() const { return app_ && title_ && app_->BootComplete() && title_->interactable; }
+  bool InChat() const { return app_ && app_->ChapterLoads() > 0 && !app_->SceneManager().IsMoving(); }
+
+  AppMain* app_ = nullptr;
+  vask::ui::LoadingUIComponent* title_ = nullptr;
+  double gameSeconds_ = 0;
+
+ private:
+  static void Reset() {
+    sdk::TapSdk::ResetForTests();
+    engine::ClearMainThreadQueue();
+    Core::ResetForTests();
+    vask::util::DataManager::ResetForTests();
+    vask::util::NotificationUtility::ResetForTests();
+    vask::util::BiTrackingManager::ResetForTests();
+    vask::media::SoundManager::ResetForTests();
+    Table::ResetForTests();
+    CoreSystem::Setting::ResetForTests();
+    vask::global::GameSetting::ResetForTests();
+    engine::SpriteLibrary::ResetForTests();
+    engine::ScreenFade::ResetForTests();
+    engine::ClearTemplateCache();
+    engine::SaveFile::CloseAll();
+    engine::EventSystem::ResetForTests();
+  }
+
+  // A game screen holding a chat player, for builds whose scene has none.
+  void AddGameRoot() {
+    engine::GameObject* game = engine::GameObject::Create("GameRoot");
+    game->SetActive(false);
+    game->SetParent(canvas_);
+    game->SetSiblingIndex(0);
+    game->Transform().SetAnchors({0, 0}, {1, 1});
+    game->AddComponent<vask::ui::GameUIComponent>();
+    engine::GameObject* chat = engine::GameObject::Create("Chat", game);
+    chat->Transform().SetAnchors({0, 0}, {1, 1});
+    auto* scroll = chat->AddComponent<engine::ScrollRect>();
+    engine::GameObject* content = engine::GameObject::Create("Content", chat);
+    content->Transform().SetAnchors({0, 0}, {1, 0});
+    scroll->SetContent(content);
+    chat->AddComponent<engine::ListView>();
+    chat->AddComponent<vask::ui::ChatUIComponent>();
+  }
+
+  std::string folder_;
+  engine::Window window_;
+  engine::UIRenderer renderer_;
+  engine::GameObject* canvas_ = nullptr;
+};
+
+// Wall time from loading the main scene to the ready title, the frames stepped without drawing. The game
+// clock's seconds are the designed waits (0.1 s polls per table, the 1.0 s drain, the frame waits).
+void BM_ColdStartToTitleReady(benchmark::State& state) {
+  double gameSeconds = 0, frames = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      auto game = std::make_unique<Game>();
+      state.ResumeTiming();
+      game->Load();
+      if (!game->StepUntil([&] { return game->Ready(); }, false)) state.SkipWithError("the title never got ready");
+      state.PauseTiming();
+      gameSeconds = game->gameSeconds_;
+      frames = gameSeconds / kFrame;
+    }
+    state.ResumeTiming();
+  }
+  state.counters["designed_waits_game_s"] = gameSeconds;
+  state.counters["frames"] = frames;
+}
+BENCHMARK(BM_ColdStartToTitleReady)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Resident memory with every frame drawn: at the ready title, then after 20 s of chat.
+void BM_MemoryAtTitleAndInChat(benchmark::State& state) {
+  for (auto _ : state) {
+    Game game;
+    if (!game.OpenWindow()) {
+      state.SkipWithError("no headless window");
+      return;
+    }
+    game.Load();
+    if (!game.StepUntil([&] { return game.Ready(); }, true)) {
+      state.SkipWithError("the title never got ready");
+      return;
+    }
+    state.counters["rss_title_MB"] = ResidentMB("VmRSS");
+    game.title_->Tap();
+    if (!game.StepUntil([&] { return game.InChat(); }, true)) {
+      state.SkipWithError("the chat never came up");
+      return;
+    }
+    for (int i = 0; i < 20 * 60; ++i) game.Frame(true);
+    state.counters["rss_chat_MB"] = ResidentMB("VmRSS");
+    state.counters["peak_rss_MB"] = ResidentMB("VmHWM");
+  }
+}
+BENCHMARK(BM_MemoryAtTitleAndInChat)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One frame of the ready title, drawn: what a frame costs if the loop runs; "loop_may_sleep" is 1 when
+// nothing moves or waits on time, so the desktop loop blocks on input instead of running frames at all.
+void BM_IdleFrameAtReadyTitle(benchmark::State& state) {
+  Game game;
+  if (!game.OpenWindow()) {
+    state.SkipWithError("no headless window");
+    return;
+  }
+  game.Load();
+  if (!game.StepUntil([&] { return game.Ready(); }, true)) {
+    state.SkipWithError("the title never got ready");
+    return;
+  }
+  for (int i = 0; i < 120; ++i) game.Frame(true);
+  const auto start = std::clock();
+  for (auto _ : state) {
+    engine::Runtime::Step(kFrame);
+    game.Draw();
+  }
+  const double cpuPerFrame = double(std::clock() - start) / CLOCKS_PER_SEC / double(state.iterations());
+  state.counters["core_share_at_60fps_pct"] = cpuPerFrame * 60.0 * 100.0;
+  state.counters["loop_may_sleep"] = engine::Runtime::IsWaitingOnTime() ? 0 : 1;
+}
+BENCHMARK(BM_IdleFrameAtReadyTitle)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
