@@ -212,6 +212,10 @@ int Run(const AppOptions& options) {
     return 2;
   }
   engine::Canvas::SetMain(&window.GetCanvas());
+  if (!o.headless && window.SdlWindow()) {
+    if (auto icon = engine::LoadSpriteFile(resources + "/Atlas/UI/app_icon.png", "app_icon"))
+      SDL_SetWindowIcon(window.SdlWindow(), icon->Surface());
+  }
 
   std::string fontsJson = resources + "/Fonts/fonts.json";
   if (fs::exists(fontsJson)) engine::FontLibrary::Get().LoadConfig(fontsJson);
