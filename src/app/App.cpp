@@ -10,6 +10,7 @@
 #include "app/Script.h"
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
+#include "engine/base/MainThread.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/Runtime.h"
@@ -221,6 +222,14 @@ int Run(const AppOptions& options) {
   if (fs::exists(fontsJson)) engine::FontLibrary::Get().LoadConfig(fontsJson);
   if (fs::is_directory(resources + "/Transition Data")) engine::ScreenFade::Get().LoadPresets(resources + "/Transition Data");
 
+  // A completion posted by a worker wakes a loop that sleeps until input (SDL_PushEvent is thread-safe).
+  if (!o.headless) {
+    engine::SetMainThreadWakeHook([] {
+      SDL_Event wake{};
+      wake.type = SDL_USEREVENT;
+      SDL_PushEvent(&wake);
+    });
+  }
   engine::EventSystem::Get().SetCanvas(&window.GetCanvas());
   engine::EventSystem::Get().InstallFrameHook(true);
   engine::UIRenderer renderer;
@@ -301,6 +310,7 @@ int Run(const AppOptions& options) {
   engine::Runtime::SendApplicationQuit();
   engine::Scene::ResetForTests();
   engine::Canvas::SetMain(nullptr);
+  engine::SetMainThreadWakeHook(nullptr);
   window.Close();
   return exitCode;
 }

@@ -7,11 +7,22 @@ namespace engine {
 namespace {
 std::mutex g_mutex;
 std::vector<std::function<void()>> g_queue;
+std::function<void()> g_wake;
 }  // namespace
 
 void PostToMainThread(std::function<void()> fn) {
+  std::function<void()> wake;
+  {
+    std::lock_guard lock(g_mutex);
+    g_queue.push_back(std::move(fn));
+    wake = g_wake;
+  }
+  if (wake) wake();
+}
+
+void SetMainThreadWakeHook(std::function<void()> hook) {
   std::lock_guard lock(g_mutex);
-  g_queue.push_back(std::move(fn));
+  g_wake = std::move(hook);
 }
 
 int RunMainThreadQueue() {

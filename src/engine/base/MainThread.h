@@ -12,5 +12,8 @@ void PostToMainThread(std::function<void()> fn);
 int RunMainThreadQueue();
 // Drops everything queued (a test starting from a clean slate).
 void ClearMainThreadQueue();
+// Called (from the posting thread) after each post, so a loop that sleeps until input wakes for the
+// completion at once. Must be thread-safe; empty by default.
+void SetMainThreadWakeHook(std::function<void()> hook);
 
 }  // namespace engine
