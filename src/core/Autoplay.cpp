@@ -187,6 +187,8 @@ bool Autoplay::HandleChoice() {
 void Autoplay::LateUpdate() {
   if (finished_) return;
   if (endingSeen_ >= 0) {
+    // Rows that still appear untapped are on screen when the run ends, and in the save.
+    WatchTranscript();
     if (++endingSeen_ >= options_.settleFrames) {
       finished_ = true;
       engine::Runtime::Quit();

@@ -4,12 +4,14 @@
 #include <utility>
 
 #include "config/Define.h"
+#include "engine/base/Log.h"
+#include "engine/ui/AudioSystem.h"
+#include "media/AudioControllerLauncher.h"
 
 namespace vask::media {
 namespace {
 
-// Playback itself is not wired to the audio engine yet; the category volumes are kept so that the options
-// reach the sound layer the moment it exists.
+// Volumes asked for, kept so that options set before the configuration loads are not lost.
 struct SoundState {
   std::map<std::string, float, std::less<>> categoryVolumes;
 };
@@ -19,27 +21,69 @@ SoundState& State() {
   return state;
 }
 
+engine::AudioSystem& Audio() { return engine::AudioSystem::Get(); }
+
+void SetVolume(std::string_view category, float value) {
+  State().categoryVolumes[std::string(category)] = value;
+  Audio().SetCategoryVolume(category, value);
+}
+
 }  // namespace
 
 void SoundManager::Init(std::function<void()> myOnCallBackLoadComplete) {
-  if (myOnCallBackLoadComplete) myOnCallBackLoadComplete();
+  AudioControllerLauncher::Init(std::move(myOnCallBackLoadComplete));
 }
 
-void SoundManager::Music_Play(const std::string&) {}
-void SoundManager::Music_Stop(float) {}
-void SoundManager::EFM_Play(const std::string&) {}
-void SoundManager::StopEffect(const std::string&) {}
+void SoundManager::Music_Play(const std::string& name) {
+  engine::AudioSystem& audio = Audio();
+  const std::string& current = audio.CurrentMusic();
+  if (!current.empty() && current == name) {
+    const engine::AudioItem* item = audio.Config().FindItem(current);
+    if (item && item->category == MUSIC_CATEGORY) audio.StopMusic(1.0f);
+  }
+  if (!audio.IsValidAudioId(name)) {
+    engine::LogError("Audio itme :" + name + " is InValidAudio!! ");
+    engine::LogError("Check the audio configuration (" + std::string(AudioControllerLauncher::AUDIO_CONTROLLER_RES_PATH) +
+                     ") for this audio id");
+    return;
+  }
+  audio.PlayMusic(name);
+}
+
+void SoundManager::Music_Stop(float value) { Audio().StopMusic(value); }
+
+void SoundManager::EFM_Play(const std::string& name) {
+  engine::AudioSystem& audio = Audio();
+  if (!audio.IsValidAudioId(name)) {
+    engine::LogError("Audio itme :" + name + " is InValidAudio!! ");
+    engine::LogError("Check the audio configuration (" + std::string(AudioControllerLauncher::AUDIO_CONTROLLER_RES_PATH) +
+                     ") for this audio id");
+    return;
+  }
+  audio.PlayEffect(name);
+}
+
+void SoundManager::StopEffect(const std::string& name) { Audio().StopEffect(name); }
+
 void SoundManager::Click() { EFM_Play(std::string(global::Define::UI_CLICK_EFM)); }
 
-void SoundManager::Music_Volume(float value) { State().categoryVolumes[std::string(MUSIC_CATEGORY)] = value; }
-void SoundManager::EFM_Volume(float value) { State().categoryVolumes[std::string(SOUND_CATEGORY)] = value; }
+void SoundManager::Music_Volume(float value) { SetVolume(MUSIC_CATEGORY, value); }
+void SoundManager::EFM_Volume(float value) { SetVolume(SOUND_CATEGORY, value); }
 
 float SoundManager::CategoryVolume(std::string_view category) {
+  if (Audio().Config().FindCategory(category)) return Audio().CategoryVolume(category);
   const auto& volumes = State().categoryVolumes;
   auto it = volumes.find(category);
   return it == volumes.end() ? -1.0f : it->second;
 }
 
-void SoundManager::ResetForTests() { State() = SoundState{}; }
+void SoundManager::ApplyVolumes() {
+  for (const auto& [category, volume] : State().categoryVolumes) Audio().SetCategoryVolume(category, volume);
+}
+
+void SoundManager::ResetForTests() {
+  State() = SoundState{};
+  AudioControllerLauncher::ResetForTests();
+}
 
 }  // namespace vask::media

@@ -1,38 +1,147 @@
 #pragma once
-// The root of the game scene's interface: tabs, title and navigation bars, the chat's play and pause buttons.
+// The root of the game scene's interface: five tabs that slide sideways (the chat is the home tab), the
+// title bar, the navigation bar, the chat's play and pause buttons, the ticket counter, the overlay panels,
+// the detail popups and the outcome screens. It starts the chat when the game scene is entered, routes the
+// back key, saves and pauses on focus loss, saves on quit, and keeps its areas inside the safe area.
+//
+// Built from the template "Prefabs/Shell/GameRoot" (content/resources/Prefabs/Shell/GameRoot.json), which
+// the entry component places under the main canvas; Manager.Scene calls InitChatUI and AppMain OnEscClick.
+#include <array>
+#include <cstdint>
+#include <vector>
+
 #include "engine/scene/Component.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Tween.h"
+#include "shell/TabUIType.h"
+
+namespace engine {
+class GameObject;
+class Text;
+template <class T>
+class FieldTable;
+}  // namespace engine
+
+namespace vask::UIExtension {
+class Button;
+class StoreButton;
+}  // namespace vask::UIExtension
 
 namespace vask::ui {
 
+class TabUIComponent;
+class ChatUIComponent;
+class AchievementUIComponent;
+class HistoryUIComponent;
+class CharacterListUIComponent;
+class TimelineUIComponent2;
+class SettingUIComponent;
+class StoreUIComponent;
+class AchievementInfoUI;
+class HistoryDescriptionUIComponent;
+class CharacterInfoUIComponent;
+class TimeLineRoutePopUI;
+class TimeLineRouteInfoUI;
+class EndUIComponent;
+class Dream2UIComponent;
+class SafeAreaComponent;
+
 class GameUIComponent : public engine::Component {
  public:
-  // The instance in the scene, found by type on first use; null when the scene has none.
-  static GameUIComponent* Get() {
-    GameUIComponent*& cached = Cached();
-    if (!cached || cached->IsDestroyed()) cached = engine::Scene::FindObjectOfType<GameUIComponent>(true);
-    return cached;
-  }
+  static constexpr float kTabSlideSeconds = 0.4f;
+
+  GameUIComponent();
+  ~GameUIComponent() override;
+
+  // The instance in the scene (inactive ones included), found by type on first use; null when none.
+  static GameUIComponent* Get();
+
+  // ---- Designer references ----
+  ChatUIComponent* chatUIComponent = nullptr;
+  AchievementUIComponent* achievementUIComponent = nullptr;
+  HistoryUIComponent* historyUIComponent = nullptr;
+  CharacterListUIComponent* characterListUIComponent = nullptr;
+  TimelineUIComponent2* timelineUIComponent2 = nullptr;
+  SettingUIComponent* settingUIComponent = nullptr;
+  StoreUIComponent* storeUIComponent = nullptr;
+  // The outcome screens that have no component of their own yet are their objects.
+  engine::GameObject* creditUIComponent = nullptr;
+  AchievementInfoUI* achievementInfoUI = nullptr;
+  HistoryDescriptionUIComponent* historyDescriptionUIComponent = nullptr;
+  CharacterInfoUIComponent* characterInfoUIComponent = nullptr;
+  TimeLineRoutePopUI* timeLineRoutePopUI = nullptr;
+  TimeLineRouteInfoUI* timeLineRouteInfoUI = nullptr;
+  engine::GameObject* prologueUIComponent = nullptr;
+  engine::GameObject* deathUIComponent = nullptr;
+  EndUIComponent* endUIComponent = nullptr;
+  engine::GameObject* endCreditUIComponent = nullptr;
+  Dream2UIComponent* dream2UIComponent = nullptr;
+  UIExtension::StoreButton* m_storeButton = nullptr;
+  engine::GameObject* m_donateButton = nullptr;
+  engine::GameObject* m_PlayPauseBtnRoot = nullptr;
+  UIExtension::Button* m_PlayBtn = nullptr;
+  UIExtension::Button* m_PauseBtn = nullptr;
+  engine::Text* titleBarText = nullptr;
+  UIExtension::Button* tabNavigationAchievementButton = nullptr;
+  UIExtension::Button* tabNavigationHistoryButton = nullptr;
+  UIExtension::Button* tabNavigationChatButton = nullptr;
+  UIExtension::Button* tabNavigationCharacterListButton = nullptr;
+  UIExtension::Button* tabNavigationTimelineButton = nullptr;
+  UIExtension::Button* m_settingButton = nullptr;
 
   // False while an outcome screen, a fade of the script or a checkpoint restart blocks navigation.
   bool interactable = true;
+  // Set when the chat starts and cleared when a restart, chapter change or language change begins.
   bool autoSaveEnabled = false;
 
+  // ---- Operations ----
+  // Shows the game screen, initialises it and starts the chat on the current row.
+  void InitChatUI();
+  void Initialize();
+  void SwitchTabView(int switchTargetId);
+  // The store and settings panels report their opening (false) and closing (true).
+  void OnFocusChanged(bool focused);
+  void SetPlayPauseBtn(bool onPlayBtn);
   // Both play and pause buttons take `flag` as their interactable flag.
-  virtual void SetPlayPauseBtnEnable(bool flag) { playPauseEnabled_ = flag; }
+  void SetPlayPauseBtnEnable(bool flag);
   bool PlayPauseBtnEnabled() const { return playPauseEnabled_; }
+  void OnPlayBtnClick();
+  void OnPauseBtnClick();
+  void UpdateSafeAreaController(float bottomPadding);
+  void ChatOverViewPanelClose();
+  // The back key: popup, overlay panel, banner or chat pause, detail popup, then home tab. Never quits.
+  void OnEscClick();
+
+  TabUIType CurrentSelectedTabUI() const { return currentSelectedTabUI; }
+  bool Focused() const { return m_focused; }
+  bool Switching() const { return _tabUISwitchingSequence.IsActive(); }
+  // The content of a tab; null for a value outside the five.
+  TabUIComponent* TabOf(int type) const;
+  UIExtension::Button* NavigationButtonOf(int type) const;
+  // The title bar's text of a tab (empty for the chat).
+  static std::string TitleOf(TabUIType type);
+
+  static void DeclareFields(engine::FieldTable<GameUIComponent>& table);
 
  protected:
-  void OnDestroy() override {
-    if (Cached() == this) Cached() = nullptr;
-  }
+  void Awake() override;
+  void Start() override;
+  void LateUpdate() override;
+  void OnApplicationFocus(bool focused) override;
+  void OnApplicationQuit() override;
 
  private:
-  static GameUIComponent*& Cached() {
-    static GameUIComponent* instance = nullptr;
-    return instance;
-  }
+  void BindButtons();
+  void BringOverTheTitle();
+  void SaveGame();
+
+  TabUIType currentSelectedTabUI = TabUIType::Chat;
+  bool m_focused = true;
   bool playPauseEnabled_ = true;
+  bool buttonsBound_ = false;
+  engine::Sequence _tabUISwitchingSequence;
+  std::vector<SafeAreaComponent*> SafeAreaComponentList;
+  int64_t startTime_ = 0;  // wall clock in seconds when the game screen came up
 };
 
 }  // namespace vask::ui

@@ -1,35 +1,35 @@
 #pragma once
-// Screen fades by preset: covers the screen (out) or uncovers it (in) and runs an action when done. The
-// fade itself advances in the app's frame hook.
+// The single full-screen fade of the game: covers the screen (out) or uncovers it (in) with the look of a
+// designer-made preset from "Transition Data/", and runs an action when done. The engine's ScreenFade draws
+// it and the app's frame hook advances it.
 #include <functional>
-#include <utility>
+#include <string_view>
 
 #include "engine/scene/Component.h"
-#include "engine/scene/Scene.h"
-#include "engine/ui/ScreenFade.h"
 
 namespace vask::util {
 
 class TransitionComponent : public engine::Component {
  public:
-  // The instance in the scene, found by type on first use; null when the scene has none.
-  static TransitionComponent* Get() { return engine::Scene::FindObjectOfType<TransitionComponent>(true); }
+  static constexpr std::string_view PresetDataPath = "Transition Data/";
 
-  // Preset `id` (-1 keeps the current look) over `time` seconds; returns the duration used.
-  float FadeOut(int id, float time, std::function<void()> onCompleteAction) {
-    auto& fade = engine::ScreenFade::Get();
-    if (id != -1) fade.ApplyPreset(id, true);
-    fade.SetDuration(time);
-    fade.FadeOut(std::move(onCompleteAction));
-    return time;
-  }
-  float FadeIn(int id, float time, std::function<void()> onCompleteAction) {
-    auto& fade = engine::ScreenFade::Get();
-    if (id != -1) fade.ApplyPreset(id, false);
-    fade.SetDuration(time);
-    fade.FadeIn(std::move(onCompleteAction));
-    return time;
-  }
+  // The instance in the scene (inactive ones included), cached; null when the scene has none.
+  static TransitionComponent* Get();
+
+  TransitionComponent();
+  ~TransitionComponent() override;
+
+  // Preset `id` (-1 keeps the look of the previous fade) over `time` seconds; returns `time`. A fade-out
+  // takes the preset's colour; a fade-in keeps the colour the screen was faded out to.
+  float FadeOut(int id, float time, std::function<void()> onCompleteAction);
+  float FadeIn(int id, float time, std::function<void()> onCompleteAction);
+  // Applies preset `id` (one outside the list means preset 0); its colour only when `setTransitionColor`.
+  void SetTransitionShader(int id, bool setTransitionColor);
+
+  int PresetCount() const;
+
+ protected:
+  void Awake() override;
 };
 
 }  // namespace vask::util

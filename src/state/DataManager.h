@@ -148,6 +148,17 @@ class DataManager {
   static Manager::OptionSetting& OptionStore();
   static Manager::OpitonSettingWithPlaying& PlayingOptionStore();
 
+  // ---- Tickets (device preferences, outside the save files) ----
+  static constexpr std::string_view UserTicketAmountKey = "UserTicketAmount";
+  static constexpr std::string_view TicketManagingAgreementStateKey = "PlayerTicketManagingAgreementState";
+  // "UserTicketAmount", or the configured starting balance while it is absent (reading stores nothing).
+  static int GetTicketAmount();
+  // Balance + amount, never below 0, stored and saved at once; spending passes a negative amount.
+  static void AdjustTicketAmount(int amount);
+  // The player accepted the store notice.
+  static bool TicketManagingAgreementState();
+  static void SetTicketManagingAgreementState(bool value);
+
   // Everything in memory back to a fresh process (the files stay as they are).
   static void ResetForTests();
 

@@ -84,6 +84,7 @@ TEST_F(PlaythroughTest, ChapterOnePlaysToItsEndAndTheNextRunResumesThere) {
   EXPECT_NE(std::find(first.lines.begin(), first.lines.end(), "Mina: omg a new neighbour!!"), first.lines.end());
   ASSERT_NE(std::find(first.lines.begin(), first.lines.end(), "[chapter 2]"), first.lines.end());
   const std::vector<std::string> shownInChapter2 = After(first.lines, "[chapter 2]");
+  ASSERT_FALSE(shownInChapter2.empty()) << "the run ended before chapter 2 showed a row";
 
   // The same seed plays the same story.
   const std::string again = folder_ + "/again";

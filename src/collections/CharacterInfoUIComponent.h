@@ -1,0 +1,9 @@
+#pragma once
+// The profile popup of one character. Its content comes with the collection screens' own work.
+#include "shell/DetailPanelUIComponent.h"
+
+namespace vask::ui {
+
+class CharacterInfoUIComponent : public DetailPanelUIComponent {};
+
+}  // namespace vask::ui

@@ -1,0 +1,61 @@
+#include "shell/ShellComponents.h"
+
+#include "chat/ChatUIComponent.h"
+#include "chat/outcome/Dream2UIComponent.h"
+#include "chat/outcome/EndUIComponent.h"
+#include "chat/popovers/AnimationPopoverUIComponent.h"
+#include "chat/popovers/FocusedChatPopoverUIComponent.h"
+#include "chat/popovers/ImagePopoverUIComponent.h"
+#include "chat/popovers/MonologPopoverUIComponent.h"
+#include "collections/CollectionsComponents.h"
+#include "economy/StoreButton.h"
+#include "economy/StoreUIComponent.h"
+#include "engine/ui/ComponentRegistry.h"
+#include "media/GlobalSoundComponent.h"
+#include "media/MovieManager.h"
+#include "shell/Button.h"
+#include "shell/ButtonAlphaFadeEffect.h"
+#include "shell/GameUIComponent.h"
+#include "shell/NotificationUtility.h"
+#include "shell/PopupMessage.h"
+#include "shell/PopupMessageUtility.h"
+#include "shell/SafeAreaComponent.h"
+#include "shell/SettingUIComponent.h"
+#include "shell/TransitionComponent.h"
+#include "timeline/TimelineComponents.h"
+
+namespace vask::ui {
+namespace {
+template <class T>
+void RegisterOnce(const char* name) {
+  auto& registry = engine::ComponentRegistry::Get();
+  if (!registry.Find(name)) registry.Register<T>(name);
+}
+}  // namespace
+
+void RegisterShellComponents() {
+  RegisterOnce<GameUIComponent>("GameUIComponent");
+  RegisterOnce<UIExtension::Button>("vask.UIExtension.Button");
+  RegisterOnce<UIExtension::ButtonAlphaFadeEffect>("ButtonAlphaFadeEffect");
+  RegisterOnce<SafeAreaComponent>("SafeAreaComponent");
+  RegisterOnce<UIExtension::PopupMessage>("PopupMessage");
+  RegisterOnce<UIExtension::PopupMessageUtility>("PopupMessageUtility");
+  RegisterOnce<util::NotificationUtility>("NotificationUtility");
+  RegisterOnce<util::TransitionComponent>("TransitionComponent");
+  RegisterOnce<SettingUIComponent>("SettingUIComponent");
+  RegisterOnce<StoreUIComponent>("StoreUIComponent");
+  RegisterOnce<UIExtension::StoreButton>("StoreButton");
+  RegisterOnce<util::GlobalSoundComponent>("GlobalSoundComponent");
+  RegisterOnce<media::MovieManager>("MovieManager");
+  RegisterCollectionsComponents();
+  RegisterTimelineComponents();
+  RegisterOnce<ChatUIComponent>("ChatUIComponent");
+  RegisterOnce<FocusedChatPopoverUIComponent>("FocusedChatPopoverUIComponent");
+  RegisterOnce<AnimationPopoverUIComponent>("AnimationPopoverUIComponent");
+  RegisterOnce<ImagePopoverUIComponent>("ImagePopoverUIComponent");
+  RegisterOnce<MonologPopoverUIComponent>("MonologPopoverUIComponent");
+  RegisterOnce<EndUIComponent>("EndUIComponent");
+  RegisterOnce<Dream2UIComponent>("Dream2UIComponent");
+}
+
+}  // namespace vask::ui

@@ -1,0 +1,9 @@
+#pragma once
+// The popup of one route's checkpoints. Its content comes with the timeline screen's own work.
+#include "shell/DetailPanelUIComponent.h"
+
+namespace vask::ui {
+
+class TimeLineRouteInfoUI : public DetailPanelUIComponent {};
+
+}  // namespace vask::ui

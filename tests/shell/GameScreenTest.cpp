@@ -1,0 +1,279 @@
+// The game screen: tab switches and their slide, the back key's order, focus loss and quit, the per-frame
+// play/pause button and the safe area.
+#include <filesystem>
+
+#include "ShellFixture.h"
+#include "collections/AchievementUIComponent.h"
+#include "economy/StoreUIComponent.h"
+#include "collections/HistoryUIComponent.h"
+#include "engine/scene/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "shell/Button.h"
+#include "shell/PopupMessage.h"
+#include "shell/PopupMessageUtility.h"
+#include "shell/SafeAreaComponent.h"
+#include "shell/SettingUIComponent.h"
+#include "timeline/TimeLineRoutePopUI.h"
+#include "timeline/TimelineUIComponent2.h"
+
+namespace shell_test {
+namespace {
+
+using vask::ui::GameUIComponent;
+using vask::ui::TabUIType;
+
+class GameScreenTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    LoadAudio();
+    game_ = EnterGame();
+    ASSERT_NE(game_, nullptr);
+    chat_ = game_->chatUIComponent;
+    ASSERT_NE(chat_, nullptr);
+  }
+
+  int Clicks() const { return engine::AudioSystem::Get().PlayingInstances("efm_menu_click"); }
+
+  vask::ui::ChatUIComponent* chat_ = nullptr;
+};
+
+TEST_F(GameScreenTest, OpensOnTheChatWithOnlyTheOtherTabsPressable) {
+  EXPECT_EQ(game_->CurrentSelectedTabUI(), TabUIType::Chat);
+  EXPECT_TRUE(game_->Focused());
+  EXPECT_TRUE(game_->autoSaveEnabled);
+  EXPECT_EQ(game_->titleBarText->GetText(), "");
+  for (int type = 0; type < 5; ++type)
+    EXPECT_EQ(game_->NavigationButtonOf(type)->Interactable(), type != 2) << type;
+  EXPECT_FALSE(game_->historyUIComponent->Owner()->ActiveSelf());
+  EXPECT_TRUE(chat_->Owner()->ActiveSelf());
+}
+
+TEST_F(GameScreenTest, TheChatTabOnTheChatTabOnlyClicks) {
+  game_->SwitchTabView(2);
+  EXPECT_EQ(Clicks(), 1);
+  EXPECT_EQ(game_->CurrentSelectedTabUI(), TabUIType::Chat);
+  EXPECT_FALSE(game_->Switching());
+  EXPECT_TRUE(chat_->IsRunningOn());
+}
+
+TEST_F(GameScreenTest, ASwitchWhileNotInteractableDoesNothingNotEvenTheClick) {
+  game_->interactable = false;
+  game_->SwitchTabView(1);
+  EXPECT_EQ(Clicks(), 0);
+  EXPECT_EQ(game_->CurrentSelectedTabUI(), TabUIType::Chat);
+  EXPECT_TRUE(chat_->IsRunningOn());
+  EXPECT_FALSE(game_->historyUIComponent->Owner()->ActiveSelf());
+}
+
+TEST_F(GameScreenTest, ATabToTheLeftSlidesInFromTheLeftAndPausesTheChat) {
+  auto* history = game_->historyUIComponent;
+  const float width = chat_->RectTransform().Size().x;
+  ASSERT_GT(width, 0);
+  game_->SwitchTabView(1);
+  EXPECT_EQ(game_->CurrentSelectedTabUI(), TabUIType::History);  // at once, not at the end of the slide
+  EXPECT_EQ(game_->titleBarText->GetText(), "History");
+  EXPECT_FALSE(game_->tabNavigationHistoryButton->Interactable());
+  EXPECT_TRUE(game_->tabNavigationChatButton->Interactable());
+  EXPECT_FALSE(chat_->IsRunningOn());
+  EXPECT_TRUE(history->Owner()->ActiveSelf());
+  EXPECT_FLOAT_EQ(history->RectTransform().AnchoredPosition().x, -width);
+
+  Step(0.2);
+  EXPECT_GT(history->RectTransform().AnchoredPosition().x, -width);
+  EXPECT_LT(history->RectTransform().AnchoredPosition().x, 0.0f);
+  Step(0.25);
+  EXPECT_FLOAT_EQ(history->RectTransform().AnchoredPosition().x, 0.0f);
+  EXPECT_FLOAT_EQ(chat_->RectTransform().AnchoredPosition().x, width);
+  // The chat only pauses when it leaves; its object stays.
+  EXPECT_TRUE(chat_->Owner()->ActiveSelf());
+  EXPECT_FALSE(chat_->IsRunningOn());
+}
+
+TEST_F(GameScreenTest, ASecondQuickSwitchEndsTheFirstSlideBeforeItStarts) {
+  game_->SwitchTabView(1);
+  Step(0.5);
+  auto* history = game_->historyUIComponent;
+  auto* achievement = game_->achievementUIComponent;
+  auto* timeline = game_->timelineUIComponent2;
+  game_->SwitchTabView(0);
+  Frames(1);
+  ASSERT_TRUE(history->Owner()->ActiveSelf());  // still sliding out
+  game_->SwitchTabView(4);
+  EXPECT_FALSE(history->Owner()->ActiveSelf());
+  EXPECT_TRUE(achievement->Owner()->ActiveSelf());
+  EXPECT_FLOAT_EQ(achievement->RectTransform().AnchoredPosition().x, 0.0f);
+  EXPECT_EQ(game_->CurrentSelectedTabUI(), TabUIType::Timeline);
+  Step(0.5);
+  EXPECT_FALSE(achievement->Owner()->ActiveSelf());
+  EXPECT_FLOAT_EQ(timeline->RectTransform().AnchoredPosition().x, 0.0f);
+  EXPECT_EQ(game_->titleBarText->GetText(), "Timeline");
+}
+
+TEST_F(GameScreenTest, ATargetOutsideTheFiveIsLoggedAndChangesNoTab) {
+  engine::LogCapture log;
+  game_->SwitchTabView(7);
+  EXPECT_TRUE(log.Contains("7 is Exception"));
+  EXPECT_EQ(game_->CurrentSelectedTabUI(), TabUIType::Chat);
+  EXPECT_FALSE(game_->Switching());
+}
+
+TEST_F(GameScreenTest, BackKeyClosesAnOpenPopupAndNothingElse) {
+  auto* popups = vask::UIExtension::PopupMessageUtility::Get();
+  ASSERT_NE(popups, nullptr);
+  auto* popup = popups->CreateMessage(vask::UIExtension::PopupMessageUtility::MessageType::OneButton);
+  ASSERT_NE(popup, nullptr);
+  int closed = 0;
+  popup->SetupElement("Wait", "OK", [popup] { popup->Dispose(); }, [&closed] { ++closed; });
+  game_->OnEscClick();
+  EXPECT_EQ(closed, 1);
+  EXPECT_FALSE(popup->Owner()->ActiveSelf());
+  EXPECT_TRUE(chat_->IsRunningOn());
+  EXPECT_EQ(game_->CurrentSelectedTabUI(), TabUIType::Chat);
+}
+
+TEST_F(GameScreenTest, BackKeyWithTheSettingsOpenClosesThemAndResumesTheChat) {
+  game_->settingUIComponent->Open();
+  EXPECT_FALSE(game_->Focused());
+  EXPECT_FALSE(chat_->IsRunningOn());
+  game_->OnEscClick();
+  EXPECT_FALSE(game_->settingUIComponent->IsOpen());
+  EXPECT_TRUE(game_->Focused());
+  EXPECT_TRUE(chat_->IsRunningOn());
+}
+
+TEST_F(GameScreenTest, BackKeyOnTheChatClosesAShowingBannerWithoutPausing) {
+  auto& banner = vask::util::NotificationUtility::Ins();
+  banner.Append(std::string("A knock at the door"));
+  Frames(2);
+  ASSERT_TRUE(banner.IsRunning());
+  game_->OnEscClick();
+  EXPECT_TRUE(chat_->IsRunningOn());
+  Step(1.0);
+  EXPECT_FALSE(banner.IsRunning());
+}
+
+TEST_F(GameScreenTest, BackKeyOnTheChatWithoutBannerTogglesPlayAndPause) {
+  game_->OnEscClick();
+  EXPECT_FALSE(chat_->IsRunningOn());
+  game_->OnEscClick();
+  EXPECT_TRUE(chat_->IsRunningOn());
+}
+
+TEST_F(GameScreenTest, BackKeyOnTheTimelineClosesItsRoutePopupFirstThenGoesHome) {
+  game_->SwitchTabView(4);
+  Step(0.5);
+  game_->timeLineRoutePopUI->Open();
+  game_->OnEscClick();
+  EXPECT_FALSE(game_->timeLineRoutePopUI->IsOpen());
+  EXPECT_EQ(game_->CurrentSelectedTabUI(), TabUIType::Timeline);
+  game_->OnEscClick();
+  EXPECT_EQ(game_->CurrentSelectedTabUI(), TabUIType::Chat);
+  EXPECT_TRUE(chat_->IsRunningOn());
+}
+
+TEST_F(GameScreenTest, FocusLossSavesAndLeavesTheChatPausedWhenFocusReturns) {
+  DataManager::SetEnableSaveGameData(true);
+  DataManager::SetId(10000300);
+  ASSERT_TRUE(chat_->IsRunningOn());
+  engine::LogCapture log;
+  engine::Runtime::SendApplicationFocus(false);
+  EXPECT_TRUE(log.Contains("OnApplicationFocus enableSaveGameData > True"));
+  EXPECT_TRUE(log.Contains("----- OnApplicationFocus SaveGameData"));
+  EXPECT_FALSE(chat_->IsRunningOn());
+  engine::Runtime::SendApplicationFocus(true);
+  Frames(2);
+  EXPECT_FALSE(chat_->IsRunningOn());
+
+  // What was saved is what a fresh start reads.
+  engine::SaveFile::CloseAll();
+  DataManager::ResetForTests();
+  DataManager::InitDefualtES3Setting();
+  DataManager::LoadGameDataFromAutoSavedGameData();
+  EXPECT_EQ(DataManager::Id(), 10000300);
+}
+
+TEST_F(GameScreenTest, FocusLossWithSavingDisabledNeitherSavesNorPauses) {
+  DataManager::SetEnableSaveGameData(false);
+  engine::LogCapture log;
+  engine::Runtime::SendApplicationFocus(false);
+  EXPECT_TRUE(log.Contains("OnApplicationFocus enableSaveGameData > False"));
+  EXPECT_FALSE(log.Contains("----- OnApplicationFocus SaveGameData"));
+  EXPECT_TRUE(chat_->IsRunningOn());
+}
+
+TEST_F(GameScreenTest, QuitSavesWithoutPausing) {
+  DataManager::SetId(10000500);
+  engine::LogCapture log;
+  engine::Runtime::SendApplicationQuit();
+  EXPECT_TRUE(log.Contains("----- OnApplicationQuit gameObject.activeSelf > True"));
+  EXPECT_TRUE(chat_->IsRunningOn());
+  engine::SaveFile::CloseAll();
+  DataManager::ResetForTests();
+  DataManager::InitDefualtES3Setting();
+  DataManager::LoadGameDataFromAutoSavedGameData();
+  EXPECT_EQ(DataManager::Id(), 10000500);
+}
+
+TEST_F(GameScreenTest, PlayPauseButtonsFollowTheChatAndShowOnlyOnTheChatTab) {
+  Frames(1);
+  EXPECT_TRUE(game_->m_PauseBtn->Owner()->ActiveSelf());
+  EXPECT_FALSE(game_->m_PlayBtn->Owner()->ActiveSelf());
+  game_->m_PauseBtn->OnProcessOnClick();
+  Frames(1);
+  EXPECT_FALSE(chat_->IsRunningOn());
+  EXPECT_TRUE(game_->m_PlayBtn->Owner()->ActiveSelf());
+  game_->SwitchTabView(3);
+  Frames(1);
+  EXPECT_FALSE(game_->m_PlayPauseBtnRoot->ActiveSelf());
+  // Off the chat tab the buttons do nothing.
+  game_->OnPlayBtnClick();
+  EXPECT_FALSE(chat_->IsRunningOn());
+  game_->SetPlayPauseBtnEnable(false);
+  EXPECT_FALSE(game_->m_PlayBtn->Interactable());
+  EXPECT_FALSE(game_->m_PauseBtn->Interactable());
+}
+
+TEST_F(GameScreenTest, OpeningEachTabAndPanelNeverFails) {
+  engine::LogCapture log;
+  for (int type : {0, 1, 3, 4, 2}) {
+    game_->SwitchTabView(type);
+    Step(0.5);
+    EXPECT_EQ(static_cast<int>(game_->CurrentSelectedTabUI()), type);
+  }
+  game_->storeUIComponent->Open();
+  Frames(2);
+  game_->OnEscClick();
+  game_->settingUIComponent->Open();
+  Frames(2);
+  game_->OnEscClick();
+  EXPECT_TRUE(game_->Focused());
+  EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "Exception"));
+}
+
+struct SafeCase {
+  vask::ui::SafeAreaComponent::Insets insets;
+  float bottomPadding;
+  engine::Vector2 min, max;
+};
+
+TEST(SafeAreaLayoutTest, AnchorsKeepTheAreaInsideTheSafeAreaAndAboveTheBanner) {
+  const SafeCase cases[] = {
+      {{0, 0, 0, 0}, 0, {0, 0}, {1, 1}},
+      {{0, 0, 0, 0}, 192, {0, 0}, {1, 0.9f}},
+      {{0, 96, 0, 48}, 0, {0, 0.05f}, {1, 0.975f}},
+      {{54, 96, 108, 48}, 96, {0.05f, 0.05f}, {0.9f, 0.925f}},
+  };
+  engine::SceneTestScope scene;
+  engine::GameObject* object = engine::GameObject::Create("Area");
+  for (const SafeCase& c : cases) {
+    vask::ui::SafeAreaComponent::Layout(object->Transform(), c.insets, {1080, 1920}, c.bottomPadding);
+    EXPECT_NEAR(object->Transform().AnchorMin().x, c.min.x, 1e-5);
+    EXPECT_NEAR(object->Transform().AnchorMin().y, c.min.y, 1e-5);
+    EXPECT_NEAR(object->Transform().AnchorMax().x, c.max.x, 1e-5);
+    EXPECT_NEAR(object->Transform().AnchorMax().y, c.max.y, 1e-5);
+  }
+}
+
+}  // namespace
+}  // namespace shell_test

@@ -1,0 +1,277 @@
+// Popup messages (layouts, pools, Close), the notification banner (queue, slide, wait, kinds) and the
+// screen transition's presets.
+#include <string>
+#include <vector>
+
+#include "ShellFixture.h"
+#include "data/DataBaseManager.h"
+#include "engine/scene/RectTransform.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "shell/Button.h"
+#include "shell/PopupMessage.h"
+#include "shell/PopupMessageUtility.h"
+#include "shell/TransitionComponent.h"
+
+namespace shell_test {
+namespace {
+
+using vask::UIExtension::PopupMessage;
+using vask::UIExtension::PopupMessageUtility;
+using Kind = PopupMessageUtility::MessageType;
+
+class PopupTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    ASSERT_NE(BuildGameRoot(), nullptr);
+    popups_ = PopupMessageUtility::Get();
+    ASSERT_NE(popups_, nullptr);
+  }
+  PopupMessageUtility* popups_ = nullptr;
+};
+
+TEST_F(PopupTest, TwoButtonsTakeTheSizeOfTheTallerWrappedLabel) {
+  PopupMessage* popup = popups_->CreateMessage(Kind::TwoButton);
+  ASSERT_NE(popup, nullptr);
+  popup->SetupElement("Not enough tickets.", "Open the store and watch an advert", [] {}, "Later", [] {}, nullptr);
+  auto* first = popup->buttons[0];
+  auto* second = popup->buttons[1];
+  const float oneLine = second->text->PreferredHeight(popup->buttonTextMaxWidth);
+  const float wrapped = first->text->PreferredHeight(popup->buttonTextMaxWidth);
+  ASSERT_GT(wrapped, oneLine * 1.5f);  // the first label takes two lines or more
+  EXPECT_FLOAT_EQ(first->Transform().Size().y, wrapped + popup->buttonPadding.y);
+  EXPECT_FLOAT_EQ(second->Transform().Size().x, first->Transform().Size().x);
+  EXPECT_FLOAT_EQ(second->Transform().Size().y, first->Transform().Size().y);
+  const float text = popup->mainText->Transform().Size().y;
+  EXPECT_FLOAT_EQ(popup->BackgroundHeight(),
+                  std::max(popup->defaultMessageHeight,
+                           text + first->Transform().Size().y + popup->contentSpacing + popup->contentPadding));
+}
+
+TEST_F(PopupTest, OneButtonGrowsItsBackgroundToFitALongTextAndNeverShrinksBelowTheDefault) {
+  PopupMessage* popup = popups_->CreateMessage(Kind::OneButton);
+  ASSERT_NE(popup, nullptr);
+  const float width = popup->backgroundImageRect->Transform().Size().x;
+  std::string longText;
+  for (int i = 0; i < 12; ++i) longText += "The signal came back stronger every night, and nobody else heard it. ";
+  popup->SetupElement(longText, "OK", [] {}, nullptr);
+  const float text = popup->mainText->Transform().Size().y;
+  const float button = popup->buttons[0]->Transform().Size().y;
+  EXPECT_FLOAT_EQ(popup->mainText->Transform().Size().x, popup->mainTextMaxWidth);
+  EXPECT_GT(text, 300.0f);
+  EXPECT_FLOAT_EQ(popup->BackgroundHeight(), text + button + popup->contentSpacing + popup->contentPadding);
+  EXPECT_FLOAT_EQ(popup->backgroundImageRect->Transform().Size().x, width);  // keeps its width
+  popup->Dispose();
+
+  PopupMessage* waiting = popups_->CreateMessage(Kind::NoButton);
+  ASSERT_NE(waiting, nullptr);
+  waiting->SetupElement("", nullptr);
+  EXPECT_FLOAT_EQ(waiting->BackgroundHeight(), waiting->defaultMessageHeight);
+}
+
+TEST_F(PopupTest, CloseWithoutPopupIsFalseAndLogged) {
+  engine::LogCapture log;
+  EXPECT_FALSE(popups_->Close());
+  EXPECT_TRUE(log.Contains("There is none Popup !!"));
+}
+
+TEST_F(PopupTest, APopupClosedByItsOwnButtonRunsItsCloseActionOnceAndTheBackKeyFindsNone) {
+  PopupMessage* popup = popups_->CreateMessage(Kind::OneButton);
+  ASSERT_NE(popup, nullptr);
+  int closed = 0;
+  int pressed = 0;
+  popup->SetupElement("Saved.", "OK", [popup, &pressed] {
+    ++pressed;
+    popup->Dispose();
+    popup->Dispose();  // a second dispose from the same callback does nothing more
+  }, [&closed] { ++closed; });
+  popup->buttons[0]->OnProcessOnClick();
+  EXPECT_EQ(pressed, 1);
+  EXPECT_EQ(closed, 1);
+  EXPECT_FALSE(popup->Owner()->ActiveSelf());
+  engine::LogCapture log;
+  EXPECT_FALSE(popups_->Close());
+  EXPECT_TRUE(log.Contains("There is none Popup !!"));
+  EXPECT_EQ(closed, 1);
+  Frames(2);  // the pool keeps the object after the frame ends
+  EXPECT_FALSE(popup->IsDestroyed());
+}
+
+TEST_F(PopupTest, BackKeyCloseDisposesTheCurrentPopupAndItsObjectIsReused) {
+  PopupMessage* popup = popups_->CreateMessage(Kind::Notice);
+  ASSERT_NE(popup, nullptr);
+  int closed = 0;
+  popup->SetupElement("Notice", "", [popup] { popup->Dispose(); }, [&closed] { ++closed; });
+  engine::LogCapture log;
+  EXPECT_TRUE(popups_->Close());
+  EXPECT_TRUE(log.Contains("There is Popup and Close!!"));
+  EXPECT_EQ(closed, 1);
+  EXPECT_EQ(popups_->CreateMessage(Kind::Notice), popup);
+  EXPECT_TRUE(popup->Owner()->ActiveSelf());
+  EXPECT_EQ(popup->Owner()->Parent(), engine::Scene::FindWithTag("PopUpRoot", true));
+}
+
+TEST_F(PopupTest, AKindOutsideTheFourGivesNoPopup) {
+  engine::LogCapture log;
+  EXPECT_EQ(popups_->CreateMessage(static_cast<Kind>(9)), nullptr);
+  EXPECT_TRUE(log.Contains("9 is Exception"));
+}
+
+class BannerTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    ASSERT_NE(BuildGameRoot(), nullptr);
+    const char* names[] = {"Yun", "Mina", "Hale"};
+    for (int i = 0; i < 3; ++i) {
+      ::Character character;
+      character.num = i;
+      character.notiTextID = 1000 + i;
+      character.profileImageCode = 100 + i;
+      Table::Character().Add(std::move(character));
+      AddText(1000 + i, names[i]);
+      ::SourceList source;
+      source.Num = 100 + i;
+      source.Image = "Thumbnail/none";
+      Table::SourceList().Add(std::move(source));
+    }
+    AddText(65, "Achievement unlocked");
+    engine::GameObject::Create("Database")->AddComponent<DataBaseManager>();
+    banner_ = &vask::util::NotificationUtility::Ins();
+    banner_->Initialize();
+  }
+
+  // Steps until the banner is idle, recording each text it showed.
+  std::vector<std::string> Drain(double limit) {
+    std::vector<std::string> shown;
+    bool wasRunning = false;
+    for (double t = 0; t < limit; t += kFrame) {
+      Frames(1);
+      if (banner_->IsRunning() && !wasRunning) {
+        shown.push_back(banner_->text2->Owner()->ActiveSelf() ? banner_->text2->GetText() : banner_->text->GetText());
+      }
+      wasRunning = banner_->IsRunning();
+    }
+    return shown;
+  }
+
+  vask::util::NotificationUtility* banner_ = nullptr;
+};
+
+TEST_F(BannerTest, ThreeStatChangesShowAsThreeBannersEachAfterThePreviousLeft) {
+  banner_->Append(0, 1);
+  banner_->Append(1, -2);
+  banner_->Append(2, 3);
+  const double each = 0.85 + banner_->delayToDisappear + 0.85;
+  const std::vector<std::string> shown = Drain(3 * each + 1.0);
+  EXPECT_EQ(shown, (std::vector<std::string>{"Yun  <color=green>1</color>", "Mina  <color=red>-2</color>",
+                                             "Hale  <color=green>3</color>"}));
+  EXPECT_TRUE(banner_->MessageQueue().empty());
+  EXPECT_FALSE(banner_->IsRunning());
+}
+
+TEST_F(BannerTest, TheBannerSlidesInWaitsAndSlidesBackAboveTheScreen) {
+  const float height = banner_->Owner()->Transform().Size().y;
+  EXPECT_FLOAT_EQ(banner_->Owner()->Transform().AnchoredPosition().y, -height);
+  banner_->Append(vask::util::NotificationUtility::MessageType::AchievementUnlocked);
+  Frames(1);
+  EXPECT_TRUE(banner_->IsRunning());
+  EXPECT_EQ(banner_->text->GetText(), "Achievement unlocked");
+  EXPECT_FLOAT_EQ(banner_->m_BackGround->Color().a, 0.8f);
+  Step(0.9);
+  EXPECT_FLOAT_EQ(banner_->Owner()->Transform().AnchoredPosition().y, 0.0f);
+  EXPECT_TRUE(banner_->IsShowing());
+  Step(banner_->delayToDisappear - 0.2);
+  EXPECT_FLOAT_EQ(banner_->Owner()->Transform().AnchoredPosition().y, 0.0f);
+  engine::LogCapture log;
+  Step(0.2 + 0.9);
+  EXPECT_FALSE(banner_->IsRunning());
+  EXPECT_TRUE(log.Contains("Noti Complete"));
+  EXPECT_FLOAT_EQ(banner_->Owner()->Transform().AnchoredPosition().y, -height);
+  EXPECT_FLOAT_EQ(banner_->m_BackGround->Color().a, 0.0f);
+  EXPECT_EQ(banner_->text->GetText(), "");
+}
+
+TEST_F(BannerTest, AScriptMessageShowsAloneInTheSecondTextAndCloseSkipsTheWait) {
+  banner_->Append(std::string("Unknown number: are you awake?"));
+  Step(0.9);
+  ASSERT_TRUE(banner_->IsShowing());
+  EXPECT_TRUE(banner_->text2->Owner()->ActiveSelf());
+  EXPECT_FALSE(banner_->text->Owner()->ActiveSelf());
+  EXPECT_FALSE(banner_->thumbnail->Owner()->ActiveSelf());
+  EXPECT_EQ(banner_->text2->GetText(), "Unknown number: are you awake?");
+  banner_->Close();
+  EXPECT_FALSE(banner_->IsShowing());
+  Step(0.9);
+  EXPECT_FALSE(banner_->IsRunning());
+}
+
+TEST(BannerStandInTest, WithoutABannerInTheSceneMessagesWaitForTheOneThatComes) {
+  engine::SceneTestScope scene;
+  vask::util::NotificationUtility::ResetForTests();
+  engine::LogCapture log;
+  vask::util::NotificationUtility::Ins().Append(3, 4);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "no scene object carries the NotificationUtility component"));
+  auto* real = engine::GameObject::Create("Banner")->AddComponent<vask::util::NotificationUtility>();
+  EXPECT_EQ(&vask::util::NotificationUtility::Ins(), real);
+  ASSERT_EQ(real->MessageQueue().size(), 1u);
+  EXPECT_EQ(real->MessageQueue().front().Amount, 4);
+  vask::util::NotificationUtility::ResetForTests();
+}
+
+class TransitionTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    transition_ = engine::GameObject::Create("Fade")->AddComponent<vask::util::TransitionComponent>();
+  }
+  static engine::ScreenFadePreset Plain(engine::Color color, float duration) {
+    engine::ScreenFadePreset preset;
+    preset.color = color;
+    preset.duration = duration;
+    return preset;
+  }
+  vask::util::TransitionComponent* transition_ = nullptr;
+};
+
+TEST_F(TransitionTest, APresetOutsideTheListUsesPresetZero) {
+  engine::ScreenFade::Get().SetPresets({Plain({0, 0, 1, 1}, 0.3f), Plain({1, 0, 0, 1}, 0.6f), Plain({0, 1, 0, 1}, 0.9f)});
+  for (int id : {7, 3, -5}) {
+    transition_->SetTransitionShader(1, true);
+    transition_->FadeOut(id, 1.0f, nullptr);
+    EXPECT_EQ(engine::ScreenFade::Get().Look().color, (engine::Color{0, 0, 1, 1})) << id;
+  }
+}
+
+TEST_F(TransitionTest, AFadeInAfterARedFadeOutStaysRed) {
+  engine::ScreenFade::Get().SetPresets({Plain({0, 0, 0, 1}, 0.3f), Plain({1, 0, 0, 1}, 0.3f), Plain({1, 1, 1, 1}, 0.3f)});
+  bool out = false;
+  transition_->FadeOut(1, 0.5f, [&out] { out = true; });
+  Step(0.6);
+  ASSERT_TRUE(out);
+  transition_->FadeIn(2, 0.5f, nullptr);
+  EXPECT_EQ(engine::ScreenFade::Get().Look().color, (engine::Color{1, 0, 0, 1}));
+  Step(0.25);
+  EXPECT_GT(engine::ScreenFade::Get().Progress(), 0.0f);
+  EXPECT_EQ(engine::ScreenFade::Get().Look().color, (engine::Color{1, 0, 0, 1}));
+}
+
+TEST_F(TransitionTest, TheDurationIsTheTimeAskedForAndTheActionRunsOnceAtItsEnd) {
+  engine::ScreenFade::Get().SetPresets({Plain({0, 0, 0, 1}, 3.0f)});
+  int done = 0;
+  EXPECT_FLOAT_EQ(transition_->FadeOut(0, 1.0f, [&done] { ++done; }), 1.0f);
+  Step(0.9);
+  EXPECT_EQ(done, 0);
+  Step(0.2);
+  EXPECT_EQ(done, 1);
+  EXPECT_FLOAT_EQ(engine::ScreenFade::Get().Progress(), 1.0f);
+  // -1 keeps the look and changes only the time.
+  EXPECT_FLOAT_EQ(transition_->FadeIn(-1, 0.5f, [&done] { ++done; }), 0.5f);
+  Step(0.6);
+  EXPECT_EQ(done, 2);
+  EXPECT_FLOAT_EQ(engine::ScreenFade::Get().Progress(), 0.0f);
+}
+
+}  // namespace
+}  // namespace shell_test
