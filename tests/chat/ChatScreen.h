@@ -33,6 +33,7 @@ inline ChatScreen BuildChatScreen(float height) {
   engine::GameObject* content = engine::GameObject::Create("Content", s.root);
   content->Transform().SetAnchors({0, 0}, {1, 0});
   content->Transform().SetPivot({0, 0});
+  content->Transform().SetSizeDelta({0, 0});  // exactly the list's width
   s.scroll->SetContent(content);
   s.list = s.root->AddComponent<engine::ListView>();
   s.chat = s.root->AddComponent<vask::ui::ChatUIComponent>();
