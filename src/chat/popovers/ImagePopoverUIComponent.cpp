@@ -1,16 +1,34 @@
 #include "chat/popovers/ImagePopoverUIComponent.h"
 
 #include "chat/ChatUIComponent.h"
+#include "chat/popovers/StorySprite.h"
+#include "engine/base/Log.h"
+#include "engine/ui/ComponentRegistry.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/SpriteAtlas.h"
+#include "text/StringTable.h"
 
 namespace vask::ui {
 
 void ImagePopoverUIComponent::Initialize(ChatUIComponent* sender) {
+  if (contentImage) contentImage->SetPreserveAspect(true);
   _chatUIComponent = sender;
   Owner()->SetActive(false);
 }
 
-void ImagePopoverUIComponent::Activate(int /*index*/, bool snapToBottomOnInactive) {
+void ImagePopoverUIComponent::Activate(int index, bool snapToBottomOnInactive) {
   SnapToBottomOnInactive = snapToBottomOnInactive;
+  const std::string name = Manager::StringTable().ChatLang(index).content;
+  auto sprite = StorySpriteByName(name);
+  if (contentImage) contentImage->SetSprite(sprite);
+  if (!sprite) {
+    engine::LogWarning("image is null : " + name);
+    return;
+  }
+  if (contentImage) {
+    const float width = Transform().Size().x;
+    contentImage->Transform().SetSizeDelta(BoxOfWidth(sprite.get(), width));
+  }
   Owner()->SetActive(true);
 }
 
@@ -18,6 +36,11 @@ void ImagePopoverUIComponent::Inactivate() {
   if (!IsShown()) return;
   if (_chatUIComponent) _chatUIComponent->ResizeScrollRect(SnapToBottomOnInactive);
   Owner()->SetActive(false);
+}
+
+void ImagePopoverUIComponent::DeclareFields(engine::FieldTable<ImagePopoverUIComponent>& t) {
+  t.Inherit<PopoverUIComponent>()
+      .Field("contentImage", &ImagePopoverUIComponent::contentImage);
 }
 
 }  // namespace vask::ui

@@ -4,6 +4,11 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 
+namespace engine {
+template <class T>
+class FieldTable;
+}
+
 namespace vask::ui {
 
 class ChatUIComponent;
@@ -23,6 +28,8 @@ class PopoverUIComponent : public engine::Component {
   virtual void Inactivate() = 0;
 
   bool IsShown() const { return Owner() != nullptr && Owner()->ActiveSelf(); }
+
+  static void DeclareFields(engine::FieldTable<PopoverUIComponent>& table);
 
  protected:
   ChatUIComponent* _chatUIComponent = nullptr;
