@@ -1,0 +1,177 @@
+// The chat list of a long conversation with the real cell templates: CPU per frame while it scrolls, with
+// the cells that come into view filled and measured, and with the frame also drawn by the headless renderer.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "../../tests/chat/ChatScreen.h"
+#include "chat/ChatUIComponent.h"
+#include "core/PrefabManager.h"
+#include "data/Table.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Resources.h"
+#include "engine/scene/Runtime.h"
+#include "engine/scene/Scene.h"
+#include "engine/store/Preferences.h"
+#include "engine/store/SaveFile.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/SpriteAtlas.h"
+#include "engine/ui/UIRenderer.h"
+#include "state/DataManager.h"
+#include "text/StringTable.h"
+
+namespace {
+
+using vask::ui::ChatUIComponent;
+using vask::util::DataManager;
+using NodeType = vask::chat::NodeType;
+
+constexpr int kFirst = 10000100;
+constexpr int kRows = 40;
+constexpr double kFrame = 1.0 / 60.0;
+
+class World {
+ public:
+  World() {
+    engine::SetConsoleLogging(false);
+    std::string pattern = (std::filesystem::temp_directory_path() / "tl-cells-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    folder_ = pattern;
+    engine::SaveFile::CloseAll();
+    engine::SaveSettings::Default().folder = folder_;
+    engine::Preferences::ResetForTests(folder_ + "/preferences.json");
+    DataManager::ResetForTests();
+    Table::ResetForTests();
+    DataManager::InitDefualtES3Setting();
+    engine::Scene::ResetForTests();
+    engine::Resources::SetRoot(TL_BUILD_DIR "/Resources");
+    engine::FontLibrary::ResetForTests();
+    engine::FontLibrary::Get().LoadConfig(TL_BUILD_DIR "/Resources/Fonts/fonts.json");
+    engine::SpriteLibrary::ResetForTests();
+    engine::SpriteLibrary::Get().LoadAllAtlases();
+    DataManager::LoadGameDataFromAutoSavedGameData();
+    Manager::StringTable::SetLanguageSource([] { return vask::data::Languages::ENG; });
+
+    engine::WindowOptions options;
+    options.headless = true;
+    options.width = 1080;
+    options.height = 1920;
+    if (!window_.Open(options)) std::abort();
+
+    const chat_test::ChatScreen screen = chat_test::BuildChatScreen(1590);
+    engine::RectTransform& content = screen.root->Find("Content")->Transform();
+    content.SetSizeDelta({0, content.SizeDelta().y});
+    list_ = screen.list;
+    chat_ = screen.chat;
+    list_->SetSpacing(24);
+    engine::GameObject::Create("Prefabs")->AddComponent<PrefabManager>()->Load();
+    Generate();
+  }
+
+  ~World() {
+    engine::Scene::ResetForTests();
+    window_.Close();
+    Manager::StringTable::SetLanguageSource({});
+    engine::SpriteLibrary::ResetForTests();
+    engine::FontLibrary::ResetForTests();
+    engine::SaveFile::CloseAll();
+    DataManager::ResetForTests();
+    Table::ResetForTests();
+    engine::Preferences::ResetForTests();
+    std::error_code error;
+    std::filesystem::remove_all(folder_, error);
+  }
+
+  // A few dozen rows of the kinds a chapter shows most (two speakers with portraits, the player, system
+  // lines, a picture now and then), repeated through a transcript of `entries` entries with their name cells.
+  void Generate() {
+    for (int i = 0; i < 2; ++i) {
+      ::SourceList picture;
+      picture.Num = i + 1;
+      picture.Image = i == 0 ? "Thumbnail/portrait_mina" : "Thumbnail/portrait_gu";
+      Table::SourceList().Add(std::move(picture));
+      ::Language name;
+      name.num = i + 1;
+      name.eng = i == 0 ? "Mina" : "Gu";
+      Table::Language().Add(std::move(name));
+    }
+    for (int i = 0; i < kRows; ++i) {
+      ChatData row;
+      row.num = kFirst + i * 10;
+      row.position = i % 4 == 3 ? 2 : 1;
+      row.thumbnail = row.position == 1 ? 1 + (i / 2) % 2 : 0;
+      row.nameCode = row.thumbnail;
+      row.type = static_cast<int>(NodeType::NormalDialog);
+      std::string text = "Line " + std::to_string(i) + " of the night: did you hear that too?";
+      if (i % 10 == 5) {
+        row.type = static_cast<int>(NodeType::SystemMessage);
+        row.position = 0;
+        text = "Gu has joined the chat";
+      } else if (i % 13 == 7) {
+        row.type = static_cast<int>(NodeType::Image);
+        text = "img_hallway_flicker";
+      } else if (i % 3 == 0) {
+        text += ";A second line;and a third, longer one that wraps across the bubble's whole width";
+      }
+      ChatLanguage language;
+      language.num = row.num;
+      language.eng = text;
+      Table::ChatLanguage().Add(std::move(language));
+      Table::ChatData().Add(std::move(row));
+    }
+  }
+
+  void Fill(int entries) {
+    chat_->Initialize();
+    int previousSpeaker = -1;
+    for (int i = 0; static_cast<int>(chat_->SaveChatDataList().size()) < entries; ++i) {
+      const int id = kFirst + (i % kRows) * 10;
+      const ChatData* row = Table::ChatData().Find(id);
+      if (row->thumbnail != 0 && row->thumbnail != previousSpeaker && static_cast<int>(chat_->SaveChatDataList().size()) + 1 < entries)
+        chat_->AddSaveChatDataList(vask::data::SavedChatData(id, true));
+      previousSpeaker = row->thumbnail;
+      chat_->AddSaveChatDataList(vask::data::SavedChatData(id, false));
+    }
+    // Measured once through, as the chat does when it lays out without snapping.
+    chat_->ResizeScrollRect(false);
+    chat_->ResizeScrollRect(true);
+  }
+
+  std::string folder_;
+  engine::Window window_;
+  engine::UIRenderer renderer_;
+  engine::ListView* list_ = nullptr;
+  ChatUIComponent* chat_ = nullptr;
+};
+
+void Scroll(benchmark::State& state, bool draw) {
+  World world;
+  world.Fill(static_cast<int>(state.range(0)));
+  const float size = world.list_->ScrollSize();
+  float position = size;
+  for (auto _ : state) {
+    // About a flick's speed: 40 canvas pixels a frame, upwards through the conversation, then again.
+    position -= 40.0f;
+    if (position < 0) position = size;
+    world.list_->SetScrollPosition(position);
+    engine::Runtime::Step(kFrame);
+    if (draw) world.renderer_.DrawFrame(world.window_);
+  }
+  state.counters["entries"] = static_cast<double>(world.chat_->SaveChatDataList().size());
+  state.counters["cells"] = static_cast<double>(world.list_->ActiveCellCount() + world.list_->RecycledCellCount());
+}
+
+void BM_ScrollChatCells(benchmark::State& state) { Scroll(state, false); }
+void BM_ScrollChatCellsAndDraw(benchmark::State& state) { Scroll(state, true); }
+
+BENCHMARK(BM_ScrollChatCells)->Arg(10000)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_ScrollChatCellsAndDraw)->Arg(10000)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
