@@ -36,9 +36,12 @@ int Font::Advance(char32_t cp) {
 
 int Font::Measure(std::string_view utf8) {
   if (utf8.empty()) return 0;
+  if (auto it = measured_.find(utf8); it != measured_.end()) return it->second;
   scratch_.assign(utf8);
   int w = 0, h = 0;
   if (TTF_SizeUTF8(ttf_, scratch_.c_str(), &w, &h) != 0) return 0;
+  if (measured_.size() >= kMeasuredLimit) measured_.clear();
+  measured_.emplace(scratch_, w);
   return w;
 }
 

@@ -33,7 +33,9 @@ class Font {
 
   // Advance of one code point (for break decisions; lines are measured whole with Measure).
   int Advance(char32_t cp);
-  // Width of shaped UTF-8 text, exactly the width of its rendered surface.
+  // Width of shaped UTF-8 text, exactly the width of its rendered surface. Widths are remembered per text
+  // (a bounded number of them), so texts laid out again, as list cells refilled on every reload are, cost no
+  // new shaping.
   int Measure(std::string_view utf8);
 
  private:
@@ -43,6 +45,12 @@ class Font {
   bool bold_, italic_;
   int ascent_ = 0, height_ = 0;
   std::unordered_map<char32_t, int> advances_;
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  static constexpr size_t kMeasuredLimit = 8192;
+  std::unordered_map<std::string, int, TextHash, std::equal_to<>> measured_;
   std::string scratch_;
 };
 
