@@ -28,7 +28,7 @@ class Autoplay : public engine::Component {
     // Stop when play reaches this chapter (0: no such stop).
     int untilChapter = 0;
     // Frames to go on after the end was seen, so the last screen is drawn and saved.
-    int settleFrames = 90;
+    int settleFrames = 300;
     FILE* out = stdout;
   };
 
