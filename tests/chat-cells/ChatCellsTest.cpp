@@ -1,8 +1,11 @@
 // The chat cells with their templates: which entries get a name cell and what it shows, what each cell
 // measures, the choice cell's options, costs and pulse, and the list layouts built on the measured heights.
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 
 #include "CellsFixture.h"
+#include "chat/cells/AnimationCell.h"
 #include "chat/cells/ImageCell.h"
 #include "chat/cells/NormalDialogCell.h"
 #include "chat/cells/SelectCell.h"
@@ -382,4 +385,85 @@ TEST_F(ChatCellsTest, SnapToTopPutsTheMessageAtTheTopAndTheNextOnesBelowIt) {
   EXPECT_NEAR(CellRect(count - 2).y, CellRect(count - 3).y + 100.0f, 1.0f);
   EXPECT_GT(CellRect(count - 1).y, CellRect(count - 2).y);
   EXPECT_GT(list_->PaddingBottom(), ChatUIComponent::_defaultScrollerBottomPadding);
+}
+
+TEST_F(ChatCellsTest, ALayoutWithoutSnappingMeasuresEveryEntryAndKeepsThePosition) {
+  // A restored transcript whose heights are stale (another font, another language): thirty entries of 999,
+  // most of them far out of view.
+  chat_->Initialize();
+  for (int i = 0; i < 30; ++i) {
+    Add(Spoken(kFirst + 10 * i, NodeType::NormalDialog, 1, 0, 0), i % 3 == 0 ? "one;two;three" : "one line");
+    vask::data::SavedChatData entry(kFirst + 10 * i, false);
+    entry.height = 999.0f;
+    chat_->AddSaveChatDataList(entry);
+  }
+  list_->ReloadData(0.0f);
+  list_->SetScrollPosition(400.0f);
+  ASSERT_FLOAT_EQ(chat_->SaveChatDataList().back().height, 999.0f);
+  chat_->ResizeScrollRect(false);
+  for (const auto& entry : chat_->SaveChatDataList()) {
+    EXPECT_GT(entry.height, 60.0f) << entry.id;
+    EXPECT_LT(entry.height, 999.0f) << entry.id;
+  }
+  EXPECT_GT(chat_->SaveChatDataList()[0].height, chat_->SaveChatDataList()[1].height);
+  EXPECT_FLOAT_EQ(list_->ScrollPosition(), 400.0f);
+}
+
+TEST_F(ChatCellsTest, AnAnimationCellPlaysTheClipOfItsRowOnceItIsLoaded) {
+  Add(Spoken(kFirst, NodeType::Animation, 0, 0, 0), "anim_tape_reel");
+  engine::GameObject* object = prefabs_->GetChatCellView(chat_, 1, 0)->Instantiate(root_);
+  auto* cell = object->GetComponent<cells::AnimationCell>();
+  ASSERT_NE(cell, nullptr);
+  float height = -1;
+  cell->SetData(0, height);
+  // Without a row (id 0) nothing is asked for.
+  cell->PlayAnimation("");
+  Frames(5);
+  EXPECT_FALSE(cell->animator->IsPlaying());
+
+  cell->SetData(kFirst, height);
+  cell->PlayAnimation("");
+  for (int i = 0; i < 100 && !cell->animator->IsPlaying(); ++i) {
+    engine::Resources::WaitForWorker();
+    Frames(1);
+  }
+  ASSERT_TRUE(cell->animator->IsPlaying());
+  ASSERT_NE(cell->animator->CurrentClip(), nullptr);
+  EXPECT_NE(cell->animator->CurrentClip()->name.find("anim_tape_reel"), std::string::npos);
+}
+
+TEST(PrefabManagerTest, TemplatesAreKeptUnderTheirRootNamesAndBadFilesAreLoggedAndLeftOut) {
+  engine::SceneTestScope scene;
+  const std::filesystem::path root = std::filesystem::path(TL_BUILD_DIR) / "test-tmp" / "prefabs";
+  std::filesystem::remove_all(root);
+  const std::filesystem::path folder = root / "Prefabs" / "ChatCellPrefabs";
+  std::filesystem::create_directories(folder);
+  const auto write = [&](const char* file, const char* text) {
+    FILE* f = std::fopen((folder / file).string().c_str(), "wb");
+    std::fputs(text, f);
+    std::fclose(f);
+  };
+  write("a.json", R"({"name": "ChatCell_Blank", "components": [{"type": "ChatCellView"}]})");
+  write("b.json", R"({"name": "ChatCell_Space", "components": [{"type": "SpaceCell"}]})");
+  write("broken.json", R"({"name": )");
+  write("nameless.json", R"({"components": []})");
+  write("twin.json", R"({"name": "ChatCell_Space"})");
+  write("notes.txt", "not a template");
+  engine::Resources::SetRoot(root.string());
+
+  auto* prefabs = engine::GameObject::Create("Prefabs")->AddComponent<PrefabManager>();
+  engine::LogCapture log;
+  prefabs->Load();
+  EXPECT_EQ(prefabs->m_ChatCellViewDic.size(), 2u);
+  EXPECT_TRUE(log.Contains("Prefabs/ChatCellPrefabs/nameless.json has no root object name"));
+  EXPECT_TRUE(log.Contains("Prefabs/ChatCellPrefabs/twin.json repeats the template name ChatCell_Space"));
+  EXPECT_TRUE(log.Contains("broken.json"));
+  // Value + position names the template; values outside the enumeration or not loaded give none.
+  EXPECT_NE(prefabs->GetChatCellView(nullptr, 33, 0), nullptr);
+  EXPECT_NE(prefabs->GetChatCellView(nullptr, 0, 0), nullptr);
+  EXPECT_EQ(prefabs->GetChatCellView(nullptr, 16, 1), nullptr);
+  EXPECT_EQ(prefabs->GetChatCellView(nullptr, 33, 1), nullptr);
+  EXPECT_TRUE(log.Contains("the chat-cell template ChatCell_NormalDialog_Left is not loaded"));
+  std::filesystem::remove_all(root);
+  engine::Resources::ResetForTests();
 }
