@@ -5,12 +5,11 @@
 
 #include <sys/resource.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 
+#include "AllocationCounter.h"
 #include "engine/base/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ObjectPool.h"
@@ -24,20 +23,6 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/UIRenderer.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-  ++g_allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -125,11 +110,11 @@ void ScrollFrames(benchmark::State& state, Draw&& draw) {
   long allocations = 0;
   for (auto _ : state) {
     if (std::abs(scene.list->ScrollPosition() - middle) > 3000) step = -step;
-    const long before = g_allocations;
+    const long before = bench::AllocationCount();
     scene.scroll->MoveContent({0, -step});
     engine::Runtime::Step(1.0 / 60.0);
     draw();
-    allocations += g_allocations - before;
+    allocations += bench::AllocationCount() - before;
   }
   state.counters["allocs_per_frame"] =
       benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
@@ -176,9 +161,9 @@ void BM_ListIdleFrame(benchmark::State& state) {
   engine::EventSystem::Get().InstallFrameHook(false);
   long allocations = 0;
   for (auto _ : state) {
-    const long before = g_allocations;
+    const long before = bench::AllocationCount();
     engine::Runtime::Step(1.0 / 60.0);
-    allocations += g_allocations - before;
+    allocations += bench::AllocationCount() - before;
   }
   state.counters["allocs_per_frame"] =
       benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
