@@ -95,7 +95,7 @@ TEST_F(PopoverTest, AMonologueWithoutThumbnailIsMiddleLeftWithoutPortrait) {
     engine::TextAnchor alignment;
   };
   const Case cases[] = {{0, false, {0, 0}, engine::TextAnchor::MiddleLeft},
-                        {7, true, {0, -140}, engine::TextAnchor::UpperCenter}};
+                        {7, true, {0, 140}, engine::TextAnchor::UpperCenter}};
   int id = 10000100;
   for (const Case& c : cases) {
     ChatData row = Row(id, NodeType::Monolog, {}, 0.0f);

@@ -15,8 +15,9 @@ namespace vask::ui {
 
 class MonologPopoverUIComponent : public PopoverUIComponent {
  public:
-  // The text's anchor and alignment with a portrait, and without one.
-  static constexpr engine::Vector2 TextPositionWithThumbnail{0, -140};
+  // The text's anchored position with a portrait (140 below its anchor, clear of the portrait: the canvas's
+  // y grows downward) and without one.
+  static constexpr engine::Vector2 TextPositionWithThumbnail{0, 140};
   static constexpr engine::Vector2 TextPositionWithoutThumbnail{0, 0};
 
   bool animateOnActive = true;
