@@ -10,6 +10,11 @@
 
 #include "../../tests/chat/ChatScreen.h"
 #include "chat/ChatUIComponent.h"
+#include "chat/cells/ChatCellView.h"
+#include "core/PrefabManager.h"
+#include "engine/scene/Resources.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/SpriteAtlas.h"
 #include "data/Table.h"
 #include "engine/base/Log.h"
 #include "engine/scene/GameObject.h"
@@ -56,6 +61,24 @@ class World {
     DataManager::LoadGameDataFromAutoSavedGameData();
     Manager::StringTable::SetLanguageSource([] { return vask::data::Languages::ENG; });
     ChatUIComponent::SetResetChatDataPoc([](int) {});
+    // The real cell templates, fonts and pictures: every row is measured as in the game.
+    engine::Resources::SetRoot(std::string(TL_BUILD_DIR) + "/Resources");
+    engine::FontLibrary::ResetForTests();
+    engine::FontLibrary::Get().LoadConfig(std::string(TL_BUILD_DIR) + "/Resources/Fonts/fonts.json");
+    engine::SpriteLibrary::ResetForTests();
+    engine::SpriteLibrary::Get().LoadAllAtlases();
+    vask::UIExtension::ChatUIComponentExtension::RegisterChatCellComponents();
+    engine::GameObject::Create("Prefabs")->AddComponent<PrefabManager>()->Load();
+    for (int i = 1; i <= 2; ++i) {
+      ::SourceList picture;
+      picture.Num = i;
+      picture.Image = i == 1 ? "Thumbnail/portrait_mina" : "Thumbnail/portrait_jae";
+      Table::SourceList().Add(std::move(picture));
+      ::Language name;
+      name.num = i;
+      name.eng = i == 1 ? "Mina" : "Jaeho";
+      Table::Language().Add(std::move(name));
+    }
 
     const chat_test::ChatScreen screen = chat_test::BuildChatScreen(1590);
     list_ = screen.list;
