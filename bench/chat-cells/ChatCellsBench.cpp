@@ -132,7 +132,8 @@ class World {
     for (int i = 0; static_cast<int>(chat_->SaveChatDataList().size()) < entries; ++i) {
       const int id = kFirst + (i % kRows) * 10;
       const ChatData* row = Table::ChatData().Find(id);
-      if (row->thumbnail != 0 && row->thumbnail != previousSpeaker && static_cast<int>(chat_->SaveChatDataList().size()) + 1 < entries)
+      const int count = static_cast<int>(chat_->SaveChatDataList().size());
+      if (row->thumbnail != 0 && row->thumbnail != previousSpeaker && count + 1 < entries)
         chat_->AddSaveChatDataList(vask::data::SavedChatData(id, true));
       previousSpeaker = row->thumbnail;
       chat_->AddSaveChatDataList(vask::data::SavedChatData(id, false));

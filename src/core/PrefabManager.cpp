@@ -24,7 +24,8 @@ void PrefabManager::Load() {
   std::error_code error;
   std::vector<std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(directory, error))
-    if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path().filename().string());
+    if (entry.is_regular_file() && entry.path().extension() == ".json")
+      files.push_back(entry.path().filename().string());
   if (error) {
     engine::LogError(engine::Format("PrefabManager: {0} cannot be read ({1})", folder, error.message()));
     return;

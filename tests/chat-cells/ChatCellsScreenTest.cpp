@@ -184,8 +184,8 @@ TEST_F(ChatPicture, AChatOfEveryCellKind) {
   ASSERT_NE(s, nullptr);
   // The first left bubble (#F4F6FB) below Mina's name cell, in canvas pixels = window pixels here.
   const engine::Rect bubble = CellAt<cells::NormalDialogCell>(2)->imageTransform->Transform().CanvasRect();
-  const uint32_t px = static_cast<uint32_t*>(s->pixels)[static_cast<int>(bubble.y + bubble.height / 2) * (s->pitch / 4) +
-                                                        static_cast<int>(bubble.x + 20)];
+  const int x = static_cast<int>(bubble.x + 20), y = static_cast<int>(bubble.y + bubble.height / 2);
+  const uint32_t px = static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x];
   EXPECT_NEAR(static_cast<int>((px >> 16) & 0xFF), 0xF4, 6);
   EXPECT_NEAR(static_cast<int>(px & 0xFF), 0xFB, 6);
   SDL_FreeSurface(s);

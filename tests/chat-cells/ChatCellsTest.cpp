@@ -210,7 +210,8 @@ TEST_F(ChatCellsTest, PicturePathsFollowTheRowKind) {
   }
   // The artifact is landscape: the width is its maximum; the missing picture is a 100 × 100 box, and the
   // list went on to the next row.
-  EXPECT_FLOAT_EQ(CellAt<cells::ImageCell>(0)->button->Transform().Size().x, CellAt<cells::ImageCell>(0)->imageMaxWidth);
+  auto* artifact = CellAt<cells::ImageCell>(0);
+  EXPECT_FLOAT_EQ(artifact->button->Transform().Size().x, artifact->imageMaxWidth);
   EXPECT_FLOAT_EQ(CellAt<cells::ImageCell>(2)->button->Transform().Size().y, 100.0f);
   EXPECT_NE(CellAt<cells::NormalDialogCell>(3), nullptr);
 }
@@ -370,7 +371,8 @@ TEST_F(ChatCellsTest, LayoutsNeverTakeTheBottomPaddingBelowAHundred) {
 
 TEST_F(ChatCellsTest, SnapToTopPutsTheMessageAtTheTopAndTheNextOnesBelowIt) {
   std::vector<std::pair<ChatData, std::string>> rows;
-  for (int i = 0; i < 10; ++i) rows.emplace_back(Spoken(kFirst + 10 * i, NodeType::NormalDialog, 1, 1 + i % 2, 1 + i % 2), "line");
+  for (int i = 0; i < 10; ++i)
+    rows.emplace_back(Spoken(kFirst + 10 * i, NodeType::NormalDialog, 1, 1 + i % 2, 1 + i % 2), "line");
   ChatData paged = Spoken(kFirst + 100, NodeType::NormalDialog, 1, 1, 1);
   paged.command1 = static_cast<int>(Command::SnapToTop);
   rows.emplace_back(paged, "a new page");

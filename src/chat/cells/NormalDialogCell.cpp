@@ -26,7 +26,8 @@ void NormalDialogCell::SetData(int index, float& height) {
   const float textWidth = std::min(text->PreferredWidth(), maxWidth);
   const float textHeight = text->PreferredHeight(maxWidth);
   label.SetSize(engine::Vector2{textWidth, textHeight});
-  if (fitBackground) fitBackground->Transform().SetSize(engine::Vector2{textWidth + fitPadding.x, textHeight + fitPadding.y});
+  if (fitBackground)
+    fitBackground->Transform().SetSize(engine::Vector2{textWidth + fitPadding.x, textHeight + fitPadding.y});
 
   engine::RectTransform& bubble = imageTransform->Transform();
   const float bubbleHeight = textHeight + textPadding.y;
