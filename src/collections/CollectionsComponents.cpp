@@ -6,17 +6,9 @@
 #include "collections/CharacterListUIComponent.h"
 #include "collections/HistoryDescriptionUIComponent.h"
 #include "collections/HistoryUIComponent.h"
-#include "engine/ui/ComponentRegistry.h"
+#include "shell/RegisterOnce.h"
 
 namespace vask::ui {
-namespace {
-template <class T>
-void RegisterOnce(const char* name) {
-  auto& registry = engine::ComponentRegistry::Get();
-  if (!registry.Find(name)) registry.Register<T>(name);
-}
-}  // namespace
-
 void RegisterCollectionsComponents() {
   RegisterOnce<AchievementUIComponent>("AchievementUIComponent");
   RegisterOnce<HistoryUIComponent>("HistoryUIComponent");

@@ -15,7 +15,8 @@ namespace {
 struct LauncherState {
   std::function<void()> onCallBackLoadComplete;
   bool loaded = false;
-  int hook = 0;
+  // Each Init (and each reset) starts a new generation; a load of an older one completes unheard.
+  int generation = 0;
 };
 
 LauncherState& State() {
@@ -26,22 +27,27 @@ LauncherState& State() {
 }  // namespace
 
 void AudioControllerLauncher::Init(std::function<void()> myOnCallBackLoadComplete) {
-  State().onCallBackLoadComplete = std::move(myOnCallBackLoadComplete);
+  LauncherState& started = State();
+  started.onCallBackLoadComplete = std::move(myOnCallBackLoadComplete);
+  const int generation = ++started.generation;
   engine::ResourceLoad<std::string> load = engine::Resources::LoadTextAsync(std::string(AUDIO_CONTROLLER_RES_PATH));
-  load.OnComplete([load] {
+  load.OnComplete([load, generation] {
     LauncherState& state = State();
+    if (state.generation != generation) return;
     engine::AudioSystem& audio = engine::AudioSystem::Get();
     std::optional<engine::AudioConfig> config;
     if (load.Ok()) config = engine::AudioConfig::Parse(load.Value(), load.Name());
-    if (config) {
+    // The configuration lives for the whole process: one already in place stays, with what it plays.
+    const bool configured = !audio.Config().items.empty();
+    if (config && !configured) {
       audio.SetConfig(std::move(*config));
-    } else {
+    } else if (!configured) {
       engine::LogError("AudioControllerLauncher: the audio configuration " + std::string(AUDIO_CONTROLLER_RES_PATH) +
                        " could not be loaded; the game runs without sound");
     }
     if (!audio.IsOpen()) audio.Open();
-    if (state.hook) engine::Runtime::RemoveHook(state.hook);
-    state.hook = engine::AudioSystem::InstallFrameHook();
+    // Releasing ended voices twice in a frame is harmless; a hook id may belong to another world by now.
+    engine::AudioSystem::InstallFrameHook();
     state.loaded = true;
     SoundManager::ApplyVolumes();
     std::function<void()> callback = std::move(state.onCallBackLoadComplete);
@@ -52,6 +58,11 @@ void AudioControllerLauncher::Init(std::function<void()> myOnCallBackLoadComplet
 
 bool AudioControllerLauncher::Loaded() { return State().loaded; }
 
-void AudioControllerLauncher::ResetForTests() { State() = LauncherState{}; }
+void AudioControllerLauncher::ResetForTests() {
+  LauncherState& state = State();
+  state.onCallBackLoadComplete = nullptr;
+  state.loaded = false;
+  ++state.generation;
+}
 
 }  // namespace vask::media

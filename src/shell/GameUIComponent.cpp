@@ -108,6 +108,8 @@ std::string GameUIComponent::TitleOf(TabUIType type) {
 }
 
 void GameUIComponent::BindButtons() {
+  // A screen put together without designer references still finds its chat.
+  if (!chatUIComponent) chatUIComponent = GetComponentInChildren<ChatUIComponent>(true);
   if (buttonsBound_) return;
   buttonsBound_ = true;
   for (int type = 0; type < 5; ++type)

@@ -1,32 +1,13 @@
 #pragma once
 // The settings panel over the game screen. What it has so far: opening and closing over the game screen,
 // which pauses and resumes the chat. The options themselves come with the settings screen's own work.
-#include "engine/scene/Component.h"
-
-namespace engine {
-class GameObject;
-template <class T>
-class FieldTable;
-}  // namespace engine
+#include "shell/OverlayPanelUIComponent.h"
 
 namespace vask::ui {
 
-class GameUIComponent;
-
-class SettingUIComponent : public engine::Component {
+class SettingUIComponent : public OverlayPanelUIComponent {
  public:
-  engine::GameObject* closeButton = nullptr;
-
-  void Initialize(GameUIComponent* gameUI);
-  void Open();
-  // Does nothing while the panel is closed.
-  void Close();
-  bool IsOpen() const;
-
   static void DeclareFields(engine::FieldTable<SettingUIComponent>& table);
-
- private:
-  GameUIComponent* gameUI_ = nullptr;
 };
 
 }  // namespace vask::ui

@@ -10,7 +10,7 @@
 #include "collections/CollectionsComponents.h"
 #include "economy/StoreButton.h"
 #include "economy/StoreUIComponent.h"
-#include "engine/ui/ComponentRegistry.h"
+#include "shell/RegisterOnce.h"
 #include "media/GlobalSoundComponent.h"
 #include "media/MovieManager.h"
 #include "shell/Button.h"
@@ -19,20 +19,13 @@
 #include "shell/NotificationUtility.h"
 #include "shell/PopupMessage.h"
 #include "shell/PopupMessageUtility.h"
+#include "shell/OverlayPanelUIComponent.h"
 #include "shell/SafeAreaComponent.h"
 #include "shell/SettingUIComponent.h"
 #include "shell/TransitionComponent.h"
 #include "timeline/TimelineComponents.h"
 
 namespace vask::ui {
-namespace {
-template <class T>
-void RegisterOnce(const char* name) {
-  auto& registry = engine::ComponentRegistry::Get();
-  if (!registry.Find(name)) registry.Register<T>(name);
-}
-}  // namespace
-
 void RegisterShellComponents() {
   RegisterOnce<GameUIComponent>("GameUIComponent");
   RegisterOnce<UIExtension::Button>("vask.UIExtension.Button");
