@@ -469,3 +469,41 @@ TEST(PrefabManagerTest, TemplatesAreKeptUnderTheirRootNamesAndBadFilesAreLoggedA
   std::filesystem::remove_all(root);
   engine::Resources::ResetForTests();
 }
+
+TEST_F(ChatCellsTest, ABubbleShowsTheStatItsRowInsertsAndCanKeepSpacesFromBreaking) {
+  DataManager::SetCharacterStat(0, 7);
+  DataManager::SetCharacterStat(3, 40);
+  struct Case {
+    const char* what;
+    const char* value1;  // of an Insert in slot 1; null for no Insert
+    const char* shown;
+    bool logged;
+  };
+  const Case cases[] = {
+      {"character 3", "3", "trust: 40", false},
+      {"a value that is no number", "x", "trust: 7", true},
+      {"no Insert", nullptr, "trust: 7", false},
+  };
+  engine::GameObject* object = prefabs_->GetChatCellView(chat_, 16, 1)->Instantiate(list_->Owner());
+  auto* cell = object->GetComponent<cells::NormalDialogCell>();
+  ASSERT_NE(cell, nullptr);
+  int id = kFirst;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChatData row = Spoken(id, NodeType::NormalDialog, 1, 0, 0);
+    if (c.value1) chat_test::SetSlot(row, 1, Command::Insert, Parameter::Character, c.value1);
+    Add(row, "trust: {0}");
+    engine::LogCapture log;
+    float height = 0;
+    cell->SetData(id, height);
+    EXPECT_EQ(cell->text->GetText(), c.shown);
+    EXPECT_EQ(log.Contains(engine::Format("CheckCondition vlaue wrong!!!/ID:{0}", id)), c.logged);
+    id += 10;
+  }
+  // With m_nbsp every space is a no-break space, so lines break only at the box edge.
+  Add(Spoken(id, NodeType::NormalDialog, 1, 0, 0), "a b c");
+  cell->m_nbsp = true;
+  float height = 0;
+  cell->SetData(id, height);
+  EXPECT_EQ(cell->text->GetText(), "a\u00A0b\u00A0c");
+}
