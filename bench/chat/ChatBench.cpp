@@ -11,7 +11,9 @@
 #include "../../tests/chat/ChatScreen.h"
 #include "chat/ChatUIComponent.h"
 #include "chat/cells/ChatCellView.h"
+#include "core/AppMain.h"
 #include "core/PrefabManager.h"
+#include "data/DataBaseManager.h"
 #include "engine/scene/Resources.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/SpriteAtlas.h"
@@ -69,6 +71,13 @@ class World {
     engine::SpriteLibrary::Get().LoadAllAtlases();
     vask::UIExtension::ChatUIComponentExtension::RegisterChatCellComponents();
     engine::GameObject::Create("Prefabs")->AddComponent<PrefabManager>()->Load();
+    // The game always has its entry component and story database, which the cells ask for fonts and
+    // pictures; inactive ones (no boot) stand in, so that those lookups cost what they cost in the game
+    // rather than a scene search.
+    engine::GameObject* app = engine::GameObject::Create("App");
+    app->SetActive(false);
+    app->AddComponent<AppMain>();
+    app->AddComponent<DataBaseManager>();
     for (int i = 1; i <= 2; ++i) {
       ::SourceList picture;
       picture.Num = i;
