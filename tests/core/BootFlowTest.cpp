@@ -190,9 +190,8 @@ TEST_F(CoreTest, MusicVolumeZeroKeepsTheTitleMusicOff) {
     StepSeconds(0.1);
     EXPECT_EQ(app_->titleBgm->IsRequested(), volume > 0.0f);
     ASSERT_TRUE(BootToTitle());
-    if (volume == 0.0f) {
-      EXPECT_NE(engine::AudioSystem::Get().CurrentMusic(), app_->titleBgm->audioId);
-    }
+    // The audio configuration read during the boot does not leave the title silent.
+    EXPECT_EQ(engine::AudioSystem::Get().CurrentMusic() == app_->titleBgm->audioId, volume > 0.0f);
   }
 }
 

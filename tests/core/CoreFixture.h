@@ -114,6 +114,28 @@ class CoreTest : public ::testing::Test {
     engine::SceneLoadResult main = engine::LoadScene("Scenes/Main");
     ASSERT_NE(main.root, nullptr) << main.error;
     canvas_ = main.root;
+    // The game screen's own template when the build has it (the entry builds it under the canvas);
+    // otherwise a game screen holding a bare chat player.
+    game_ = canvas_->GetComponentInChildren<vask::ui::GameUIComponent>(true);
+    if (!game_) AddBareGameRoot();
+    chat_ = canvas_->GetComponentInChildren<vask::ui::ChatUIComponent>(true);
+    ASSERT_NE(chat_, nullptr);
+    app_ = AppMain::Ins();
+    ASSERT_NE(app_, nullptr);
+    title_ = vask::ui::LoadingUIComponent::Get();
+    ASSERT_NE(title_, nullptr);
+  }
+
+  // One frame, after the workers (file reads, the store SDK) have handed over what they started, so the
+  // game sees the answers in the frame they would reach it on a quick device.
+  static void Frame() {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (FileRead::InFlight() > 0 && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+    sdk::TapSdk::WaitForPending();
+    engine::Resources::WaitForWorker();
+    engine::Runtime::Step(kFrame);
+  }
+  void AddBareGameRoot() {
     engine::GameObject* game = engine::GameObject::Create("GameRoot");
     game->SetActive(false);
     game->SetParent(canvas_);
@@ -128,21 +150,9 @@ class CoreTest : public ::testing::Test {
     content->Transform().SetPivot({0, 0});
     scroll->SetContent(content);
     chatObject->AddComponent<engine::ListView>();
-    chat_ = chatObject->AddComponent<vask::ui::ChatUIComponent>();
-    app_ = AppMain::Ins();
-    ASSERT_NE(app_, nullptr);
-    title_ = vask::ui::LoadingUIComponent::Get();
-    ASSERT_NE(title_, nullptr);
+    chatObject->AddComponent<vask::ui::ChatUIComponent>();
   }
 
-  // One frame, after the workers (file reads, the store SDK) have handed over what they started, so the
-  // game sees the answers in the frame they would reach it on a quick device.
-  static void Frame() {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (FileRead::InFlight() > 0 && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
-    sdk::TapSdk::WaitForPending();
-    engine::Runtime::Step(kFrame);
-  }
   // Steps frames until `done` holds; false when `seconds` of game time pass first.
   static bool StepUntil(const std::function<bool()>& done, double seconds = 10.0) {
     for (double t = 0; t < seconds; t += kFrame) {

@@ -136,6 +136,7 @@ void LoadingUIComponent::OnPointerClick(engine::PointerEventData& /*event*/) { T
 void LoadingUIComponent::Tap() {
   if (!interactable) return;
   interactable = false;
+  if (titleBgm) titleBgm->Release();
   media::SoundManager::Music_Stop(1.0f);
   media::SoundManager::EFM_Play(std::string(global::Define::INTRO_CLICK_EFM));
   if (DataManager::SaveDataBrokenAlarm() && ShowBrokenSavePopup()) {

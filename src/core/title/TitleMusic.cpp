@@ -11,29 +11,25 @@ void TitleMusic::DeclareFields(engine::FieldTable<TitleMusic>& table) {
 
 void TitleMusic::Play() {
   requested_ = true;
-  started_ = false;
   TryStart();
 }
 
 void TitleMusic::Stop() {
-  const bool wasStarted = started_;
+  const bool wasRequested = requested_;
   requested_ = false;
-  started_ = false;
   auto& audio = engine::AudioSystem::Get();
-  if (wasStarted && audio.CurrentMusic() == audioId) audio.StopMusic(0.0f);
+  if (wasRequested && audio.CurrentMusic() == audioId) audio.StopMusic(0.0f);
 }
 
 void TitleMusic::TryStart() {
-  if (!requested_ || started_ || !IsActiveAndEnabled()) return;
+  if (!requested_ || !IsActiveAndEnabled()) return;
   auto& audio = engine::AudioSystem::Get();
-  if (!audio.IsValidAudioId(audioId)) return;
-  started_ = audio.PlayMusic(audioId, 0.0f);
+  if (audio.CurrentMusic() == audioId || !audio.IsValidAudioId(audioId)) return;
+  audio.PlayMusic(audioId, 0.0f);
 }
 
 void TitleMusic::Update() {
-  if (requested_ && !started_) TryStart();
-  // Someone else stopped the music (the tap's fade-out) or started another track.
-  if (started_ && engine::AudioSystem::Get().CurrentMusic() != audioId) requested_ = started_ = false;
+  if (requested_) TryStart();
 }
 
 void TitleMusic::OnDisable() { Stop(); }

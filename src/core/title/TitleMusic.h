@@ -1,7 +1,8 @@
 #pragma once
 // The title's own music source: it plays its track from the title screen's start until its object is
-// hidden (the move to the game view) or the music is stopped. It waits for the audio configuration when the
-// title starts before the configuration has been read.
+// hidden (the move to the game view), it is stopped, or it lets go for a fade-out by the sound manager. It
+// waits for the audio configuration when the title starts before that is read, and starts again when a
+// configuration (re)load silenced it.
 #include <string>
 
 #include "engine/scene/Component.h"
@@ -18,11 +19,12 @@ class TitleMusic : public engine::Component {
   std::string audioId = "bgm_op_bubbles";
 
   void Play();
+  // Stops the track at once.
   void Stop();
-  // Asked to play and not stopped since.
+  // Stops asking for the track and leaves what plays to whoever fades it out.
+  void Release() { requested_ = false; }
+  // Asked to play and not stopped or released since.
   bool IsRequested() const { return requested_; }
-  // The track was handed to the audio system.
-  bool IsStarted() const { return started_; }
 
   static void DeclareFields(engine::FieldTable<TitleMusic>& table);
 
@@ -33,7 +35,6 @@ class TitleMusic : public engine::Component {
  private:
   void TryStart();
   bool requested_ = false;
-  bool started_ = false;
 };
 
 }  // namespace vask::ui::Title
