@@ -1,0 +1,85 @@
+// Where the start-up meets the game screen: the back key each frame, the broken-save popup before the move
+// to the game view, and the notice window.
+#include "CoreFixture.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/Text.h"
+#include "shell/Button.h"
+#include "shell/PopupMessage.h"
+#include "shell/PopupMessageUtility.h"
+#include "text/StringTable.h"
+
+namespace core_test {
+namespace {
+
+using vask::UIExtension::PopupMessage;
+using vask::UIExtension::PopupMessageUtility;
+
+void Press(vask::UIExtension::Button* button) {
+  engine::PointerEventData click;
+  click.eligibleForClick = true;
+  button->OnPointerClick(click);
+}
+
+TEST_F(CoreTest, TheReleasedBackKeyGoesToTheGameScreenEachFrame) {
+  LoadMain();
+  ASSERT_TRUE(BootToTitle());
+  ASSERT_TRUE(EnterGame());
+  StepSeconds(1.0);
+  ASSERT_TRUE(chat_->IsRunningOn());
+  // Pressed only: nothing yet.
+  engine::Input::BeginFrame();
+  engine::Input::KeyDown(engine::KeyCode::Escape);
+  Frame();
+  EXPECT_TRUE(chat_->IsRunningOn());
+  // Released: on the chat tab the back key pauses the chat, and a second release resumes it.
+  for (bool running : {false, true}) {
+    engine::Input::BeginFrame();
+    engine::Input::KeyUp(engine::KeyCode::Escape);
+    Frame();
+    engine::Input::BeginFrame();
+    Frame();
+    EXPECT_EQ(chat_->IsRunningOn(), running);
+    engine::Input::KeyDown(engine::KeyCode::Escape);
+  }
+}
+
+TEST_F(CoreTest, BrokenSaveDataIsAnnouncedBeforeTheMoveToTheGame) {
+  LoadMain();
+  ASSERT_TRUE(BootToTitle());
+  DataManager::SetSaveDataBrokenAlarm(true);
+  title_->Tap();
+  StepSeconds(0.3);
+  EXPECT_FALSE(app_->SceneManager().IsMoving());
+  PopupMessageUtility* popups = PopupMessageUtility::Get();
+  ASSERT_NE(popups, nullptr);
+  PopupMessage* popup = popups->CurrentPopup();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->mainText->GetText(), vask::ui::LoadingUIComponent::BrokenSaveMessage);
+  ASSERT_FALSE(popup->buttons.empty());
+  // A second tap while the popup is up does nothing more.
+  title_->Tap();
+  EXPECT_EQ(popups->CurrentPopup(), popup);
+
+  Press(popup->buttons[0]);
+  EXPECT_FALSE(DataManager::SaveDataBrokenAlarm());
+  EXPECT_TRUE(app_->SceneManager().IsMoving());
+  ASSERT_TRUE(StepUntil([this] { return app_->ChapterLoads() == 1 && !app_->SceneManager().IsMoving(); }));
+  EXPECT_TRUE(game_->Owner()->ActiveInHierarchy());
+}
+
+TEST_F(CoreTest, TheNoticeWindowShowsInterfaceText72AndItsButtonClosesIt) {
+  LoadMain();
+  ASSERT_TRUE(BootToTitle());
+  app_->SceneManager().DoShowGameLinkWindow();
+  PopupMessage* popup = PopupMessageUtility::Get()->CurrentPopup();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->mainText->GetText(), Manager::StringTable().Lang(72).content);
+  ASSERT_FALSE(popup->buttons.empty());
+  Press(popup->buttons[0]);
+  Frame();
+  EXPECT_FALSE(popup->Owner()->ActiveSelf());
+  EXPECT_FALSE(PopupMessageUtility::Get()->Close());
+}
+
+}  // namespace
+}  // namespace core_test
