@@ -142,7 +142,11 @@ void NotificationUtility::Show(const MessageInfo& info) {
       if (const DataBaseManager* database = DataBaseManager::Ins()) {
         if (const ::Character* character = database->GetCharacter(info.Id)) {
           name = Lang(character->notiTextID);
-          if (thumbnail) thumbnail->SetSprite(SpriteOf(database->GetSourceList(character->profileImageCode)->Image));
+          if (thumbnail) {
+            // A picture that no atlas holds shows no picture rather than an empty box.
+            thumbnail->SetSprite(SpriteOf(database->GetSourceList(character->profileImageCode)->Image));
+            SetShown(thumbnail, thumbnail->Sprite() != nullptr);
+          }
         }
       }
       if (text)

@@ -1,5 +1,6 @@
 // Popup messages (layouts, pools, Close), the notification banner (queue, slide, wait, kinds) and the
 // screen transition's presets.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,9 @@
 #include "data/DataBaseManager.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/SpriteAtlas.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UIRenderer.h"
 #include "engine/ui/Text.h"
 #include "shell/Button.h"
 #include "shell/PopupMessage.h"
@@ -133,10 +137,11 @@ class BannerTest : public ShellTest {
       AddText(1000 + i, names[i]);
       ::SourceList source;
       source.Num = 100 + i;
-      source.Image = "Thumbnail/none";
+      source.Image = i == 2 ? "Thumbnail/none" : (i == 0 ? "Thumbnail/portrait_yun" : "Thumbnail/portrait_mina");
       Table::SourceList().Add(std::move(source));
     }
     AddText(65, "Achievement unlocked");
+    engine::SpriteLibrary::Get().LoadAtlas("Thumbnail");
     engine::GameObject::Create("Database")->AddComponent<DataBaseManager>();
     banner_ = &vask::util::NotificationUtility::Ins();
     banner_->Initialize();
@@ -150,6 +155,7 @@ class BannerTest : public ShellTest {
       Frames(1);
       if (banner_->IsRunning() && !wasRunning) {
         shown.push_back(banner_->text2->Owner()->ActiveSelf() ? banner_->text2->GetText() : banner_->text->GetText());
+        thumbnails_.push_back(banner_->thumbnail->Owner()->ActiveSelf());
       }
       wasRunning = banner_->IsRunning();
     }
@@ -157,6 +163,7 @@ class BannerTest : public ShellTest {
   }
 
   vask::util::NotificationUtility* banner_ = nullptr;
+  std::vector<bool> thumbnails_;
 };
 
 TEST_F(BannerTest, ThreeStatChangesShowAsThreeBannersEachAfterThePreviousLeft) {
@@ -167,6 +174,7 @@ TEST_F(BannerTest, ThreeStatChangesShowAsThreeBannersEachAfterThePreviousLeft) {
   const std::vector<std::string> shown = Drain(3 * each + 1.0);
   EXPECT_EQ(shown, (std::vector<std::string>{"Yun  <color=green>1</color>", "Mina  <color=red>-2</color>",
                                              "Hale  <color=green>3</color>"}));
+  EXPECT_EQ(thumbnails_, (std::vector<bool>{true, true, false}));  // Hale's picture is in no atlas
   EXPECT_TRUE(banner_->MessageQueue().empty());
   EXPECT_FALSE(banner_->IsRunning());
 }
@@ -205,6 +213,32 @@ TEST_F(BannerTest, AScriptMessageShowsAloneInTheSecondTextAndCloseSkipsTheWait) 
   EXPECT_FALSE(banner_->IsShowing());
   Step(0.9);
   EXPECT_FALSE(banner_->IsRunning());
+}
+
+TEST_F(BannerTest, APictureOfAPopupAndTheBannerOverTheGameScreen) {
+  game_->InitChatUI();
+  AddText(60, "You need more tickets for this reply.");
+  auto* popups = PopupMessageUtility::Get();
+  PopupMessage* popup = popups->CreateMessage(Kind::TwoButton);
+  ASSERT_NE(popup, nullptr);
+  popup->SetupElement("You need more tickets for this reply. Watch an advert in the store to earn some.",
+                      "Open the store", [popup] { popup->Dispose(); }, "Not now", [popup] { popup->Dispose(); },
+                      nullptr);
+  banner_->Append(1, -2);
+  Step(1.0);
+  ASSERT_TRUE(banner_->IsShowing());
+  EXPECT_FLOAT_EQ(banner_->Owner()->Transform().AnchoredPosition().y, 0.0f);
+  // The popup layer lies above the game screen, whose banner lies above its own panels.
+  EXPECT_GT(engine::Scene::FindWithTag("PopUpRoot", true)->SiblingIndex(), game_->Owner()->SiblingIndex());
+  EXPECT_EQ(banner_->Owner()->SiblingIndex(), static_cast<int>(game_->Owner()->ChildCount()) - 1);
+
+  engine::Window window;
+  ASSERT_TRUE(window.Open({540, 960, true, "shell"}));
+  engine::UIRenderer renderer;
+  renderer.DrawFrame(window);
+  const std::string picture = std::string(TL_BUILD_DIR) + "/tests/shell-popup-banner.png";
+  EXPECT_TRUE(window.SavePng(picture));
+  EXPECT_TRUE(std::filesystem::exists(picture));
 }
 
 TEST(BannerStandInTest, WithoutABannerInTheSceneMessagesWaitForTheOneThatComes) {

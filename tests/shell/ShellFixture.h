@@ -115,6 +115,7 @@ class ShellTest : public ::testing::Test {
   vask::ui::GameUIComponent* BuildGameRoot() {
     engine::GameObject* canvas = engine::GameObject::Create("MainCanvas");
     canvas->SetTag("MainCanvas");
+    Fill(canvas);
     auto tmpl = engine::LoadTemplateCached("Prefabs/Shell/GameRoot");
     EXPECT_NE(tmpl, nullptr);
     if (!tmpl) return nullptr;
@@ -123,6 +124,7 @@ class ShellTest : public ::testing::Test {
     if (!built.root) return nullptr;
     engine::GameObject* popups = engine::GameObject::Create("PopUpRoot", canvas);
     popups->SetTag("PopUpRoot");
+    Fill(popups);
     game_ = built.root->GetComponent<vask::ui::GameUIComponent>();
     return game_;
   }
@@ -133,6 +135,11 @@ class ShellTest : public ::testing::Test {
     if (game) game->InitChatUI();
     Frames(1);
     return game;
+  }
+
+  static void Fill(engine::GameObject* object) {
+    object->Transform().SetAnchors({0, 0}, {1, 1});
+    object->Transform().SetSizeDelta({0, 0});
   }
 
   static void Step(double seconds) {
