@@ -634,10 +634,10 @@ engine::Routine ChatUIComponent::ContinueToNextId(int selectIndex) {
   }
   if (!m_SaveChatDataList.empty()) m_SaveChatDataList.pop_back();
   // The next layout takes the (new) last entry back off the padding, as after a page break; give it that
-  // much more, so that the messages above the choice stay where they were.
+  // much more, and the spacing the choice stood at, so that the messages above the choice stay where they were.
   if (scroller && !m_SaveChatDataList.empty()) {
     const size_t count = m_SaveChatDataList.size();
-    float back = m_SaveChatDataList.back().height + scroller->Spacing();
+    float back = m_SaveChatDataList.back().height + 2 * scroller->Spacing();
     if (count >= 2 && m_SaveChatDataList[count - 2].isNameCell)
       back += m_SaveChatDataList[count - 2].height + scroller->Spacing();
     scroller->SetPaddingBottom(scroller->PaddingBottom() + back);

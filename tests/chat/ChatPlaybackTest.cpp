@@ -121,6 +121,7 @@ TEST_F(ChatPlaybackTest, TheChoiceLeavesTheTranscriptAndTheMessagesAboveKeepThei
   Add(Row(10000200, NodeType::SystemMessage, {}, 1.0f), "went");
   Add(Row(10000050, NodeType::SystemMessage), "earlier");
   root_->Transform().SetSizeDelta({1080, 600});
+  list_->SetSpacing(24);
   Start(10000100);
   Step(0.2);
   // Heights as the cells would have measured them.
