@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "../../tests/chat/ChatScreen.h"
@@ -126,20 +127,31 @@ class World {
     }
   }
 
+  // A restored transcript of `entries` entries: the rows repeat, each with the height its cell measured
+  // (as the save keeps them), and the list is laid out at its end.
   void Fill(int entries) {
     chat_->Initialize();
+    for (int i = 0; i < kRows; ++i) chat_->AddSaveChatDataList(vask::data::SavedChatData(kFirst + i * 10, false));
+    chat_->ResizeScrollRect(false);
+    std::map<int, float> measured;
+    for (const auto& entry : chat_->SaveChatDataList()) measured[entry.id] = entry.height;
+    chat_->SaveChatDataList().clear();
+
     int previousSpeaker = -1;
     for (int i = 0; static_cast<int>(chat_->SaveChatDataList().size()) < entries; ++i) {
       const int id = kFirst + (i % kRows) * 10;
       const ChatData* row = Table::ChatData().Find(id);
       const int count = static_cast<int>(chat_->SaveChatDataList().size());
-      if (row->thumbnail != 0 && row->thumbnail != previousSpeaker && count + 1 < entries)
-        chat_->AddSaveChatDataList(vask::data::SavedChatData(id, true));
+      if (row->thumbnail != 0 && row->thumbnail != previousSpeaker && count + 1 < entries) {
+        vask::data::SavedChatData name(id, true);
+        name.height = 100.0f;
+        chat_->AddSaveChatDataList(name);
+      }
       previousSpeaker = row->thumbnail;
-      chat_->AddSaveChatDataList(vask::data::SavedChatData(id, false));
+      vask::data::SavedChatData entry(id, false);
+      entry.height = measured[id];
+      chat_->AddSaveChatDataList(entry);
     }
-    // Measured once through, as the chat does when it lays out without snapping.
-    chat_->ResizeScrollRect(false);
     chat_->ResizeScrollRect(true);
   }
 
@@ -156,8 +168,9 @@ void Scroll(benchmark::State& state, bool draw) {
   const float size = world.list_->ScrollSize();
   float position = size;
   for (auto _ : state) {
-    // About a flick's speed: 40 canvas pixels a frame, upwards through the conversation, then again.
-    position -= 40.0f;
+    // Upwards through the conversation by range(1) canvas pixels a frame (40: reading along; 400: a fling
+    // that brings in new cells every frame), then again from the end.
+    position -= static_cast<float>(state.range(1));
     if (position < 0) position = size;
     world.list_->SetScrollPosition(position);
     engine::Runtime::Step(kFrame);
@@ -170,8 +183,16 @@ void Scroll(benchmark::State& state, bool draw) {
 void BM_ScrollChatCells(benchmark::State& state) { Scroll(state, false); }
 void BM_ScrollChatCellsAndDraw(benchmark::State& state) { Scroll(state, true); }
 
-BENCHMARK(BM_ScrollChatCells)->Arg(10000)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
-BENCHMARK(BM_ScrollChatCellsAndDraw)->Arg(10000)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_ScrollChatCells)
+    ->Args({10000, 40})
+    ->Args({10000, 400})
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_ScrollChatCellsAndDraw)
+    ->Args({10000, 40})
+    ->Args({10000, 400})
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime();
 
 }  // namespace
 
