@@ -7,6 +7,7 @@
 #include "economy/StoreUIComponent.h"
 #include "collections/HistoryUIComponent.h"
 #include "engine/scene/RectTransform.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "shell/Button.h"
 #include "shell/PopupMessage.h"
@@ -249,6 +250,20 @@ TEST_F(GameScreenTest, OpeningEachTabAndPanelNeverFails) {
   game_->OnEscClick();
   EXPECT_TRUE(game_->Focused());
   EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "Exception"));
+}
+
+TEST_F(GameScreenTest, TheSafeAreaControllerLaysOutEveryMarkedAreaKeepingRoomForTheBanner) {
+  engine::Canvas canvas;
+  canvas.SetSafeArea({0, 96, 0, 48});
+  engine::Canvas::SetMain(&canvas);
+  game_->UpdateSafeAreaController(192);
+  engine::GameObject* area = game_->Owner()->Find("SafeArea");
+  ASSERT_NE(area, nullptr);
+  EXPECT_NEAR(area->Transform().AnchorMin().y, 96.0f / 1920.0f, 1e-5);
+  EXPECT_NEAR(area->Transform().AnchorMax().y, (1920.0f - 48.0f - 192.0f) / 1920.0f, 1e-5);
+  game_->UpdateSafeAreaController(0);  // the banner space given back
+  EXPECT_NEAR(area->Transform().AnchorMax().y, (1920.0f - 48.0f) / 1920.0f, 1e-5);
+  engine::Canvas::SetMain(nullptr);
 }
 
 struct SafeCase {

@@ -16,6 +16,7 @@
 #include "shell/PopupMessage.h"
 #include "shell/PopupMessageUtility.h"
 #include "shell/TransitionComponent.h"
+#include "text/FontManager.h"
 
 namespace shell_test {
 namespace {
@@ -114,6 +115,27 @@ TEST_F(PopupTest, BackKeyCloseDisposesTheCurrentPopupAndItsObjectIsReused) {
   EXPECT_EQ(popups_->CreateMessage(Kind::Notice), popup);
   EXPECT_TRUE(popup->Owner()->ActiveSelf());
   EXPECT_EQ(popup->Owner()->Parent(), engine::Scene::FindWithTag("PopUpRoot", true));
+}
+
+TEST_F(PopupTest, AFontChangeReachesTheMessagesButNotTheNotice) {
+  PopupMessage* message = popups_->CreateMessage(Kind::OneButton);
+  PopupMessage* notice = popups_->CreateMessage(Kind::Notice);
+  ASSERT_NE(message, nullptr);
+  ASSERT_NE(notice, nullptr);
+  const std::string noticeFont = notice->mainText->FontName();
+  Manager::FontManager fonts;
+  fonts.currentFontName = "NotoSansSC-Medium";
+  ASSERT_NE(noticeFont, fonts.currentFontName);
+  // The font manager's own walk over the canvas: every text, then every font-change listener.
+  fonts.ChangeFont(engine::Scene::FindWithTag("MainCanvas", true));
+  EXPECT_EQ(message->mainText->FontName(), "NotoSansSC-Medium");
+  EXPECT_EQ(message->buttons[0]->text->FontName(), "NotoSansSC-Medium");
+  EXPECT_EQ(notice->mainText->FontName(), noticeFont);
+  // A message given back to its pool (outside the canvas) still gets the font through the utility.
+  message->Dispose();
+  fonts.currentFontName = "NotoSansKR-Medium";
+  fonts.ChangeFont(engine::Scene::FindWithTag("MainCanvas", true));
+  EXPECT_EQ(message->mainText->FontName(), "NotoSansKR-Medium");
 }
 
 TEST_F(PopupTest, AKindOutsideTheFourGivesNoPopup) {
