@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <random>
 #include <utility>
 
@@ -550,20 +551,26 @@ void ChatUIComponent::MoveOn(int nextId, bool endAtZero) {
   }
 }
 
-engine::Routine ChatUIComponent::ContinueToNextId() {
+std::optional<ChatData> ChatUIComponent::BeginContinuation(bool random) {
   m_state = eChatUIState::ContinueToNextId;
   if (!m_isRunningOn) {
     _continuousChatDataProcessRequired = true;
-    _deferredRandom = false;
-    co_return;
+    _deferredRandom = random;
+    return std::nullopt;
   }
-  const int id = DataManager::Id();
-  const ChatData* found = RowOf(id);
+  const ChatData* found = RowOf(DataManager::Id());
   if (!found) {
-    engine::LogWarning(engine::Format("ContinueToNextId: ID:{0} has no row", id));
-    co_return;
+    engine::LogWarning(engine::Format("ContinueToNextId: ID:{0} has no row", DataManager::Id()));
+    return std::nullopt;
   }
-  const ChatData row = *found;
+  return *found;
+}
+
+engine::Routine ChatUIComponent::ContinueToNextId() {
+  const std::optional<ChatData> current = BeginContinuation(false);
+  if (!current) co_return;
+  const ChatData& row = *current;
+  const int id = row.num;
 
   int next = 0;
   if (row.selectIndexRandom) {
@@ -599,19 +606,10 @@ engine::Routine ChatUIComponent::ContinueToNextId() {
 }
 
 engine::Routine ChatUIComponent::ContinueToRandNextId() {
-  m_state = eChatUIState::ContinueToNextId;
-  if (!m_isRunningOn) {
-    _continuousChatDataProcessRequired = true;
-    _deferredRandom = true;
-    co_return;
-  }
-  const int id = DataManager::Id();
-  const ChatData* found = RowOf(id);
-  if (!found) {
-    engine::LogWarning(engine::Format("ContinueToRandNextId: ID:{0} has no row", id));
-    co_return;
-  }
-  const ChatData row = *found;
+  const std::optional<ChatData> current = BeginContinuation(true);
+  if (!current) co_return;
+  const ChatData& row = *current;
+  const int id = row.num;
   std::vector<int> candidates;
   for (uint32_t entry : row.nextIndices)
     if (static_cast<int>(entry) > 0) candidates.push_back(static_cast<int>(entry));

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,9 @@ class ChatUIComponent : public TabUIComponent,
 
  private:
   engine::Routine ContinueToRandNextId();
+  // The first step of both continuations: when paused, defers (a resume starts the same continuation) and
+  // answers nothing; otherwise the row of the current id.
+  std::optional<ChatData> BeginContinuation(bool random);
   // The successor and the next step after a row's commands ran.
   void MoveOn(int nextId, bool chapterCheckOnly);
   engine::Routine RunProcess(int slot, const ChatData& row);
