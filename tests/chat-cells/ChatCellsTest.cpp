@@ -19,6 +19,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "shell/Button.h"
+#include "shell/PopupMessage.h"
+#include "shell/PopupMessageUtility.h"
+#include "shell/ShellComponents.h"
 
 using namespace cells_test;
 using chat_test::Command;
@@ -506,4 +509,36 @@ TEST_F(ChatCellsTest, ABubbleShowsTheStatItsRowInsertsAndCanKeepSpacesFromBreaki
   float height = 0;
   cell->SetData(id, height);
   EXPECT_EQ(cell->text->GetText(), "a\u00A0b\u00A0c");
+}
+
+TEST_F(ChatCellsTest, TheShortBalancePopupHoldsTheRepliesUntilOneOfItsButtonsFreesThem) {
+  vask::ui::RegisterShellComponents();
+  engine::GameObject* popups = engine::GameObject::Create("PopUpRoot");
+  popups->SetTag("PopUpRoot");
+  auto* utility = popups->AddComponent<vask::UIExtension::PopupMessageUtility>();
+  AddSetting(1, "TICKET_COST_PREMIUM", 3);
+  AddSetting(2, "USER_TICKET_DEFAULT_AMOUNT", 2);
+  CoreSystem::Setting::Instance().Init();
+  ChatData choice = Spoken(60000100, NodeType::Select, 0, 0, 0);
+  choice.value1 = "3,3";
+  choice.nextIndices = {60000110, 0, 60000120};
+  Add(choice, "one/two");
+  Start(60000100);
+  Step(1.0);
+  auto* cell = CellAt<cells::SelectCell>(0);
+  ASSERT_NE(cell, nullptr);
+
+  cell->OnClick(0);
+  vask::UIExtension::PopupMessage* popup = utility->CurrentPopup();
+  ASSERT_NE(popup, nullptr);
+  ASSERT_EQ(popup->buttons.size(), 2u);
+  // While the popup is up the replies stay locked; its second button frees them and closes it.
+  EXPECT_FALSE(cell->buttons[0]->Interactable());
+  EXPECT_FALSE(cell->buttons[1]->Interactable());
+  popup->buttons[1]->OnProcessOnClick();
+  Frames(1);
+  EXPECT_TRUE(cell->buttons[0]->Interactable());
+  EXPECT_TRUE(cell->buttons[1]->Interactable());
+  EXPECT_EQ(DataManager::Id(), 60000100);
+  EXPECT_EQ(DataManager::GetTicketAmount(), 2);
 }
