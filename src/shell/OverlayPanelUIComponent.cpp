@@ -2,15 +2,18 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/ui/ComponentRegistry.h"
+#include "engine/ui/Text.h"
 #include "media/SoundManager.h"
 #include "shell/Button.h"
 #include "shell/GameUIComponent.h"
+#include "text/StringTable.h"
 
 namespace vask::ui {
 
 void OverlayPanelUIComponent::Initialize(GameUIComponent* gameUI) {
   gameUI_ = gameUI;
   Owner()->SetActive(false);
+  if (titleText && titleTextId >= 0) titleText->SetText(Manager::StringTable().Lang(titleTextId).content);
   if (!closeButton) return;
   if (auto* button = closeButton->GetComponent<UIExtension::Button>()) {
     button->RemoveAllOnClick();
@@ -40,7 +43,9 @@ void OverlayPanelUIComponent::Close() {
 }
 
 void OverlayPanelUIComponent::DeclareFields(engine::FieldTable<OverlayPanelUIComponent>& t) {
-  t.Field("closeButton", &OverlayPanelUIComponent::closeButton);
+  t.Field("closeButton", &OverlayPanelUIComponent::closeButton)
+      .Field("titleText", &OverlayPanelUIComponent::titleText)
+      .Field("titleTextId", &OverlayPanelUIComponent::titleTextId);
 }
 
 }  // namespace vask::ui

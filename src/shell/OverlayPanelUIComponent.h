@@ -5,6 +5,7 @@
 
 namespace engine {
 class GameObject;
+class Text;
 template <class T>
 class FieldTable;
 }  // namespace engine
@@ -16,6 +17,9 @@ class GameUIComponent;
 class OverlayPanelUIComponent : public engine::Component {
  public:
   engine::GameObject* closeButton = nullptr;
+  // The panel's title and the interface text it shows (none below 0).
+  engine::Text* titleText = nullptr;
+  int titleTextId = -1;
 
   // Hidden, with its close button wired; `gameUI` hears the openings and closings.
   void Initialize(GameUIComponent* gameUI);

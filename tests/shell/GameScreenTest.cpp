@@ -244,6 +244,7 @@ TEST_F(GameScreenTest, OpeningEachTabAndPanelNeverFails) {
   }
   game_->storeUIComponent->Open();
   Frames(2);
+  EXPECT_EQ(game_->storeUIComponent->titleText->GetText(), "Store");
   game_->OnEscClick();
   game_->settingUIComponent->Open();
   Frames(2);

@@ -83,6 +83,8 @@ class ShellTest : public ::testing::Test {
     AddText(3, "History");
     AddText(4, "Characters");
     AddText(5, "Timeline");
+    AddText(11, "Settings");
+    AddText(68, "Store");
     DataManager::PlayingOptionStore().Init();
     DataManager::LoadGameDataFromAutoSavedGameData();
     vask::ui::RegisterShellComponents();
