@@ -114,6 +114,7 @@ class Game {
   void Frame(bool draw) {
     while (FileRead::InFlight() > 0) std::this_thread::yield();
     sdk::TapSdk::WaitForPending();
+    engine::Resources::WaitForWorker();
     engine::Runtime::Step(kFrame);
     gameSeconds_ += kFrame;
     if (draw) Draw();
