@@ -204,8 +204,13 @@ TEST_F(ChatPlaybackTest, ScrollingUpPausesAndComingBackDoesNotResume) {
   EXPECT_TRUE(chat_->IsRunningOn());
   list_->SetScrollPosition(list_->ScrollSize() - 100);
   EXPECT_FALSE(chat_->IsRunningOn());
+  // The tab shown again while scrolled away stays paused.
+  chat_->OnComponentAppears();
+  EXPECT_FALSE(chat_->IsRunningOn());
   list_->SetScrollPosition(list_->ScrollSize());
   EXPECT_FALSE(chat_->IsRunningOn());
+  chat_->OnComponentAppears();
+  EXPECT_TRUE(chat_->IsRunningOn());
 }
 
 TEST_F(ChatPlaybackTest, ScrolledAwayWhilePausedASingleTapWaitsADoubleTapReturnsThenATapResumes) {
