@@ -1,5 +1,6 @@
 // Every cell template loads and lays out, and a whole chat of every cell kind drawn by the headless renderer
-// looks like a messenger (the pictures land in <build>/test-output/chat-cells/ for a person to look at).
+// looks like a messenger; every template is drawn filled, page by page (the pictures land in
+// <build>/test-output/chat-cells/ for a person to look at).
 #include <filesystem>
 
 #include "CellsFixture.h"
@@ -189,4 +190,75 @@ TEST_F(ChatPicture, AChatOfEveryCellKind) {
   EXPECT_NEAR(static_cast<int>((px >> 16) & 0xFF), 0xF4, 6);
   EXPECT_NEAR(static_cast<int>(px & 0xFF), 0xFB, 6);
   SDL_FreeSurface(s);
+}
+
+TEST_F(ChatPicture, EveryTemplateFilledAndStackedPageByPage) {
+  engine::GameObject* column = engine::GameObject::Create("Column");
+  column->Transform().SetAnchors({0, 0}, {1, 0});
+  column->Transform().SetPivot({0, 0});
+  column->Transform().SetSizeDelta({0, 0});
+  root_->SetActive(false);
+  ::SettingValue cost;
+  cost.num = 1;
+  cost.key = "TICKET_COST_BASIC";
+  cost.intValue = 2;
+  Table::SettingValue().Add(std::move(cost));
+  CoreSystem::Setting::Instance().Init();
+  chat_test::DataManager::SetId(50000100);
+
+  float y = 20;
+  int id = 50000100;
+  for (int value = 0; value < cells::kChatCellViewPrefabCount; ++value) {
+    const int side = value >= 31 ? 0 : (value + 2) % 3;
+    NodeType kind = NodeType::NormalDialog;
+    std::string text = std::string(cells::ChatCellViewPrefabName(value)) + ": a line of the right length to wrap";
+    if (value >= 1 && value <= 3) kind = NodeType::Animation, text = "anim_tape_reel";
+    if (value >= 4 && value <= 6) kind = NodeType::Artifact, text = "art_brass_key";
+    if (value >= 7 && value <= 9) kind = NodeType::Image, text = "img_mailboxes";
+    if (value >= 19 && value <= 30) {
+      kind = value < 22 ? NodeType::Select1 : value < 25 ? NodeType::Select : value < 28 ? NodeType::Select3
+                                                                                        : NodeType::Select4;
+      text = "First reply/Second <i>reply</i>/Third/Fourth";
+    }
+    if (value == 33) kind = NodeType::Space, text = "space_dawn";
+    ChatData row = Spoken(id, kind, side, 11 + value % 2, 1 + value % 2);
+    row.value1 = "0,2,0,2";
+    Add(row, text);
+    engine::GameObject* object = prefabs_->GetChatCellView(chat_, value, 0)->Instantiate(column);
+    ASSERT_NE(object, nullptr) << value;
+    auto* cell = object->GetComponent<cells::ChatCellView>();
+    cell->Initialize(chat_);
+    float height = 0;
+    cell->SetData(id, height);
+    if (auto* animation = dynamic_cast<cells::AnimationCell*>(cell)) {
+      animation->PlayAnimation("");
+      height = 424;
+    }
+    object->Transform().SetAnchoredPosition({0, y});
+    object->Transform().SetSizeDelta({0, height});
+    y += height + 24;
+    id += 10;
+  }
+  for (int i = 0; i < 10; ++i) {
+    engine::Resources::WaitForWorker();
+    Frames(1);
+  }
+  // Page by page down the column.
+  int page = 0;
+  for (float top = 0; top < y; top += 1800, ++page) {
+    column->Transform().SetAnchoredPosition({0, -top});
+    Frames(1);
+    Shot("templates-" + std::to_string(page) + ".png");
+    // Every page shows cells: a good share of it is not the bare background.
+    SDL_Surface* s = window_.ReadPixels();
+    ASSERT_NE(s, nullptr);
+    const uint32_t background = static_cast<uint32_t*>(s->pixels)[0];
+    int drawn = 0;
+    for (int py = 0; py < s->h; py += 8)
+      for (int px = 0; px < s->w; px += 8)
+        drawn += static_cast<uint32_t*>(s->pixels)[py * (s->pitch / 4) + px] != background;
+    EXPECT_GT(drawn, (s->w / 8) * (s->h / 8) / 20) << "page " << page;
+    SDL_FreeSurface(s);
+  }
+  EXPECT_GT(page, 3);
 }
