@@ -100,6 +100,12 @@ ChatUIComponent::~ChatUIComponent() = default;
 
 void ChatUIComponent::OnDestroy() {
   if (providesRows_) DataManager::SetDisplayedRowsProvider({});
+  // The list may outlive this component by a moment: it must not call back into it.
+  if (scroller && !scroller->IsDestroyed() && scroller->DataSource() == this) {
+    scroller->SetDataSource(nullptr);
+    scroller->onCellViewVisibilityChanged = nullptr;
+    scroller->onScrolled = nullptr;
+  }
 }
 
 ChatUIComponent::ICommand* ChatUIComponent::FindCommand(Command kind) const {
