@@ -4,8 +4,12 @@
 #include <string>
 
 #include "chat/ChatUIComponent.h"
+#include "chat/outcome/CreditUIComponent.h"
+#include "chat/outcome/DeathUIComponent.h"
 #include "chat/outcome/Dream2UIComponent.h"
 #include "chat/outcome/EndUIComponent.h"
+#include "chat/outcome/EndingCreditUIComponent.h"
+#include "chat/outcome/PrologueUIComponent.h"
 #include "collections/AchievementInfoUI.h"
 #include "collections/AchievementUIComponent.h"
 #include "collections/CharacterInfoUIComponent.h"
@@ -171,8 +175,11 @@ void GameUIComponent::Initialize() {
   if (achievementInfoUI) achievementInfoUI->Initialize();
   if (historyDescriptionUIComponent) historyDescriptionUIComponent->Initialize();
   if (characterInfoUIComponent) characterInfoUIComponent->Initialize();
-  ChatOverViewPanelClose();
-  if (creditUIComponent) creditUIComponent->SetActive(false);
+  if (prologueUIComponent) prologueUIComponent->Initialize();
+  if (deathUIComponent) deathUIComponent->Initialize();
+  if (endUIComponent) endUIComponent->Initialize();
+  if (endCreditUIComponent) endCreditUIComponent->Initialize();
+  if (dream2UIComponent) dream2UIComponent->Initialize();
 
   if (titleBarText) titleBarText->SetText("");
   currentSelectedTabUI = TabUIType::Chat;
@@ -281,18 +288,18 @@ void GameUIComponent::UpdateSafeAreaController(float bottomPadding) {
 }
 
 void GameUIComponent::ChatOverViewPanelClose() {
-  if (prologueUIComponent) prologueUIComponent->SetActive(false);
-  if (deathUIComponent) deathUIComponent->SetActive(false);
-  if (endUIComponent) endUIComponent->Owner()->SetActive(false);
-  if (endCreditUIComponent) endCreditUIComponent->SetActive(false);
-  if (dream2UIComponent) dream2UIComponent->Owner()->SetActive(false);
+  if (prologueUIComponent) prologueUIComponent->Close();
+  if (deathUIComponent) deathUIComponent->Close();
+  if (endUIComponent) endUIComponent->Close();
+  if (endCreditUIComponent) endCreditUIComponent->Owner()->SetActive(false);
+  if (dream2UIComponent) dream2UIComponent->Close();
 }
 
 void GameUIComponent::OnEscClick() {
   if (UIExtension::PopupMessageUtility* popups = UIExtension::PopupMessageUtility::Get(); popups && popups->Close())
     return;
   if (!m_focused) {
-    // The credits panel has no back-key handling of its own yet: it never consumes the key.
+    if (creditUIComponent && creditUIComponent->OnEscClick()) return;
     if (storeUIComponent) storeUIComponent->Close();
     if (settingUIComponent) settingUIComponent->Close();
     return;

@@ -44,6 +44,10 @@ class TimeLineRoutePopUI;
 class TimeLineRouteInfoUI;
 class EndUIComponent;
 class Dream2UIComponent;
+class PrologueUIComponent;
+class DeathUIComponent;
+class EndingCreditUIComponent;
+class CreditUIComponent;
 class SafeAreaComponent;
 
 class GameUIComponent : public engine::Component {
@@ -64,17 +68,16 @@ class GameUIComponent : public engine::Component {
   TimelineUIComponent2* timelineUIComponent2 = nullptr;
   SettingUIComponent* settingUIComponent = nullptr;
   StoreUIComponent* storeUIComponent = nullptr;
-  // The outcome screens that have no component of their own yet are their objects.
-  engine::GameObject* creditUIComponent = nullptr;
+  CreditUIComponent* creditUIComponent = nullptr;
   AchievementInfoUI* achievementInfoUI = nullptr;
   HistoryDescriptionUIComponent* historyDescriptionUIComponent = nullptr;
   CharacterInfoUIComponent* characterInfoUIComponent = nullptr;
   TimeLineRoutePopUI* timeLineRoutePopUI = nullptr;
   TimeLineRouteInfoUI* timeLineRouteInfoUI = nullptr;
-  engine::GameObject* prologueUIComponent = nullptr;
-  engine::GameObject* deathUIComponent = nullptr;
+  PrologueUIComponent* prologueUIComponent = nullptr;
+  DeathUIComponent* deathUIComponent = nullptr;
   EndUIComponent* endUIComponent = nullptr;
-  engine::GameObject* endCreditUIComponent = nullptr;
+  EndingCreditUIComponent* endCreditUIComponent = nullptr;
   Dream2UIComponent* dream2UIComponent = nullptr;
   UIExtension::StoreButton* m_storeButton = nullptr;
   engine::GameObject* m_donateButton = nullptr;

@@ -1,12 +1,7 @@
 #include "shell/ShellComponents.h"
 
 #include "chat/ChatUIComponent.h"
-#include "chat/outcome/Dream2UIComponent.h"
-#include "chat/outcome/EndUIComponent.h"
-#include "chat/popovers/AnimationPopoverUIComponent.h"
-#include "chat/popovers/FocusedChatPopoverUIComponent.h"
-#include "chat/popovers/ImagePopoverUIComponent.h"
-#include "chat/popovers/MonologPopoverUIComponent.h"
+#include "chat/outcome/OutcomeComponents.h"
 #include "collections/CollectionsComponents.h"
 #include "economy/StoreButton.h"
 #include "economy/StoreUIComponent.h"
@@ -43,12 +38,7 @@ void RegisterShellComponents() {
   RegisterCollectionsComponents();
   RegisterTimelineComponents();
   RegisterOnce<ChatUIComponent>("ChatUIComponent");
-  RegisterOnce<FocusedChatPopoverUIComponent>("FocusedChatPopoverUIComponent");
-  RegisterOnce<AnimationPopoverUIComponent>("AnimationPopoverUIComponent");
-  RegisterOnce<ImagePopoverUIComponent>("ImagePopoverUIComponent");
-  RegisterOnce<MonologPopoverUIComponent>("MonologPopoverUIComponent");
-  RegisterOnce<EndUIComponent>("EndUIComponent");
-  RegisterOnce<Dream2UIComponent>("Dream2UIComponent");
+  RegisterOutcomeComponents();
 }
 
 }  // namespace vask::ui

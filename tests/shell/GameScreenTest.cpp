@@ -3,6 +3,12 @@
 #include <filesystem>
 
 #include "ShellFixture.h"
+#include "chat/outcome/CreditUIComponent.h"
+#include "chat/outcome/DeathUIComponent.h"
+#include "chat/outcome/Dream2UIComponent.h"
+#include "chat/outcome/EndUIComponent.h"
+#include "chat/outcome/EndingCreditUIComponent.h"
+#include "chat/outcome/PrologueUIComponent.h"
 #include "collections/AchievementUIComponent.h"
 #include "economy/StoreUIComponent.h"
 #include "collections/HistoryUIComponent.h"
@@ -141,6 +147,33 @@ TEST_F(GameScreenTest, BackKeyWithTheSettingsOpenClosesThemAndResumesTheChat) {
   EXPECT_FALSE(game_->settingUIComponent->IsOpen());
   EXPECT_TRUE(game_->Focused());
   EXPECT_TRUE(chat_->IsRunningOn());
+}
+
+TEST_F(GameScreenTest, BackKeyOverTheSettingsClosesTheCreditsFirst) {
+  ASSERT_NE(game_->creditUIComponent, nullptr);
+  game_->settingUIComponent->Open();
+  game_->creditUIComponent->OnVisibilityChanged(true);
+  Step(0.5);
+  ASSERT_TRUE(game_->creditUIComponent->m_IsVisible);
+  game_->OnEscClick();
+  EXPECT_FALSE(game_->creditUIComponent->m_IsVisible);
+  EXPECT_TRUE(game_->settingUIComponent->IsOpen());
+  EXPECT_FALSE(chat_->IsRunningOn());
+  game_->OnEscClick();
+  EXPECT_FALSE(game_->settingUIComponent->IsOpen());
+  EXPECT_TRUE(chat_->IsRunningOn());
+}
+
+TEST_F(GameScreenTest, ClosingTheOverviewHidesEveryOutcomeScreenThatShows) {
+  engine::GameObject* screens[] = {game_->prologueUIComponent->Owner(), game_->deathUIComponent->Owner(),
+                                   game_->endUIComponent->Owner(), game_->endCreditUIComponent->Owner(),
+                                   game_->dream2UIComponent->Owner()};
+  for (engine::GameObject* screen : screens) {
+    EXPECT_FALSE(screen->ActiveSelf()) << screen->Name();  // hidden from the start
+    screen->SetActive(true);
+  }
+  game_->ChatOverViewPanelClose();
+  for (engine::GameObject* screen : screens) EXPECT_FALSE(screen->ActiveSelf()) << screen->Name();
 }
 
 TEST_F(GameScreenTest, BackKeyOnTheChatClosesAShowingBannerWithoutPausing) {
