@@ -204,6 +204,12 @@ TEST_F(OutcomeScreensTest, TheCreditsPanel) {
   EXPECT_EQ(panel->Transform().AnchoredPosition(), engine::Vector2(0, 0));
   EXPECT_NE(panel->contentText->GetText().find("Threadlight"), std::string::npos);
   Shot("credits_panel.png");
+  // Its close control slides it away as the back key does.
+  ASSERT_NE(panel->closeButton, nullptr);
+  panel->closeButton->Press();
+  EXPECT_FALSE(panel->m_IsVisible);
+  Step(0.4);
+  EXPECT_FALSE(panel->Owner()->ActiveSelf());
 }
 
 TEST_F(OutcomeScreensTest, ThePopoversOverTheChat) {

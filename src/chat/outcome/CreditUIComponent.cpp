@@ -3,11 +3,16 @@
 #include "config/Define.h"
 #include "data/DataBaseManager.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/ComponentRegistry.h"
 #include "engine/ui/Text.h"
 #include "text/StringTable.h"
 
 namespace vask::ui {
+
+void CreditUIComponent::Awake() {
+  if (closeButton) closeButton->AddOnClick([this] { OnVisibilityChanged(false); });
+}
 
 void CreditUIComponent::OnVisibilityChanged(bool isVisible) {
   m_IsVisible = isVisible;
@@ -45,7 +50,8 @@ bool CreditUIComponent::OnEscClick() {
 void CreditUIComponent::DeclareFields(engine::FieldTable<CreditUIComponent>& t) {
   t.Field("titleText", &CreditUIComponent::titleText)
       .Field("contentText", &CreditUIComponent::contentText)
-      .Field("contentPadding", &CreditUIComponent::contentPadding);
+      .Field("contentPadding", &CreditUIComponent::contentPadding)
+      .Field("closeButton", &CreditUIComponent::closeButton);
 }
 
 }  // namespace vask::ui

@@ -4,6 +4,7 @@
 #include "engine/scene/Tween.h"
 
 namespace engine {
+class Button;
 class Text;
 template <class T>
 class FieldTable;
@@ -19,12 +20,17 @@ class CreditUIComponent : public engine::Component {
   engine::Text* contentText = nullptr;
   float contentPadding = 120;
   bool m_IsVisible = false;
+  // Closes the panel when clicked (optional).
+  engine::Button* closeButton = nullptr;
 
   void OnVisibilityChanged(bool isVisible);
   // The back key: closes the panel when it shows; whether it did.
   bool OnEscClick();
 
   static void DeclareFields(engine::FieldTable<CreditUIComponent>& table);
+
+ protected:
+  void Awake() override;
 
  private:
   engine::Tween slide_;
