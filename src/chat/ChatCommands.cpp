@@ -267,10 +267,10 @@ engine::Routine ChatUIComponent::Command_Show::Process(ChatUIComponent* context,
       util::AnimationUtility::UnloadClips();
       DataManager::SetClearCount(DataManager::ClearCount() + 1);
       DataManager::SaveChatDataWithEmptyData();
-      // Without its End row the outcome has nowhere to lead: the story stays where it is.
+      // Without its End row (logged) the card still shows, without picture and text, and leads on; with no
+      // restart point to go to, play resumes at the current row.
       const ::End* end = EndRow(id);
-      if (!end) break;
-      DataManager::SetId(end->resetID);
+      if (end) DataManager::SetId(end->resetID);
       DataManager::ResetCharactersStat();
       DataManager::ResetEventLog();
       DataManager::SaveGameDataToAutoSavedGameData();
@@ -284,8 +284,7 @@ engine::Routine ChatUIComponent::Command_Show::Process(ChatUIComponent* context,
       util::AnimationUtility::UnloadClips();
       DataManager::SaveChatDataWithEmptyData();
       const ::End* end = EndRow(id);
-      if (!end) break;
-      DataManager::SetId(end->resetID);
+      if (end) DataManager::SetId(end->resetID);
       DataManager::SaveGameDataToAutoSavedGameData();
       SetAutoSave(false);
       if (auto* screen = FindScreen<EndUIComponent>()) screen->Show(id, Parameter::Dream, nullptr);
@@ -298,8 +297,7 @@ engine::Routine ChatUIComponent::Command_Show::Process(ChatUIComponent* context,
       DataManager::SetBackgroundMusicHistory("");
       util::AnimationUtility::UnloadClips();
       const ::End* end = EndRow(id);
-      if (!end) break;
-      DataManager::SetId(end->resetID);
+      if (end) DataManager::SetId(end->resetID);
       DataManager::SaveGameDataToAutoSavedGameData();
       DataManager::SaveChatDataWithEmptyData();
       SetAutoSave(false);

@@ -358,5 +358,43 @@ TEST_F(OutcomeTest, TheInterludeShowsAtOnceAndATapResumesTheChat) {
   EXPECT_EQ(completed, (std::vector<Parameter>{Parameter::Dream2}));
 }
 
+TEST_F(OutcomeTest, AShowOfAnIdTheEndTableLacksStillOpensItsCard) {
+  EndUIComponent* card = MakeEndCard();
+  auto* death = MakeCard<vask::ui::DeathUIComponent>("Death");
+  death->subtitleText = engine::GameObject::Create("Subtitle", death->Owner())->AddComponent<engine::Text>();
+  death->subtitleText->SetText("left over");
+  std::vector<int> deaths;
+  ChatUIComponent::SetMoveToDeathScene([&](int id) {
+    deaths.push_back(id);
+    death->InitUI(id);
+  });
+  struct Case {
+    Parameter kind;
+    int row;
+  };
+  for (const Case c : {Case{Parameter::End, 10000100}, Case{Parameter::Dream, 10000200}, Case{Parameter::Death, 10000300}}) {
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    card->Close();
+    ChatData row = Row(c.row, NodeType::Blank, {}, 0.0f);
+    SetSlot(row, 1, Command::Show, c.kind, "404");
+    Add(row);
+    engine::LogCapture log;
+    Start(c.row);
+    Step(4.5);
+    EXPECT_TRUE(log.Contains("id:404 / Table.End is none !!"));
+    EXPECT_EQ(DataManager::Id(), c.row);
+    if (c.kind == Parameter::Death) {
+      EXPECT_EQ(deaths, (std::vector<int>{404}));
+      EXPECT_TRUE(death->Owner()->ActiveSelf());
+      EXPECT_EQ(death->subtitleText->GetText(), "");
+    } else {
+      ASSERT_TRUE(card->Owner()->ActiveSelf());
+      EXPECT_EQ(card->m_type, c.kind);
+      EXPECT_EQ(card->endImage->Sprite(), nullptr);
+      EXPECT_EQ(card->contentText->GetText(), "");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace chat_test
