@@ -185,6 +185,9 @@ TEST_F(OutcomeScreensTest, TheEndingCreditsRollThenListTheEndings) {
   DataManager::SetHistoryState(5008, true);
   credits->Show();
   Step(1.0 + 1.0 + 12.0);
+  // The text starts and ends a screen's height away.
+  engine::Text* roll = credits->developerListText;
+  EXPECT_FLOAT_EQ(roll->Transform().SizeDelta().y, roll->PreferredHeight(roll->Transform().Size().x) + 2 * 1920);
   EXPECT_LT(credits->scrollRect->VerticalNormalizedPosition(), 0.7f);
   EXPECT_GT(credits->scrollRect->VerticalNormalizedPosition(), 0.5f);
   Shot("ending_credits_roll.png");

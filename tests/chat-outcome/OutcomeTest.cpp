@@ -15,6 +15,7 @@
 #include "engine/ui/SpriteAtlas.h"
 #include "engine/ui/Text.h"
 #include "platform/RequestReviewManager.h"
+#include "shell/GameUIComponent.h"
 #include "shell/TransitionComponent.h"
 
 namespace chat_test {
@@ -210,6 +211,18 @@ TEST_F(OutcomeTest, ADreamTapWaitsForTheReviewBeforeTheChapterStarts) {
   EXPECT_EQ(completed, (std::vector<Parameter>{Parameter::Dream}));
 }
 
+TEST_F(OutcomeTest, WithoutAReviewFlowTheDreamGoesOnAtOnce) {
+  EndUIComponent* card = MakeEndCard();
+  card->Show(3, Parameter::Dream, nullptr);
+  Step(3.1 + 1.0 + 2.1);
+  engine::PointerEventData tap;
+  card->OnPointerClick(tap);
+  Step(1.9);
+  EXPECT_EQ(chapterStarts_, 0);
+  Step(0.2);
+  EXPECT_EQ(chapterStarts_, 1);
+}
+
 TEST_F(OutcomeTest, ADeathInChapterSixRestartsTheChatEmptyAtItsResetIdWithFlagsAndStatsKept) {
   auto* death = MakeCard<vask::ui::DeathUIComponent>("Death");
   death->titleText = engine::GameObject::Create("Title", death->Owner())->AddComponent<engine::Text>();
@@ -292,6 +305,8 @@ TEST_F(OutcomeTest, ACheckpointButtonLeavesExactlyItsEventsAndStats) {
   missing.intValue = 78;
   Table::SettingValue().Add(std::move(missing));
   CoreSystem::Setting::Instance().Init();
+  auto* game = engine::GameObject::Create("Game")->AddComponent<vask::ui::GameUIComponent>();
+  game->autoSaveEnabled = true;
   for (int event : {3, 5, 11}) DataManager::SetEventContains(event);
   DataManager::SetCharacterStat(0, 70);
   DataManager::SetCharacterStat(2, 70);
@@ -306,7 +321,10 @@ TEST_F(OutcomeTest, ACheckpointButtonLeavesExactlyItsEventsAndStats) {
   EXPECT_TRUE(handedOver_.empty());
   EXPECT_TRUE(DataManager::GetEventContains(3));
 
+  EXPECT_TRUE(game->interactable);
   credits->GoToEndingRoute(0);
+  EXPECT_FALSE(game->interactable);
+  EXPECT_FALSE(game->autoSaveEnabled);
   EXPECT_EQ(DataManager::Id(), 30000500);
   for (int event : {3, 5, 9, 11}) EXPECT_EQ(DataManager::GetEventContains(event), event == 5 || event == 9) << event;
   const int expected[] = {0, 25, 0, 55, 9, 0};
