@@ -84,6 +84,26 @@ TEST_F(ButtonTest, WritingInteractableAppliesTheDisabledLookAndClicksStop) {
   EXPECT_EQ(clicks_, 1);
 }
 
+TEST_F(ButtonTest, WithTheSoundTransitionAReleaseAfterAPressClicksAndADisabledOneDoesNot) {
+  // Without an audio configuration the click's id is reported as missing: that report is the click.
+  button_->transitionType = static_cast<int>(TransitionType::Sound);
+  engine::PointerEventData event;
+  {
+    engine::LogCapture log;
+    button_->OnPointerDown(event);
+    button_->OnPointerUp(event);
+    EXPECT_EQ(log.Count("efm_menu_click"), 1u);
+  }
+  {
+    engine::LogCapture log;
+    button_->OnPointerUp(event);  // a release without a press on it
+    button_->SetInteractable(false);
+    button_->OnPointerDown(event);
+    button_->OnPointerUp(event);
+    EXPECT_EQ(log.Count("efm_menu_click"), 0u);
+  }
+}
+
 TEST_F(ButtonTest, TheAlphaPulseLoopsWhileEnabledAndRestoresTheColourWhenDisabled) {
   image_->SetColor({0.2f, 0.4f, 0.6f, 1.0f});
   engine::GameObject* holder = engine::GameObject::Create("Pulse");
