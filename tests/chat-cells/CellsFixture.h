@@ -12,6 +12,7 @@
 #include "chat/cells/ChatCellView.h"
 #include "core/PrefabManager.h"
 #include "data/rows/Language.h"
+#include "data/rows/SettingValue.h"
 #include "data/rows/SourceList.h"
 #include "engine/scene/Resources.h"
 #include "engine/ui/Font.h"
@@ -29,6 +30,15 @@ inline std::shared_ptr<engine::Sprite> MakeSprite(const std::string& name, int w
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_FillRect(surface, nullptr, argb);
   return std::make_shared<engine::Sprite>(name, surface);
+}
+
+// A settings row read by key (ticket costs, the starting balance); CoreSystem::Setting::Init() takes it in.
+inline void AddSetting(int num, const std::string& key, int value) {
+  ::SettingValue row;
+  row.num = num;
+  row.key = key;
+  row.intValue = value;
+  Table::SettingValue().Add(std::move(row));
 }
 
 // A row spoken at `position` by portrait `thumbnail` with name `nameCode`.

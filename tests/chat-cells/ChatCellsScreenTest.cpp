@@ -10,7 +10,6 @@
 #include "chat/cells/SelectCell.h"
 #include "chat/cells/ThumbnailCell.h"
 #include "chat/cells/eChatCellViewPrefab.h"
-#include "data/rows/SettingValue.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
@@ -150,11 +149,7 @@ TEST_F(ChatPicture, AChatOfEveryCellKind) {
   root_->GetComponent<engine::Image>()->SetColor(engine::Color{0, 0, 0, 0});
   list_->SetSpacing(24);
 
-  ::SettingValue cost;
-  cost.num = 1;
-  cost.key = "TICKET_COST_BASIC";
-  cost.intValue = 2;
-  Table::SettingValue().Add(std::move(cost));
+  AddSetting(1, "TICKET_COST_BASIC", 2);
   CoreSystem::Setting::Instance().Init();
 
   constexpr int k = 50000100;
@@ -198,11 +193,7 @@ TEST_F(ChatPicture, EveryTemplateFilledAndStackedPageByPage) {
   column->Transform().SetPivot({0, 0});
   column->Transform().SetSizeDelta({0, 0});
   root_->SetActive(false);
-  ::SettingValue cost;
-  cost.num = 1;
-  cost.key = "TICKET_COST_BASIC";
-  cost.intValue = 2;
-  Table::SettingValue().Add(std::move(cost));
+  AddSetting(1, "TICKET_COST_BASIC", 2);
   CoreSystem::Setting::Instance().Init();
   chat_test::DataManager::SetId(50000100);
 

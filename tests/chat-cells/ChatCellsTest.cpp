@@ -12,7 +12,6 @@
 #include "chat/cells/SelectCellCost.h"
 #include "chat/cells/ThumbnailCell.h"
 #include "chat/cells/eChatCellViewPrefab.h"
-#include "data/rows/SettingValue.h"
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Tween.h"
@@ -38,14 +37,6 @@ std::string Pattern(const std::vector<vask::data::SavedChatData>& transcript) {
   std::string out;
   for (const auto& entry : transcript) out += entry.isNameCell ? 'n' : 'm';
   return out;
-}
-
-void AddSetting(int num, const std::string& key, int value) {
-  ::SettingValue row;
-  row.num = num;
-  row.key = key;
-  row.intValue = value;
-  Table::SettingValue().Add(std::move(row));
 }
 
 }  // namespace
