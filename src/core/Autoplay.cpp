@@ -135,7 +135,8 @@ void Autoplay::WatchRows() {
     const std::string& value = ChatScript::ValueOf(*row, slot);
     switch (ChatScript::ParameterOf(*row, slot)) {
       case Parameter::End: Print("[ending] " + value); Finish(); break;
-      case Parameter::Death: Print("[death] " + value); Finish(); break;
+      // A death returns to the chat at its restart point: play goes on.
+      case Parameter::Death: Print("[death] " + value); break;
       case Parameter::Dream:
       case Parameter::Dream2: Print("[dream] " + value); break;
       case Parameter::Prologue: Print("[prologue] " + value); break;
@@ -149,7 +150,17 @@ void Autoplay::WatchTranscript() {
   auto* chat = engine::Scene::FindObjectOfType<vask::ui::ChatUIComponent>();
   if (!chat) return;
   const auto& list = chat->SaveChatDataList();
-  if (list.size() < printed_) printed_ = list.size();
+  if (list.size() < printed_) {
+    // A picked choice leaves the transcript; anything else that shrinks it starts a new one (a chapter
+    // restart, the way back from a death), whose rows and popovers are new again.
+    if (choicePending_ && list.size() + 1 == printed_) {
+      printed_ = list.size();
+    } else {
+      printed_ = 0;
+      announced_.clear();
+    }
+  }
+  choicePending_ = false;
   for (; printed_ < list.size(); ++printed_) {
     const auto& entry = list[printed_];
     if (entry.isNameCell) continue;
@@ -179,6 +190,7 @@ bool Autoplay::HandleChoice() {
   const std::string picked = pick < static_cast<int>(options.size()) ? options[pick] : std::to_string(pick + 1);
   Print("[choice] " + shown + " -> " + picked);
   pickedAtId_ = last.id;
+  choicePending_ = true;
   // A build without choice cells has no buttons to press: the pick goes to the chat player directly.
   if (!PickShownReply(pick)) chat->StartRoutine(chat->ContinueToNextId(pick));
   return true;
@@ -202,7 +214,7 @@ void Autoplay::LateUpdate() {
     return;
   }
   auto* chat = engine::Scene::FindObjectOfType<vask::ui::ChatUIComponent>();
-  if (!chat || (app && app->SceneManager().IsMoving())) return;
+  if (!chat) return;
   const int chapter = DataManager::Chapter();
   if (chapter != lastChapter_) {
     lastChapter_ = chapter;
@@ -211,7 +223,7 @@ void Autoplay::LateUpdate() {
   }
   WatchTranscript();
   WatchRows();
-  if (endingSeen_ >= 0) return;
+  if (endingSeen_ >= 0 || (app && app->SceneManager().IsMoving())) return;
   if (!HandleChoice()) engine::EventSystem::Get().InjectTap(kTapPoint);
 }
 

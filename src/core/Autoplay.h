@@ -59,6 +59,7 @@ class Autoplay : public engine::Component {
   int lastId_ = 0;
   int lastChapter_ = 0;
   int pickedAtId_ = 0;
+  bool choicePending_ = false;  // a pick was made; its choice row leaves the transcript
   std::set<int> announced_;
   bool finished_ = false;
   int endingSeen_ = -1;  // frames since the end was seen; -1 while playing

@@ -2,6 +2,7 @@
 
 #include "core/AppMain.h"
 #include "core/title/LoadingUIComponent.h"
+#include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -110,22 +111,25 @@ void Scene::MoveToDeathScene(int myValue) {
   moving_ = true;
   Transition()->FadeOut(FadePreset, FadeSeconds, [this, myValue] {
 #ifdef TL_HAVE_DEATH_VIEW
-    auto* death = gameScene ? gameScene->GetComponentInChildren<vask::ui::DeathUIComponent>(true) : nullptr;
-    if (death) InitDeath(death, myValue);
+    vask::ui::DeathUIComponent* death =
+        gameScene ? gameScene->GetComponentInChildren<vask::ui::DeathUIComponent>(true) : nullptr;
 #else
-    engine::LogWarning("Manager.Scene: no death view in this build");
-    (void)myValue;
+    void* death = nullptr;
 #endif
-    Transition()->FadeIn(FadePreset, FadeSeconds, [this
+    if (!death) {
+      // Without a death view play would stay behind the faded screen: it goes on at the restart point.
+      engine::LogError(engine::Format("Manager.Scene: no death view for {0}; back to the chat", myValue));
+      InitChatUI();
+      Transition()->FadeIn(FadePreset, FadeSeconds, [this] { moving_ = false; });
+      return;
+    }
 #ifdef TL_HAVE_DEATH_VIEW
-                                                   , death
-#endif
-    ] {
+    InitDeath(death, myValue);
+    Transition()->FadeIn(FadePreset, FadeSeconds, [this, death] {
       moving_ = false;
-#ifdef TL_HAVE_DEATH_VIEW
-      if (death && !death->IsDestroyed()) LazyInitDeath(death);
-#endif
+      if (!death->IsDestroyed()) LazyInitDeath(death);
     });
+#endif
   });
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "CoreFixture.h"
+#include "chat/outcome/DeathUIComponent.h"
 #include "config/Define.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Text.h"
@@ -192,6 +193,36 @@ TEST_F(CoreTest, MusicVolumeZeroKeepsTheTitleMusicOff) {
     ASSERT_TRUE(BootToTitle());
     // The audio configuration read during the boot does not leave the title silent.
     EXPECT_EQ(engine::AudioSystem::Get().CurrentMusic() == app_->titleBgm->audioId, volume > 0.0f);
+  }
+}
+
+}  // namespace
+}  // namespace core_test
+
+namespace core_test {
+namespace {
+
+TEST_F(CoreTest, ADeathGoesToTheDeathViewOrWithoutOneBackToTheChat) {
+  LoadMain();
+  ASSERT_TRUE(BootToTitle());
+  ASSERT_TRUE(EnterGame());
+  StepSeconds(2.0);
+  const bool hasDeathView = game_->GetComponentInChildren<vask::ui::DeathUIComponent>(true) != nullptr;
+  engine::LogCapture log;
+  DataManager::SaveChatDataWithEmptyData();
+  DataManager::SetId(10000100);
+  chat_->SaveChatDataList().clear();
+  app_->SceneManager().MoveToDeathScene(8003);
+  EXPECT_TRUE(app_->SceneManager().IsMoving());
+  ASSERT_TRUE(StepUntil([this] { return !app_->SceneManager().IsMoving(); }));
+  if (hasDeathView) {
+    EXPECT_TRUE(game_->GetComponentInChildren<vask::ui::DeathUIComponent>(true)->Owner()->ActiveInHierarchy());
+  } else {
+    EXPECT_TRUE(log.Contains("no death view for 8003; back to the chat"));
+    // Play goes on at the restart point.
+    ASSERT_TRUE(StepUntil([this] { return !chat_->SaveChatDataList().empty(); }));
+    EXPECT_EQ(chat_->SaveChatDataList().front().id / 10000000, 1);
+    EXPECT_FALSE(engine::ScreenFade::Get().Covers());
   }
 }
 
