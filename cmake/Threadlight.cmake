@@ -18,6 +18,8 @@ function(tl_test name)
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock)
+  # Helpers shared by several test programs live in tests/support/.
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     TL_BUILD_DIR="${CMAKE_BINARY_DIR}" TL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   # The environment goes through `env`: gtest_discover_tests keeps only the first entry of an ENVIRONMENT list.

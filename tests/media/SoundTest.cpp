@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "engine/scene/Runtime.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/AudioSystem.h"
+#include "support/AudioProbe.h"
 #include "media/AudioControllerLauncher.h"
 #include "media/GlobalSoundComponent.h"
 #include "media/MovieManager.h"
@@ -34,33 +36,8 @@ using vask::media::SoundManager;
 
 namespace {
 
-constexpr int kRate = 44100;
-
-void WriteTone(const fs::path& path, float seconds, float amplitude, const std::function<float(int)>& freqAt) {
-  const int frames = static_cast<int>(seconds * kRate);
-  std::vector<int16_t> data(frames);
-  double phase = 0.0;
-  for (int i = 0; i < frames; ++i) {
-    data[i] = static_cast<int16_t>(std::lround(amplitude * 32767.0 * std::sin(phase)));
-    phase += 2.0 * M_PI * freqAt(i) / kRate;
-  }
-  std::ofstream out(path, std::ios::binary);
-  auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  out.write("RIFF", 4);
-  u32(36 + frames * 2);
-  out.write("WAVEfmt ", 8);
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(kRate);
-  u32(kRate * 2);
-  u16(2);
-  u16(16);
-  out.write("data", 4);
-  u32(frames * 2);
-  out.write(reinterpret_cast<const char*>(data.data()), frames * 2);
-}
+using testsupport::kRate;
+using testsupport::WriteTone;
 
 const char* kConfig = R"({
   "musicCrossFade": 0.05,
@@ -155,67 +132,34 @@ TEST_F(SoundTest, SettingTheVolumeOfAMissingCategoryChangesNothingThere) {
   EXPECT_FLOAT_EQ(audio().CategoryVolume("Sound_Category"), 0.5f);
 }
 
-// The mixed output, analysed per 10 ms window of 441 frames.
+// The mixed output of the disk driver (support/AudioProbe.h).
 class SoundOutputTest : public SoundTest {
  protected:
-  static constexpr int kWindow = 441;
-
   void SetUp() override {
     SoundTest::SetUp();
-    out_ = root_ / "mix.raw";
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", out_.c_str(), 1);
-    setenv("SDL_DISKAUDIODELAY", "0", 1);  // mix as fast as possible; the test waits on mixed frames
+    capture_.emplace(root_ / "mix.raw");
   }
   void TearDown() override {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    unsetenv("SDL_DISKAUDIOFILE");
-    unsetenv("SDL_DISKAUDIODELAY");
+    capture_.reset();
     SoundTest::TearDown();
   }
 
-  // Waits on the mixer thread (not on the game) until `seconds` more of output have been mixed.
   void Mix(double seconds) {
-    const uint64_t target = audio().MixedFrames() + static_cast<uint64_t>(seconds * kRate);
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (audio().MixedFrames() < target) {
-      ASSERT_LT(std::chrono::steady_clock::now(), limit) << "the mixer does not advance";
-      std::this_thread::yield();
-    }
+    ASSERT_TRUE(testsupport::DiskAudioCapture::WaitMixed(audio(), seconds)) << "the mixer does not advance";
   }
-
+  // Closes the device first, so that the file is complete.
   std::vector<float> Amplitudes(float f) {
     audio().Close();
-    std::ifstream in(out_, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
-    const size_t frames = bytes.size() / 4;
-    std::vector<float> result;
-    for (size_t w = 0; (w + 1) * kWindow <= frames; ++w) {
-      double re = 0, im = 0;
-      for (int i = 0; i < kWindow; ++i) {
-        int16_t s;
-        std::memcpy(&s, bytes.data() + (w * kWindow + i) * 4, 2);
-        const double a = 2.0 * M_PI * f * i / kRate;
-        re += s * std::cos(a);
-        im += s * std::sin(a);
-      }
-      result.push_back(static_cast<float>(2.0 * std::hypot(re, im) / kWindow / 32767.0));
-    }
-    return result;
+    return capture_->Amplitudes(f);
   }
-
   static int FirstAbove(const std::vector<float>& a, float level, int from = 0) {
-    for (int i = from; i < static_cast<int>(a.size()); ++i)
-      if (a[i] > level) return i;
-    return -1;
+    return testsupport::FirstAbove(a, level, from);
   }
   static int FirstBelow(const std::vector<float>& a, float level, int from = 0) {
-    for (int i = from; i < static_cast<int>(a.size()); ++i)
-      if (a[i] < level) return i;
-    return -1;
+    return testsupport::FirstBelow(a, level, from);
   }
 
-  fs::path out_;
+  std::optional<testsupport::DiskAudioCapture> capture_;
 };
 
 TEST_F(SoundOutputTest, ReplayingThePlayingTrackStartsItOver) {
