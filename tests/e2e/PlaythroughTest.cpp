@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <utility>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -118,6 +119,26 @@ TEST_F(PlaythroughTest, TheChosenRepliesArePickedInOrder) {
   ASSERT_NE(bar, std::string::npos);
   const size_t nextBar = options.find(" | ", bar + 3);
   EXPECT_EQ(first.substr(arrow + 4), options.substr(bar + 3, nextBar == std::string::npos ? nextBar : nextBar - bar - 3));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlaythroughTest, TheDeviceLanguageOfTheRunChoosesTheStoryLanguage) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"en_US", "11:42 p.m. · Threadlight House group chat"},
+      {"ko_KR", "밤 11:42 · 실빛 하우스 단톡방"},
+      {"zh_CN", "晚上11:42 · 线光公寓群聊"},
+  };
+  for (const auto& [lang, firstLine] : cases) {
+    SCOPED_TRACE(lang);
+    const GameRun run = Play(folder_ + "/" + lang, std::string("--lang ") + lang + " --autoplay 1 --frames 900");
+    ASSERT_EQ(run.status, 0);
+    ASSERT_GE(run.lines.size(), 2u);
+    EXPECT_EQ(run.lines[0], "[chapter 1]");
+    EXPECT_EQ(run.lines[1], firstLine);
+  }
 }
 
 }  // namespace
