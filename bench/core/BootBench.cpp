@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "CoreHarness.h"
 #include "chat/ChatUIComponent.h"
 #include "config/GameSetting.h"
 #include "config/Setting.h"
@@ -105,7 +106,8 @@ class Game {
     engine::SceneLoadResult main = engine::LoadScene("Scenes/Main");
     canvas_ = main.root;
     if (!canvas_) return;
-    if (!canvas_->GetComponentInChildren<vask::ui::GameUIComponent>(true)) AddGameRoot();
+    if (!canvas_->GetComponentInChildren<vask::ui::GameUIComponent>(true))
+      core_harness::AddBareGameRoot(canvas_);
     app_ = AppMain::Ins();
     title_ = vask::ui::LoadingUIComponent::Get();
   }
@@ -136,39 +138,9 @@ class Game {
 
  private:
   static void Reset() {
-    sdk::TapSdk::ResetForTests();
-    engine::ClearMainThreadQueue();
-    Core::ResetForTests();
-    vask::util::DataManager::ResetForTests();
-    vask::util::NotificationUtility::ResetForTests();
-    vask::util::BiTrackingManager::ResetForTests();
-    vask::media::SoundManager::ResetForTests();
-    Table::ResetForTests();
-    CoreSystem::Setting::ResetForTests();
-    vask::global::GameSetting::ResetForTests();
-    engine::SpriteLibrary::ResetForTests();
-    engine::ScreenFade::ResetForTests();
-    engine::ClearTemplateCache();
+    core_harness::ResetGlobals();
     engine::SaveFile::CloseAll();
     engine::EventSystem::ResetForTests();
-  }
-
-  // A game screen holding a chat player, for builds whose scene has none.
-  void AddGameRoot() {
-    engine::GameObject* game = engine::GameObject::Create("GameRoot");
-    game->SetActive(false);
-    game->SetParent(canvas_);
-    game->SetSiblingIndex(0);
-    game->Transform().SetAnchors({0, 0}, {1, 1});
-    game->AddComponent<vask::ui::GameUIComponent>();
-    engine::GameObject* chat = engine::GameObject::Create("Chat", game);
-    chat->Transform().SetAnchors({0, 0}, {1, 1});
-    auto* scroll = chat->AddComponent<engine::ScrollRect>();
-    engine::GameObject* content = engine::GameObject::Create("Content", chat);
-    content->Transform().SetAnchors({0, 0}, {1, 0});
-    scroll->SetContent(content);
-    chat->AddComponent<engine::ListView>();
-    chat->AddComponent<vask::ui::ChatUIComponent>();
   }
 
   std::string folder_;

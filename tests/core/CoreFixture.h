@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "CoreHarness.h"
 #include "chat/ChatUIComponent.h"
 #include "config/GameSetting.h"
 #include "config/Setting.h"
@@ -54,24 +55,7 @@ using vask::util::DataManager;
 
 inline std::string BuildDir() { return TL_BUILD_DIR; }
 
-// Every process-wide store back to a fresh process.
-inline void ResetGlobals() {
-  sdk::TapSdk::ResetForTests();
-  engine::ClearMainThreadQueue();
-  Core::ResetForTests();
-  DataManager::ResetForTests();
-  vask::util::NotificationUtility::ResetForTests();
-  vask::util::BiTrackingManager::ResetForTests();
-  vask::media::SoundManager::ResetForTests();
-  Table::ResetForTests();
-  CoreSystem::Setting::ResetForTests();
-  vask::global::GameSetting::ResetForTests();
-  engine::SpriteLibrary::ResetForTests();
-  engine::ScreenFade::ResetForTests();
-  engine::ClearTemplateCache();
-  vask::ui::ChatUIComponent::SetResetChatDataPoc({});
-  vask::ui::ChatUIComponent::SetMoveToDeathScene({});
-}
+using core_harness::ResetGlobals;
 
 class CoreTest : public ::testing::Test {
  protected:
@@ -117,7 +101,7 @@ class CoreTest : public ::testing::Test {
     // The game screen's own template when the build has it (the entry builds it under the canvas);
     // otherwise a game screen holding a bare chat player.
     game_ = canvas_->GetComponentInChildren<vask::ui::GameUIComponent>(true);
-    if (!game_) AddBareGameRoot();
+    if (!game_) game_ = core_harness::AddBareGameRoot(canvas_);
     chat_ = canvas_->GetComponentInChildren<vask::ui::ChatUIComponent>(true);
     ASSERT_NE(chat_, nullptr);
     app_ = AppMain::Ins();
@@ -135,24 +119,6 @@ class CoreTest : public ::testing::Test {
     engine::Resources::WaitForWorker();
     engine::Runtime::Step(kFrame);
   }
-  void AddBareGameRoot() {
-    engine::GameObject* game = engine::GameObject::Create("GameRoot");
-    game->SetActive(false);
-    game->SetParent(canvas_);
-    game->SetSiblingIndex(0);
-    game->Transform().SetAnchors({0, 0}, {1, 1});
-    game_ = game->AddComponent<vask::ui::GameUIComponent>();
-    engine::GameObject* chatObject = engine::GameObject::Create("Chat", game);
-    chatObject->Transform().SetAnchors({0, 0}, {1, 1});
-    auto* scroll = chatObject->AddComponent<engine::ScrollRect>();
-    engine::GameObject* content = engine::GameObject::Create("Content", chatObject);
-    content->Transform().SetAnchors({0, 0}, {1, 0});
-    content->Transform().SetPivot({0, 0});
-    scroll->SetContent(content);
-    chatObject->AddComponent<engine::ListView>();
-    chatObject->AddComponent<vask::ui::ChatUIComponent>();
-  }
-
   // Steps frames until `done` holds; false when `seconds` of game time pass first.
   static bool StepUntil(const std::function<bool()>& done, double seconds = 10.0) {
     for (double t = 0; t < seconds; t += kFrame) {
