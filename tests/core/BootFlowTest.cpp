@@ -228,3 +228,21 @@ TEST_F(CoreTest, ADeathGoesToTheDeathViewOrWithoutOneBackToTheChat) {
 
 }  // namespace
 }  // namespace core_test
+
+namespace core_test {
+namespace {
+
+TEST_F(CoreTest, AStoreLoginThatFailsToStartLeavesTheBootGoing) {
+  sdk::TapSdk::Behaviour refused;
+  refused.initFails = true;
+  sdk::TapSdk::SetBehaviour(refused);
+  engine::LogCapture log;
+  LoadMain();
+  ASSERT_TRUE(BootToTitle());
+  EXPECT_FALSE(sdk::TapSdk::IsInitialized());
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "TapSdk: "));
+  ASSERT_TRUE(EnterGame());
+}
+
+}  // namespace
+}  // namespace core_test
