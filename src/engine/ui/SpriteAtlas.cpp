@@ -4,6 +4,8 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <string_view>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -28,6 +30,54 @@ Sprite::Sprite(std::string name, SDL_Surface* surface) : name_(std::move(name)),
   }
 }
 
+Sprite::Sprite(std::string name, std::string file, int width, int height)
+    : name_(std::move(name)), file_(std::move(file)), surface_(nullptr), width_(width), height_(height) {}
+
+namespace {
+SDL_Surface* DecodePicture(const std::string& path) {
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  if (!loaded) {
+    LogError(Format("Sprites: cannot read {0}: {1}", path, IMG_GetError()));
+    return nullptr;
+  }
+  SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  if (!surface) LogError(Format("Sprites: cannot convert {0}: {1}", path, SDL_GetError()));
+  return surface;
+}
+
+// Width and height from a PNG's IHDR chunk, without decoding the picture.
+bool ReadPngSize(const std::string& path, int& width, int& height) {
+  std::ifstream in(path, std::ios::binary);
+  unsigned char head[24];
+  if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
+  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (!std::equal(kSignature, kSignature + 8, head) || std::string_view(reinterpret_cast<char*>(head + 12), 4) != "IHDR")
+    return false;
+  auto be32 = [&](int at) {
+    return (uint32_t(head[at]) << 24) | (uint32_t(head[at + 1]) << 16) | (uint32_t(head[at + 2]) << 8) | head[at + 3];
+  };
+  const uint32_t w = be32(16), h = be32(20);
+  if (w == 0 || h == 0 || w > 16384 || h > 16384) return false;
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
+}
+}  // namespace
+
+SDL_Surface* Sprite::Surface() const {
+  if (!surface_ && !file_.empty() && !failed_) {
+    surface_ = DecodePicture(file_);
+    if (!surface_) {
+      failed_ = true;
+    } else if (surface_->w != width_ || surface_->h != height_) {
+      LogWarning(Format("Sprites: {0} is {1}x{2}, its header said {3}x{4}", file_, surface_->w, surface_->h,
+                        width_, height_));
+    }
+  }
+  return surface_;
+}
+
 Sprite::~Sprite() {
   // A texture of an earlier renderer went with that renderer.
   if (texture_ && generation_ == RenderGeneration()) SDL_DestroyTexture(texture_);
@@ -42,9 +92,11 @@ void Sprite::SetBorder(float left, float bottom, float right, float top) {
 }
 
 SDL_Texture* Sprite::Texture(SDL_Renderer* renderer) {
-  if (!surface_ || !renderer) return nullptr;
+  if (!renderer) return nullptr;
   if (texture_ && generation_ == RenderGeneration()) return texture_;
-  texture_ = SDL_CreateTextureFromSurface(renderer, surface_);
+  SDL_Surface* pixels = Surface();
+  if (!pixels) return nullptr;
+  texture_ = SDL_CreateTextureFromSurface(renderer, pixels);
   generation_ = RenderGeneration();
   NoteTextureMade();
   if (!texture_) {
@@ -52,6 +104,11 @@ SDL_Texture* Sprite::Texture(SDL_Renderer* renderer) {
     return nullptr;
   }
   SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+  // The texture holds the pixels now; a file-backed sprite reads its file again if they are asked for.
+  if (!file_.empty()) {
+    SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+  }
   return texture_;
 }
 
@@ -72,18 +129,15 @@ std::vector<std::string> SpriteAtlas::Names() const {
 }
 
 std::shared_ptr<Sprite> LoadSpriteFile(const std::string& path, std::string name) {
-  SDL_Surface* loaded = IMG_Load(path.c_str());
-  if (!loaded) {
-    LogError(Format("Sprites: cannot read {0}: {1}", path, IMG_GetError()));
-    return nullptr;
-  }
-  SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(loaded);
-  if (!surface) {
-    LogError(Format("Sprites: cannot convert {0}: {1}", path, SDL_GetError()));
-    return nullptr;
-  }
+  SDL_Surface* surface = DecodePicture(path);
+  if (!surface) return nullptr;
   return std::make_shared<Sprite>(std::move(name), surface);
+}
+
+std::shared_ptr<Sprite> LoadSpriteFileLazily(const std::string& path, std::string name) {
+  int width = 0, height = 0;
+  if (!ReadPngSize(path, width, height)) return LoadSpriteFile(path, std::move(name));
+  return std::make_shared<Sprite>(std::move(name), path, width, height);
 }
 
 namespace {
@@ -166,7 +220,7 @@ SpriteAtlas* SpriteLibrary::LoadAtlas(std::string_view name) {
   std::sort(files.begin(), files.end());
   SpriteAtlas& atlas = AddAtlas(std::string(name));
   for (const auto& file : files)
-    if (auto sprite = LoadSpriteFile(file.string(), file.stem().string())) atlas.Add(std::move(sprite));
+    if (auto sprite = LoadSpriteFileLazily(file.string(), file.stem().string())) atlas.Add(std::move(sprite));
   ReadAtlasJson(fs::path(*folder) / "atlas.json", atlas);
   return &atlas;
 }
@@ -207,7 +261,7 @@ std::shared_ptr<Sprite> SpriteLibrary::Find(std::string_view nameOrPath) {
   auto path = JoinConfined(ResourcesRoot() + "/Images", std::string(name) + ".png", "Sprites");
   std::error_code ec;
   if (path && fs::is_regular_file(*path, ec)) {
-    if (auto sprite = LoadSpriteFile(*path, std::string(name))) {
+    if (auto sprite = LoadSpriteFileLazily(*path, std::string(name))) {
       images_.emplace(std::string(name), sprite);
       return sprite;
     }

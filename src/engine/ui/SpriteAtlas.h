@@ -19,6 +19,9 @@ class Sprite {
  public:
   // Takes ownership of the surface.
   Sprite(std::string name, SDL_Surface* surface);
+  // A picture read from its file only when its pixels are first needed: an atlas of full-screen pictures
+  // costs nothing until one of them is drawn. The size comes from the file's header.
+  Sprite(std::string name, std::string file, int width, int height);
   ~Sprite();
   Sprite(const Sprite&) = delete;
   Sprite& operator=(const Sprite&) = delete;
@@ -26,7 +29,10 @@ class Sprite {
   const std::string& Name() const { return name_; }
   int Width() const { return width_; }
   int Height() const { return height_; }
-  SDL_Surface* Surface() const { return surface_; }
+  // The pixels (decoded on first use for a sprite read from a file; null when the file cannot be read).
+  SDL_Surface* Surface() const;
+  // Whether the pixels are in memory now (a file-backed sprite lets them go once its texture exists).
+  bool IsDecoded() const { return surface_ != nullptr; }
 
   // Nine-slice borders in pixels, in the order left, bottom, right, top.
   void SetBorder(float left, float bottom, float right, float top);
@@ -41,7 +47,9 @@ class Sprite {
 
  private:
   std::string name_;
-  SDL_Surface* surface_;
+  std::string file_;  // empty for a sprite made from pixels in memory
+  mutable SDL_Surface* surface_;
+  mutable bool failed_ = false;
   int width_ = 0, height_ = 0;
   float border_[4] = {0, 0, 0, 0};
   float pivotX_ = 0.5f, pivotY_ = 0.5f;
@@ -95,5 +103,8 @@ class SpriteLibrary {
 
 // Reads a PNG (or any format SDL_image knows) as a sprite; null and logged on failure.
 std::shared_ptr<Sprite> LoadSpriteFile(const std::string& path, std::string name);
+// A PNG whose pixels are read on first use (its size from the header); other files, and PNGs whose header
+// cannot be read, are read at once as by LoadSpriteFile.
+std::shared_ptr<Sprite> LoadSpriteFileLazily(const std::string& path, std::string name);
 
 }  // namespace engine

@@ -1,6 +1,9 @@
 // Sprite lookup across atlas folders, atlas.json borders, loose pictures, and refused names.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "UiTestSupport.h"
 #include "engine/base/Log.h"
 
@@ -71,6 +74,48 @@ TEST_F(SpriteLibraryTest, FindsByNamePathAndLoosePicture) {
   EXPECT_FLOAT_EQ(bubble->Border()[3], 16);
   EXPECT_FLOAT_EQ(bubble->PivotY(), 1);
   EXPECT_FALSE(lib.Find("portrait_01")->HasBorder());
+}
+
+// Atlases of full-screen pictures are listed at once but decoded only when a picture is used; the texture
+// then holds the pixels, and the file is read again only if the pixels are asked for.
+TEST_F(SpriteLibraryTest, PicturesAreDecodedOnFirstUseAndLetGoOnceDrawn) {
+  SpriteLibrary& lib = SpriteLibrary::Get();
+  auto sprite = lib.Find("Atlas/Chat/bubble_left");
+  ASSERT_TRUE(sprite);
+  EXPECT_FALSE(sprite->IsDecoded());
+  EXPECT_EQ(sprite->Width(), 40);
+  EXPECT_EQ(sprite->Height(), 30);
+
+  ASSERT_NE(sprite->Surface(), nullptr);
+  EXPECT_TRUE(sprite->IsDecoded());
+  EXPECT_EQ(sprite->Surface()->w, 40);
+
+  test::UiFixture ui(64, 64);
+  SpriteLibrary::Get().SetResourcesRoot(folder.Path());
+  auto drawn = SpriteLibrary::Get().Find("Atlas/Chat/portrait_01");
+  ASSERT_TRUE(drawn);
+  ASSERT_NE(drawn->Texture(ui.window.Renderer()), nullptr);
+  EXPECT_FALSE(drawn->IsDecoded());
+  ASSERT_NE(drawn->Surface(), nullptr) << "the pixels can still be had after the texture took them";
+  EXPECT_EQ(drawn->Surface()->h, 8);
+}
+
+TEST_F(SpriteLibraryTest, APictureWhoseBodyIsBrokenFailsWhenUsedAndIsLoggedOnce) {
+  // A valid header (40 × 30) followed by garbage: the size is known, the pixels are not.
+  std::string png;
+  {
+    std::ifstream in(folder.Path() + "/Atlas/Chat/bubble_left.png", std::ios::binary);
+    png.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_GT(png.size(), 40u);
+  folder.Write("Atlas/Broken/torn.png", png.substr(0, 33) + std::string(64, '\x5a'));
+  LogCapture log;
+  auto torn = SpriteLibrary::Get().Find("Atlas/Broken/torn");
+  ASSERT_TRUE(torn);
+  EXPECT_EQ(torn->Width(), 40);
+  EXPECT_EQ(torn->Surface(), nullptr);
+  EXPECT_EQ(torn->Surface(), nullptr);
+  EXPECT_EQ(log.Count("cannot read"), 1u);
 }
 
 TEST_F(SpriteLibraryTest, NamesThatLeaveTheirFolderAreRefused) {
