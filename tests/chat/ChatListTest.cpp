@@ -89,8 +89,11 @@ TEST_F(ChatListTest, EntriesGetTheirCellsAndTheMeasuredHeights) {
   EXPECT_FLOAT_EQ(entries[0].height, cells::ThumbnailCell::Height);
   EXPECT_FALSE(entries[2].isNameCell);
   EXPECT_TRUE(entries[5].isNameCell);
-  for (size_t i = 0; i < entries.size(); ++i)
-    if (!entries[i].isNameCell) EXPECT_GT(entries[i].height, 40.0f) << i;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (!entries[i].isNameCell) {
+      EXPECT_GT(entries[i].height, 40.0f) << i;
+    }
+  }
   // Two lines are taller than one.
   EXPECT_GT(entries[2].height, entries[1].height);
   // The cells on screen are of their kinds.
