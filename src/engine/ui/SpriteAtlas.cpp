@@ -16,6 +16,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/SafePath.h"
 #include "engine/scene/Resources.h"
+#include "engine/scene/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/DrawContext.h"
 
@@ -93,6 +94,7 @@ void Sprite::SetBorder(float left, float bottom, float right, float top) {
 
 SDL_Texture* Sprite::Texture(SDL_Renderer* renderer) {
   if (!renderer) return nullptr;
+  lastUsedFrame_ = Time::FrameCount();
   if (texture_ && generation_ == RenderGeneration()) return texture_;
   SDL_Surface* pixels = Surface();
   if (!pixels) return nullptr;
@@ -110,6 +112,17 @@ SDL_Texture* Sprite::Texture(SDL_Renderer* renderer) {
     surface_ = nullptr;
   }
   return texture_;
+}
+
+bool Sprite::ReleaseTextureIfUnusedSince(int64_t frame) {
+  if (file_.empty() || !texture_ || lastUsedFrame_ >= frame) return false;
+  if (generation_ == RenderGeneration()) SDL_DestroyTexture(texture_);
+  texture_ = nullptr;
+  if (surface_) {
+    SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+  }
+  return true;
 }
 
 std::shared_ptr<Sprite> SpriteAtlas::Find(std::string_view sprite) const {
@@ -268,6 +281,16 @@ std::shared_ptr<Sprite> SpriteLibrary::Find(std::string_view nameOrPath) {
   }
   missingImages_.emplace(std::string(name), true);
   return nullptr;
+}
+
+int SpriteLibrary::ReleaseIdleTextures(int64_t idleFrames) {
+  const int64_t since = Time::FrameCount() - idleFrames;
+  if (since <= 0) return 0;
+  int released = 0;
+  for (SpriteAtlas* atlas : order_)
+    atlas->ForEachSprite([&](Sprite& sprite) { released += sprite.ReleaseTextureIfUnusedSince(since); });
+  for (const auto& entry : images_) released += entry.second->ReleaseTextureIfUnusedSince(since);
+  return released;
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 // optional atlas.json giving nine-slice borders and pivots. A sprite is found by its name alone across every
 // loaded atlas, or by its path "Atlas/<Atlas>/<sprite>"; loose pictures under Resources/Images/ are found by
 // the part of their name after the last "/".
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -42,8 +43,12 @@ class Sprite {
   float PivotY() const { return pivotY_; }
   void SetPivot(float x, float y) { pivotX_ = x, pivotY_ = y; }
 
-  // The texture for this renderer, made on first use (and again for a new renderer).
+  // The texture for this renderer, made on first use (and again for a new renderer). Each call counts as a
+  // use in the current frame.
   SDL_Texture* Texture(SDL_Renderer* renderer);
+  // Lets go of the texture of a file-backed sprite that no frame has asked for since `frame`; it is made
+  // again (from the file) when next drawn. Answers whether it let one go.
+  bool ReleaseTextureIfUnusedSince(int64_t frame);
 
  private:
   std::string name_;
@@ -55,6 +60,7 @@ class Sprite {
   float pivotX_ = 0.5f, pivotY_ = 0.5f;
   SDL_Texture* texture_ = nullptr;
   unsigned generation_ = 0;
+  int64_t lastUsedFrame_ = 0;
 };
 
 class SpriteAtlas {
@@ -65,6 +71,10 @@ class SpriteAtlas {
   void Add(std::shared_ptr<Sprite> sprite);
   size_t Count() const { return sprites_.size(); }
   std::vector<std::string> Names() const;
+  template <class F>
+  void ForEachSprite(F&& f) const {
+    for (const auto& entry : sprites_) f(*entry.second);
+  }
 
  private:
   std::string name_;
@@ -92,6 +102,10 @@ class SpriteLibrary {
   // "Images/<name>.png" by the name after the last "/". Null when nothing has it; a name that would leave its
   // folder is refused and logged.
   std::shared_ptr<Sprite> Find(std::string_view nameOrPath);
+
+  // Textures of atlas and loose pictures that no frame drew in the last `idleFrames` frames are let go (a
+  // screen left behind, such as the title, does not keep its full-screen pictures). Returns how many.
+  int ReleaseIdleTextures(int64_t idleFrames);
 
  private:
   std::string root_;

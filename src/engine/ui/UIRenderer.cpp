@@ -6,15 +6,21 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/ScreenFade.h"
+#include "engine/ui/SpriteAtlas.h"
 
 namespace engine {
 
 namespace {
+
+// Pictures not drawn for this many frames give back their textures; the sweep runs this often.
+constexpr int64_t kTextureSweepFrames = 120;
+constexpr int64_t kTextureIdleFrames = 300;
 
 // The enabled component of type T on the object (no allocation: the frame walks this for every object).
 template <class T>
@@ -38,6 +44,8 @@ bool UIRenderer::DrawFrame(Window& window) {
   ScreenFade& fade = ScreenFade::Get();
   // The fade draws straight onto the picture, so a frame under a fade is always drawn afresh.
   bool drew = context_.End(fade.Covers() || window.TakeExposed());
+  // Every few seconds, pictures no longer on screen give back their textures.
+  if (Time::FrameCount() % kTextureSweepFrames == 0) SpriteLibrary::Get().ReleaseIdleTextures(kTextureIdleFrames);
   if (drew && fade.Covers()) {
     const Canvas& c = window.GetCanvas();
     SDL_Rect viewport{static_cast<int>(c.OffsetX()), static_cast<int>(c.OffsetY()),

@@ -6,6 +6,7 @@
 
 #include "UiTestSupport.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Runtime.h"
 
 namespace engine {
 namespace {
@@ -116,6 +117,29 @@ TEST_F(SpriteLibraryTest, APictureWhoseBodyIsBrokenFailsWhenUsedAndIsLoggedOnce)
   EXPECT_EQ(torn->Surface(), nullptr);
   EXPECT_EQ(torn->Surface(), nullptr);
   EXPECT_EQ(log.Count("cannot read"), 1u);
+}
+
+TEST_F(SpriteLibraryTest, TexturesOfPicturesNoLongerDrawnAreLetGo) {
+  test::UiFixture ui(64, 64);
+  SpriteLibrary& lib = SpriteLibrary::Get();
+  lib.SetResourcesRoot(folder.Path());
+  SDL_Renderer* renderer = ui.window.Renderer();
+  auto kept = lib.Find("Atlas/Chat/bubble_left");
+  auto left = lib.Find("Atlas/Chat/portrait_01");
+  ASSERT_TRUE(kept && left);
+  SDL_Surface* pixels = test::MakeSurface(4, 4, [](int, int) -> uint32_t { return 0xFFFFFFFF; });
+  auto generated = std::make_shared<Sprite>("generated", pixels);
+  lib.AddAtlas("Made").Add(generated);
+  ASSERT_TRUE(kept->Texture(renderer) && left->Texture(renderer) && generated->Texture(renderer));
+
+  for (int i = 0; i < 400; ++i) {
+    Runtime::Step(1.0 / 60);
+    kept->Texture(renderer);  // still on screen
+  }
+  EXPECT_EQ(lib.ReleaseIdleTextures(300), 1);
+  EXPECT_EQ(lib.ReleaseIdleTextures(300), 0) << "only once";
+  ASSERT_NE(left->Texture(renderer), nullptr) << "made again from its file when drawn again";
+  EXPECT_NE(generated->Surface(), nullptr) << "a picture made in memory keeps what it has";
 }
 
 TEST_F(SpriteLibraryTest, NamesThatLeaveTheirFolderAreRefused) {
