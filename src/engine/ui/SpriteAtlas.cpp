@@ -67,6 +67,7 @@ bool ReadPngSize(const std::string& path, int& width, int& height) {
 }  // namespace
 
 SDL_Surface* Sprite::Surface() const {
+  lastUsedFrame_ = Time::FrameCount();
   if (!surface_ && !file_.empty() && !failed_) {
     surface_ = DecodePicture(file_);
     if (!surface_) {
@@ -115,8 +116,8 @@ SDL_Texture* Sprite::Texture(SDL_Renderer* renderer) {
 }
 
 bool Sprite::ReleaseTextureIfUnusedSince(int64_t frame) {
-  if (file_.empty() || !texture_ || lastUsedFrame_ >= frame) return false;
-  if (generation_ == RenderGeneration()) SDL_DestroyTexture(texture_);
+  if (file_.empty() || (!texture_ && !surface_) || lastUsedFrame_ >= frame) return false;
+  if (texture_ && generation_ == RenderGeneration()) SDL_DestroyTexture(texture_);
   texture_ = nullptr;
   if (surface_) {
     SDL_FreeSurface(surface_);

@@ -46,8 +46,8 @@ class Sprite {
   // The texture for this renderer, made on first use (and again for a new renderer). Each call counts as a
   // use in the current frame.
   SDL_Texture* Texture(SDL_Renderer* renderer);
-  // Lets go of the texture of a file-backed sprite that no frame has asked for since `frame`; it is made
-  // again (from the file) when next drawn. Answers whether it let one go.
+  // Lets go of the texture and pixels of a file-backed sprite that nothing has asked for since `frame`; they
+  // are made again (from the file) when next needed. Answers whether it let something go.
   bool ReleaseTextureIfUnusedSince(int64_t frame);
 
  private:
@@ -60,7 +60,7 @@ class Sprite {
   float pivotX_ = 0.5f, pivotY_ = 0.5f;
   SDL_Texture* texture_ = nullptr;
   unsigned generation_ = 0;
-  int64_t lastUsedFrame_ = 0;
+  mutable int64_t lastUsedFrame_ = 0;
 };
 
 class SpriteAtlas {
