@@ -30,12 +30,12 @@ std::string GroupThousands(std::string digits) {
   return digits;
 }
 
-bool FormatOne(const FormatArg& arg, std::string_view spec, std::string& out) {
-  char kind = spec.empty() ? '\0' : static_cast<char>(std::toupper(static_cast<unsigned char>(spec[0])));
+bool FormatOne(const FormatArg& arg, std::string_view specifier, std::string& out) {
+  char kind = specifier.empty() ? '\0' : static_cast<char>(std::toupper(static_cast<unsigned char>(specifier[0])));
   int precision = -1;
-  if (spec.size() > 1) {
-    auto r = std::from_chars(spec.data() + 1, spec.data() + spec.size(), precision);
-    if (r.ec != std::errc() || r.ptr != spec.data() + spec.size() || precision > 40) return false;
+  if (specifier.size() > 1) {
+    auto r = std::from_chars(specifier.data() + 1, specifier.data() + specifier.size(), precision);
+    if (r.ec != std::errc() || r.ptr != specifier.data() + specifier.size() || precision > 40) return false;
   }
   char buf[128];
   if (const auto* s = std::get_if<std::string>(&arg)) {
@@ -107,9 +107,9 @@ std::string FormatArgs(std::string_view pattern, const std::vector<FormatArg>& a
       return std::string(pattern);
     }
     std::string_view item = pattern.substr(i + 1, close - i - 1);
-    std::string_view spec;
+    std::string_view specifier;
     if (size_t colon = item.find(':'); colon != std::string_view::npos) {
-      spec = item.substr(colon + 1);
+      specifier = item.substr(colon + 1);
       item = item.substr(0, colon);
     }
     int width = 0;
@@ -133,7 +133,7 @@ std::string FormatArgs(std::string_view pattern, const std::vector<FormatArg>& a
       return std::string(pattern);
     }
     std::string piece;
-    if (!FormatOne(args[index], spec, piece)) {
+    if (!FormatOne(args[index], specifier, piece)) {
       ReportOnce(pattern, "bad format specifier");
       return std::string(pattern);
     }
