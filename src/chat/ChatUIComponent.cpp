@@ -314,6 +314,12 @@ float ChatUIComponent::GetCellViewSize(engine::ListView&, int dataIndex) {
   return m_SaveChatDataList[dataIndex].height;
 }
 
+void ChatUIComponent::GetCellViewSizes(engine::ListView&, std::span<float> sizes) {
+  const size_t known = std::min(sizes.size(), m_SaveChatDataList.size());
+  for (size_t i = 0; i < known; ++i) sizes[i] = m_SaveChatDataList[i].height;
+  std::fill(sizes.begin() + static_cast<std::ptrdiff_t>(known), sizes.end(), 0.0f);
+}
+
 void ChatUIComponent::OnChatCellCB(int id, int flag) {
   engine::LogInfo(engine::Format("VC OnSelectCellCB :{0} / {1}", id, flag));
 }

@@ -134,6 +134,7 @@ class ChatUIComponent : public TabUIComponent,
   // engine::ListViewDataSource
   int GetNumberOfCells(engine::ListView& list) override;
   float GetCellViewSize(engine::ListView& list, int dataIndex) override;
+  void GetCellViewSizes(engine::ListView& list, std::span<float> sizes) override;
   engine::ListViewCell* GetCellView(engine::ListView& list, int dataIndex, int cellIndex) override;
   void OnCellViewVisibilityChanged(engine::ListViewCell& cell);
   void OnChatCellCB(int id, int flag);

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 #include <sstream>
 #include <tuple>
@@ -82,7 +83,16 @@ FontLibrary& FontLibrary::Get() {
 
 void FontLibrary::ResetForTests() { Instance().reset(); }
 
-FontLibrary::FontLibrary() = default;
+namespace {
+uint64_t NextGeneration() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+}  // namespace
+
+FontLibrary::FontLibrary() : generation_(NextGeneration()) {}
+
+void FontLibrary::NewGeneration() { generation_ = NextGeneration(); }
 
 FontLibrary::~FontLibrary() {
   open_.clear();
@@ -125,6 +135,7 @@ void FontLibrary::SetFace(const std::string& name, FontFace face) {
     return;
   faces_[name] = std::move(face);
   missing_.erase(name);
+  NewGeneration();
   bool replaced = false;
   for (auto it = open_.begin(); it != open_.end();) {
     if (it->first.name == name) {
@@ -168,6 +179,7 @@ Font* FontLibrary::Find(std::string_view name, int size, bool bold, bool italic)
   if (face == faces_.end()) {
     LogError(Format("Fonts: no font named \"{0}\"", faceName));
     missing_[faceName] = true;
+    NewGeneration();
     return nullptr;
   }
   if (!ttfInit_) {
@@ -186,6 +198,7 @@ Font* FontLibrary::Find(std::string_view name, int size, bool bold, bool italic)
     LogError(Format("Fonts: cannot open \"{0}\" ({1}, face {2}): {3}", faceName, face->second.file,
                     face->second.index, TTF_GetError()));
     missing_[faceName] = true;
+    NewGeneration();
     return nullptr;
   }
   TTF_SetFontStyle(ttf, style);

@@ -80,6 +80,9 @@ class FontLibrary {
 
   // Changes whenever a name is mapped to another face, so that texts laid out with the old one lay out again.
   uint64_t Epoch() const { return epoch_; }
+  // Changes whenever what Find gives for some name may change (a face mapped or found missing), and differs
+  // between libraries, so that layouts cached with this library's faces are never used with another's.
+  uint64_t Generation() const { return generation_; }
 
  private:
   std::map<std::string, FontFace, std::less<>> faces_;
@@ -94,6 +97,8 @@ class FontLibrary {
   // Faces replaced by SetFace stay open: layouts made with them may still be drawn once.
   std::vector<std::unique_ptr<Font>> retired_;
   uint64_t epoch_ = 0;
+  uint64_t generation_;
+  void NewGeneration();
   // Font files mapped into memory once and shared by every size (FreeType then reads glyphs without
   // file seeks).
   struct Mapped {

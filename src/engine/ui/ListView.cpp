@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
@@ -119,22 +121,40 @@ void ListView::ReloadData(float scrollPositionFactor) {
   busy_ = true;
   ClearActiveNow();
   const int count = dataSource_ ? std::max(0, dataSource_->GetNumberOfCells(*this)) : 0;
-  sizes_.resize(count);
-  offsets_.resize(count);
-  ends_.resize(count);
-  float y = paddingTop_;
-  for (int i = 0; i < count; ++i) {
-    float size = dataSource_->GetCellViewSize(*this, i);
+  // Every size is asked again, but offsets are summed again only from the first cell whose size (or whose
+  // paddings and spacing) changed: a long list that grew by a cell costs a pass of comparisons.
+  fresh_.resize(count);
+  if (dataSource_) dataSource_->GetCellViewSizes(*this, fresh_);
+  // Compared as bytes, a block at a time (a size that went from 0 to -0 only costs a few more sums). Sizes
+  // equal to what was laid out were checked then; only the rest is checked now.
+  const int common = paddingTop_ == laidPaddingTop_ && spacing_ == laidSpacing_
+                         ? std::min(count, static_cast<int>(sizes_.size()))
+                         : 0;
+  constexpr int kBlock = 256;
+  int same = 0;
+  while (same + kBlock <= common && std::memcmp(&fresh_[same], &sizes_[same], kBlock * sizeof(float)) == 0)
+    same += kBlock;
+  while (same < common && std::memcmp(&fresh_[same], &sizes_[same], sizeof(float)) == 0) ++same;
+  for (int i = same; i < count; ++i) {
+    const float size = fresh_[i];
     if (!(size >= 0.0f) || !std::isfinite(size)) {
       LogWarning(Format("ListView {0}: cell {1} has the size {2}; 0 is used", Owner()->Name(), i, size));
-      size = 0.0f;
+      fresh_[i] = 0.0f;
     }
+  }
+  sizes_.swap(fresh_);
+  offsets_.resize(count);
+  ends_.resize(count);
+  float y = same > 0 ? ends_[same - 1] : paddingTop_;
+  for (int i = same; i < count; ++i) {
     if (i > 0) y += spacing_;
-    sizes_[i] = size;
     offsets_[i] = y;
-    y += size;
+    y += sizes_[i];
     ends_[i] = y;
   }
+  if (count > 0) y = ends_[count - 1];
+  laidPaddingTop_ = paddingTop_;
+  laidSpacing_ = spacing_;
   contentSize_ = y + paddingBottom_;
   PrepareContent();
   const float position = ScrollSize() * std::clamp(scrollPositionFactor, 0.0f, 1.0f);
@@ -149,6 +169,10 @@ void ListView::ReloadData(float scrollPositionFactor) {
   RunDeferred();
 }
 
+void ListViewDataSource::GetCellViewSizes(ListView& list, std::span<float> sizes) {
+  for (size_t i = 0; i < sizes.size(); ++i) sizes[i] = GetCellViewSize(list, static_cast<int>(i));
+}
+
 void ListView::RefreshActiveCellViews() {
   for (size_t i = 0; i < active_.size(); ++i) active_[i]->RefreshCellView();
 }
@@ -156,8 +180,17 @@ void ListView::RefreshActiveCellViews() {
 ListViewCell* ListView::GetCellView(const Template& cellTemplate, std::string_view templateId) {
   auto found = recycled_.find(templateId);
   if (found != recycled_.end() && !found->second.empty()) {
-    ListViewCell* cell = found->second.back();
-    found->second.pop_back();
+    // The cell that showed this index before, when there is one: refilled with the same entry, it has
+    // nothing to lay out again.
+    std::vector<ListViewCell*>& pool = found->second;
+    if (requesting_ >= 0)
+      for (size_t k = pool.size(); k-- > 0;)
+        if (pool[k]->shownIndex_ == requesting_) {
+          std::swap(pool[k], pool.back());
+          break;
+        }
+    ListViewCell* cell = pool.back();
+    pool.pop_back();
     cell->Owner()->SetActive(true);
     return cell;
   }
@@ -191,6 +224,7 @@ size_t ListView::RecycledCellCount() const {
 }
 
 void ListView::Recycle(ListViewCell* cell) {
+  cell->shownIndex_ = cell->dataIndex_;
   cell->active_ = false;
   cell->dataIndex_ = -1;
   cell->cellIndex_ = -1;
@@ -255,7 +289,9 @@ void ListView::RefreshNow() {
         scratch_.push_back(active_[kept++]);
         continue;
       }
+      requesting_ = i;
       ListViewCell* cell = dataSource_->GetCellView(*this, i, i);
+      requesting_ = -1;
       if (!cell) continue;
       if (cell->active_) {
         LogWarning(Format("ListView {0}: the data source gave a visible cell again for {1}", Owner()->Name(), i));
@@ -303,6 +339,7 @@ void ListView::ClearAll() {
   sizes_.clear();
   offsets_.clear();
   ends_.clear();
+  laidPaddingTop_ = laidSpacing_ = std::numeric_limits<float>::quiet_NaN();
   start_ = end_ = -1;
 }
 

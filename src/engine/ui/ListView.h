@@ -8,7 +8,9 @@
 // clear or scroll asked from inside the list's own callbacks (a cell request, a visibility notice) runs
 // right after the list has finished the work it was doing.
 #include <functional>
+#include <limits>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +33,10 @@ class ListViewDataSource {
   virtual int GetNumberOfCells(ListView& list) = 0;
   // Height of the cell for `dataIndex`, in the list's units.
   virtual float GetCellViewSize(ListView& list, int dataIndex) = 0;
+  // The heights of all cells at once, `sizes` holding one place per cell: the same values GetCellViewSize
+  // gives (the default asks it for each). A source that keeps its sizes together fills them in one pass,
+  // which a reload of a long list does on every call.
+  virtual void GetCellViewSizes(ListView& list, std::span<float> sizes);
   // The filled cell for `dataIndex`: take it from list.GetCellView(template, id) and fill it. Null for no
   // cell (the place stays empty).
   virtual ListViewCell* GetCellView(ListView& list, int dataIndex, int cellIndex) = 0;
@@ -128,6 +134,10 @@ class ListView : public Component {
   std::vector<float> sizes_;
   std::vector<float> offsets_;  // top of each cell
   std::vector<float> ends_;     // bottom of each cell
+  std::vector<float> fresh_;    // sizes being asked for, reused
+  // The top padding and spacing the offsets were summed with (NaN: none yet).
+  float laidPaddingTop_ = std::numeric_limits<float>::quiet_NaN();
+  float laidSpacing_ = std::numeric_limits<float>::quiet_NaN();
   float contentSize_ = 0;
   int start_ = -1;
   int end_ = -1;
@@ -135,6 +145,7 @@ class ListView : public Component {
 
   std::vector<ListViewCell*> active_;   // sorted by data index
   std::vector<ListViewCell*> scratch_;  // reused while refreshing
+  int requesting_ = -1;                 // the index the data source is being asked to fill
   std::map<std::string, std::vector<ListViewCell*>, std::less<>> recycled_;
   // Set while cells are being handed out or recycled; what is asked meanwhile waits in deferred_.
   bool busy_ = false;

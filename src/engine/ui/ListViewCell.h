@@ -31,6 +31,7 @@ class ListViewCell : public Component {
   std::string templateId_;
   int dataIndex_ = -1;
   int cellIndex_ = -1;
+  int shownIndex_ = -1;  // the data index shown before it was recycled
   bool active_ = false;
 };
 

@@ -131,21 +131,24 @@ void Text::SetItalic(bool on) {
 void Text::Relayout(int width, int height) {
   TextSettings s = settings_;
   s.color = RichColor{255, 255, 255, 255};
-  LayoutText(text_, s, width, height, layout_);
+  std::shared_ptr<const TextLayout> layout = CachedLayout(text_, s, width, height);
   laidWidth_ = width;
   laidHeight_ = height;
-  fontEpoch_ = FontLibrary::Get().Epoch();
+  fontGeneration_ = FontLibrary::Get().Generation();
   dirty_ = false;
+  if (layout == layout_) return;  // the same pieces: the textures held are theirs
+  layout_ = std::move(layout);
   textures_.clear();
-  textures_.reserve(layout_.pieces.size());
-  for (const auto& piece : layout_.pieces) textures_.push_back(AcquireTexture(piece.font, piece.text));
+  textures_.reserve(layout_->pieces.size());
+  for (const auto& piece : layout_->pieces) textures_.push_back(AcquireTexture(piece.font, piece.text));
 }
 
 const TextLayout& Text::Layout() {
   Vector2 size = Owner() ? Transform().Size() : Vector2{0, 0};
   int w = static_cast<int>(std::lround(size.x)), h = static_cast<int>(std::lround(size.y));
-  if (dirty_ || w != laidWidth_ || h != laidHeight_ || fontEpoch_ != FontLibrary::Get().Epoch()) Relayout(w, h);
-  return layout_;
+  if (dirty_ || !layout_ || w != laidWidth_ || h != laidHeight_ || fontGeneration_ != FontLibrary::Get().Generation())
+    Relayout(w, h);
+  return *layout_;
 }
 
 bool Text::FontMissing() { return Layout().fontMissing; }

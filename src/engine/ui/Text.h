@@ -71,8 +71,9 @@ class Text : public Graphic {
   TextSettings settings_;
   bool dirty_ = true;
   int laidWidth_ = -1, laidHeight_ = -1;
-  uint64_t fontEpoch_ = 0;
-  TextLayout layout_;
+  uint64_t fontGeneration_ = 0;
+  // Shared with every Text showing the same text in the same box (see CachedLayout).
+  std::shared_ptr<const TextLayout> layout_;
   std::vector<std::shared_ptr<TextTexture>> textures_;
 };
 

@@ -4,6 +4,9 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <unordered_map>
 
 #include "engine/ui/Font.h"
 
@@ -428,21 +431,114 @@ void LayoutText(std::string_view text, const TextSettings& settings, int boxWidt
   }
 }
 
+namespace {
+
+// Everything LayoutText reads, with the text and font name borrowed (lookups) or owned (stored keys).
+template <class Str>
+struct LayoutKeyOf {
+  Str text, font;
+  int size, boxWidth, boxHeight;
+  float lineSpacing;
+  RichColor color;
+  TextAnchor alignment;
+  bool richText, wrap, bold, italic;
+};
+using LayoutKeyView = LayoutKeyOf<std::string_view>;
+using LayoutKey = LayoutKeyOf<std::string>;
+
+LayoutKeyView ViewOf(const LayoutKey& k) {
+  return {k.text, k.font, k.size, k.boxWidth, k.boxHeight, k.lineSpacing, k.color, k.alignment,
+          k.richText, k.wrap, k.bold, k.italic};
+}
+
+bool SameKey(const LayoutKeyView& a, const LayoutKeyView& b) {
+  return a.size == b.size && a.boxWidth == b.boxWidth && a.boxHeight == b.boxHeight &&
+         a.lineSpacing == b.lineSpacing && a.color == b.color && a.alignment == b.alignment &&
+         a.richText == b.richText && a.wrap == b.wrap && a.bold == b.bold && a.italic == b.italic &&
+         a.text == b.text && a.font == b.font;
+}
+
+struct LayoutKeyHash {
+  using is_transparent = void;
+  size_t operator()(const LayoutKeyView& k) const {
+    size_t h = std::hash<std::string_view>{}(k.text);
+    auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+    mix(std::hash<std::string_view>{}(k.font));
+    mix(static_cast<size_t>(k.size) * 31 + static_cast<size_t>(k.alignment));
+    mix(static_cast<size_t>(static_cast<unsigned>(k.boxWidth)) << 32 ^ static_cast<unsigned>(k.boxHeight));
+    uint32_t spacing = 0;
+    std::memcpy(&spacing, &k.lineSpacing, sizeof spacing);
+    mix(spacing);
+    mix(static_cast<size_t>(k.color.r) | k.color.g << 8 | k.color.b << 16 | static_cast<size_t>(k.color.a) << 24 |
+        static_cast<size_t>(k.richText) << 32 | static_cast<size_t>(k.wrap) << 33 |
+        static_cast<size_t>(k.bold) << 34 | static_cast<size_t>(k.italic) << 35);
+    return h;
+  }
+  size_t operator()(const LayoutKey& k) const { return (*this)(ViewOf(k)); }
+};
+
+struct LayoutKeyEqual {
+  using is_transparent = void;
+  bool operator()(const LayoutKeyView& a, const LayoutKey& b) const { return SameKey(a, ViewOf(b)); }
+  bool operator()(const LayoutKey& a, const LayoutKeyView& b) const { return SameKey(ViewOf(a), b); }
+  bool operator()(const LayoutKey& a, const LayoutKey& b) const { return SameKey(ViewOf(a), ViewOf(b)); }
+};
+
+struct LayoutCache {
+  uint64_t generation = 0;
+  std::unordered_map<LayoutKey, std::shared_ptr<const TextLayout>, LayoutKeyHash, LayoutKeyEqual> layouts;
+};
+
+// The cache, emptied first when the fonts changed since it was filled.
+LayoutCache& Cache() {
+  thread_local LayoutCache cache;
+  const uint64_t generation = FontLibrary::Get().Generation();
+  if (cache.generation != generation) {
+    cache.layouts.clear();
+    cache.generation = generation;
+  }
+  return cache;
+}
+
+}  // namespace
+
+std::shared_ptr<const TextLayout> CachedLayout(std::string_view text, const TextSettings& settings, int boxWidth,
+                                               int boxHeight) {
+  LayoutCache& cache = Cache();
+  // The box height only moves lines that are not aligned to the top.
+  if (static_cast<int>(settings.alignment) / 3 == 0) boxHeight = 0;
+  const LayoutKeyView key{text, settings.font, settings.fontSize, boxWidth, boxHeight, settings.lineSpacing,
+                          settings.color, settings.alignment, settings.richText, settings.wrap, settings.bold,
+                          settings.italic};
+  if (auto it = cache.layouts.find(key); it != cache.layouts.end()) return it->second;
+  auto layout = std::make_shared<TextLayout>();
+  LayoutText(text, settings, boxWidth, boxHeight, *layout);
+  // A face found missing while laying out changes the generation: what is stored now is dropped on the next
+  // call, as what the same call gives may change (a bold face falls back to a synthesised one).
+  if (layout->fontMissing) return layout;
+  if (cache.layouts.size() >= kLayoutCacheLimit) cache.layouts.clear();
+  cache.layouts.emplace(LayoutKey{std::string(text), settings.font, settings.fontSize, boxWidth, boxHeight,
+                                  settings.lineSpacing, settings.color, settings.alignment, settings.richText,
+                                  settings.wrap, settings.bold, settings.italic},
+                        layout);
+  return layout;
+}
+
+void ClearLayoutCache() { Cache().layouts.clear(); }
+
+size_t LayoutCacheSize() { return Cache().layouts.size(); }
+
 int PreferredWidth(std::string_view text, const TextSettings& settings) {
-  TextLayout layout;
   TextSettings s = settings;
   s.wrap = false;
   s.alignment = TextAnchor::UpperLeft;
-  LayoutText(text, s, 0, 0, layout);
-  return layout.width;
+  return CachedLayout(text, s, 0, 0)->width;
 }
 
 int PreferredHeight(std::string_view text, const TextSettings& settings, int width) {
-  TextLayout layout;
   TextSettings s = settings;
   s.alignment = TextAnchor::UpperLeft;
-  LayoutText(text, s, width, 0, layout);
-  return layout.height;
+  return CachedLayout(text, s, width, 0)->height;
 }
 
 }  // namespace engine

@@ -1,7 +1,9 @@
 #pragma once
 // Rich-text parsing and line layout. Measuring and drawing share LayoutText, so a preferred size is exactly
 // the size of what is drawn. Coordinates are pixels from the top-left of the text box, y down.
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,6 +75,20 @@ struct TextLayout {
 // Lays `text` out in a box; a box width of 0 or less (or wrap off) never wraps. A missing font gives an
 // empty layout with fontMissing set.
 void LayoutText(std::string_view text, const TextSettings& settings, int boxWidth, int boxHeight, TextLayout& out);
+
+// How many layouts CachedLayout keeps at most.
+inline constexpr size_t kLayoutCacheLimit = 4096;
+
+// The same layout as LayoutText gives, shared: texts laid out again with the same settings and box (as list
+// cells refilled on every reload are) cost one lookup. A bounded number of layouts is kept, all dropped when
+// the fonts change (at most kLayoutCacheLimit; when full it starts again from nothing); a layout whose font
+// is missing is made afresh each time. Never null.
+std::shared_ptr<const TextLayout> CachedLayout(std::string_view text, const TextSettings& settings, int boxWidth,
+                                               int boxHeight);
+// Drops every cached layout (fonts do this by themselves; tests start from nothing with it).
+void ClearLayoutCache();
+// How many layouts the cache holds now.
+size_t LayoutCacheSize();
 
 // One line, no wrapping: the width of the widest line of explicit line breaks.
 int PreferredWidth(std::string_view text, const TextSettings& settings);

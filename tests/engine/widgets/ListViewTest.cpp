@@ -1,5 +1,9 @@
 // The recycling list: only cells in view exist, paddings and spacing, the reload factor, the last visible
-// index, reuse per template, sizes that change, the visible/hidden notifications and clearing.
+// index, reuse per template, sizes that change, the visible/hidden notifications and clearing; reloads of a
+// long list keep the plain running sum of sizes and give each index back the cell that showed it.
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -295,6 +299,122 @@ TEST_F(ListViewTest, DraggingThroughTheEventSystemScrollsTheList) {
   EXPECT_FLOAT_EQ(list_->ScrollPosition(), 500);
   EXPECT_EQ(list_->StartDataIndex(), 4);
   EXPECT_EQ(visible_, ActiveIndices());
+}
+
+// The offsets and content size as a single pass over every size gives them (a bad size counts as 0).
+void ExpectPlainSum(const engine::ListView& list, const std::vector<float>& sizes) {
+  float y = list.PaddingTop();
+  for (size_t i = 0; i < sizes.size(); ++i) {
+    float size = sizes[i];
+    if (!(size >= 0.0f) || !std::isfinite(size)) size = 0.0f;
+    if (i > 0) y += list.Spacing();
+    ASSERT_EQ(list.CellOffset(static_cast<int>(i)), y) << "cell " << i;
+    y += size;
+  }
+  EXPECT_EQ(list.ContentSize(), y + list.PaddingBottom());
+}
+
+TEST_F(ListViewTest, OffsetsAreThePlainSumWhateverChangedSinceTheLastReload) {
+  for (int i = 0; i < 700; ++i) source_.sizes.push_back(37.3f + static_cast<float>(i % 11) * 9.7f);
+  list_->SetPaddingTop(12.5f);
+  list_->SetSpacing(3.1f);
+  list_->ReloadData(1.0f);
+  ExpectPlainSum(*list_, source_.sizes);
+
+  struct Step {
+    const char* name;
+    std::function<void(Source&, engine::ListView&)> change;
+  };
+  const std::vector<Step> steps = {
+      {"nothing", [](Source&, engine::ListView&) {}},
+      {"a cell added at the end", [](Source& s, engine::ListView&) { s.sizes.push_back(150.0f); }},
+      {"the last cell grew", [](Source& s, engine::ListView&) { s.sizes.back() += 20.0f; }},
+      {"the first cell shrank", [](Source& s, engine::ListView&) { s.sizes.front() -= 10.0f; }},
+      {"one cell past a block of 256", [](Source& s, engine::ListView&) { s.sizes[257] = 1.0f; }},
+      {"the last cell of a block", [](Source& s, engine::ListView&) { s.sizes[255] = 2.0f; }},
+      {"a cell became 0 and then -0",
+       [](Source& s, engine::ListView&) {
+         s.sizes[400] = 0.0f;
+         s.sizes[401] = -0.0f;
+       }},
+      {"cells removed", [](Source& s, engine::ListView&) { s.sizes.resize(300); }},
+      {"cells added after removal",
+       [](Source& s, engine::ListView&) { s.sizes.insert(s.sizes.end(), 500, 61.0f); }},
+      {"the top padding", [](Source&, engine::ListView& l) { l.SetPaddingTop(40.0f); }},
+      {"the spacing", [](Source&, engine::ListView& l) { l.SetSpacing(0.0f); }},
+      {"the bottom padding", [](Source&, engine::ListView& l) { l.SetPaddingBottom(300.0f); }},
+      {"every cell", [](Source& s, engine::ListView&) { for (float& v : s.sizes) v *= 1.5f; }},
+      {"no cells", [](Source& s, engine::ListView&) { s.sizes.clear(); }},
+      {"cells again", [](Source& s, engine::ListView&) { s.sizes.assign(20, 80.0f); }},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change(source_, *list_);
+    list_->ReloadData(1.0f);
+    EXPECT_EQ(list_->NumberOfCells(), static_cast<int>(source_.sizes.size()));
+    ExpectPlainSum(*list_, source_.sizes);
+  }
+
+  // After the list was cleared, a reload lays everything out anew.
+  list_->ClearAll();
+  source_.sizes.assign(50, 90.0f);
+  list_->ReloadData(0.0f);
+  ExpectPlainSum(*list_, source_.sizes);
+}
+
+TEST_F(ListViewTest, ABadSizeIsReportedOnEveryReloadAndCountsAsNothing) {
+  source_.sizes.assign(40, 100.0f);
+  source_.sizes[5] = std::nanf("");
+  source_.sizes[7] = -3.0f;
+  source_.sizes[9] = std::numeric_limits<float>::infinity();
+  for (int reload = 1; reload <= 2; ++reload) {
+    SCOPED_TRACE(reload);
+    engine::LogCapture log;
+    list_->ReloadData(0.0f);
+    EXPECT_EQ(log.Count("has the size"), 3u);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "ListView list: cell 7 has the size -3; 0 is used"));
+    ExpectPlainSum(*list_, source_.sizes);
+  }
+  // Mended, it counts again.
+  source_.sizes[7] = 55.0f;
+  engine::LogCapture log;
+  list_->ReloadData(0.0f);
+  EXPECT_EQ(log.Count("has the size"), 2u);
+  ExpectPlainSum(*list_, source_.sizes);
+  EXPECT_EQ(list_->CellOffset(8) - list_->CellOffset(7), 55.0f);
+}
+
+TEST_F(ListViewTest, EachIndexGetsBackTheCellThatShowedItAndIsFilledAgain) {
+  source_.sizes.assign(200, 90.0f);
+  list_->ReloadData(1.0f);
+  std::map<int, engine::ListViewCell*> before;
+  for (engine::ListViewCell* cell : list_->ActiveCells()) before[cell->DataIndex()] = cell;
+  ASSERT_GT(before.size(), 6u);
+
+  source_.asked.clear();
+  list_->ReloadData(1.0f);
+  std::vector<int> expectedAsked;
+  for (const auto& [index, cell] : before) expectedAsked.push_back(index);
+  EXPECT_EQ(source_.asked, expectedAsked);
+  for (engine::ListViewCell* cell : list_->ActiveCells()) {
+    SCOPED_TRACE(cell->DataIndex());
+    EXPECT_EQ(before[cell->DataIndex()], cell);
+    EXPECT_EQ(static_cast<CountingCell*>(cell)->filledWith, cell->DataIndex());
+  }
+
+  // One more cell at the end: the cells still in view keep their indices, the one that left is reused.
+  source_.sizes.push_back(90.0f);
+  list_->ReloadData(1.0f);
+  size_t kept = 0;
+  for (engine::ListViewCell* cell : list_->ActiveCells()) {
+    auto it = before.find(cell->DataIndex());
+    if (it != before.end()) {
+      EXPECT_EQ(it->second, cell) << "cell " << cell->DataIndex();
+      ++kept;
+    }
+    EXPECT_EQ(static_cast<CountingCell*>(cell)->filledWith, cell->DataIndex());
+  }
+  EXPECT_EQ(kept, before.size() - 1);
 }
 
 }  // namespace
