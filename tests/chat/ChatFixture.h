@@ -27,6 +27,7 @@
 #include "state/DataManager.h"
 #include "state/OpitonSettingWithPlaying.h"
 #include "text/StringTable.h"
+#include "support/SaveFolder.h"
 
 namespace chat_test {
 
@@ -73,13 +74,8 @@ class ChatTest : public ::testing::Test {
   static constexpr float kViewHeight = 1000;
 
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tl-chat-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    engine::SaveFile::CloseAll();
-    engine::SaveSettings::Default() = engine::SaveSettings{};
-    engine::SaveSettings::Default().folder = folder_;
-    engine::Preferences::ResetForTests(folder_ + "/preferences.json");
+    folder_ = testsupport::UseFreshSaveFolder("tl-chat");
+    ASSERT_FALSE(folder_.empty());
     ResetState();
     DataManager::InitDefualtES3Setting();
     engine::EventSystem::ResetForTests();

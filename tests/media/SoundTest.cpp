@@ -133,34 +133,7 @@ TEST_F(SoundTest, SettingTheVolumeOfAMissingCategoryChangesNothingThere) {
 }
 
 // The mixed output of the disk driver (support/AudioProbe.h).
-class SoundOutputTest : public SoundTest {
- protected:
-  void SetUp() override {
-    SoundTest::SetUp();
-    capture_.emplace(root_ / "mix.raw");
-  }
-  void TearDown() override {
-    capture_.reset();
-    SoundTest::TearDown();
-  }
-
-  void Mix(double seconds) {
-    ASSERT_TRUE(testsupport::DiskAudioCapture::WaitMixed(audio(), seconds)) << "the mixer does not advance";
-  }
-  // Closes the device first, so that the file is complete.
-  std::vector<float> Amplitudes(float f) {
-    audio().Close();
-    return capture_->Amplitudes(f);
-  }
-  static int FirstAbove(const std::vector<float>& a, float level, int from = 0) {
-    return testsupport::FirstAbove(a, level, from);
-  }
-  static int FirstBelow(const std::vector<float>& a, float level, int from = 0) {
-    return testsupport::FirstBelow(a, level, from);
-  }
-
-  std::optional<testsupport::DiskAudioCapture> capture_;
-};
+using SoundOutputTest = testsupport::WithDiskAudio<SoundTest>;
 
 TEST_F(SoundOutputTest, ReplayingThePlayingTrackStartsItOver) {
   ASSERT_EQ(Load(), 1);
@@ -171,12 +144,12 @@ TEST_F(SoundOutputTest, ReplayingThePlayingTrackStartsItOver) {
   Mix(0.5);
   EXPECT_EQ(audio().CurrentMusic(), "bgm_marked");
   const auto marker = Amplitudes(1000.0f);
-  const int first = FirstAbove(marker, 0.1f);
+  const int first = testsupport::FirstAbove(marker, 0.1f);
   ASSERT_GE(first, 0);
-  const int gone = FirstBelow(marker, 0.01f, first);
+  const int gone = testsupport::FirstBelow(marker, 0.01f, first);
   ASSERT_GT(gone, first);
   // The track does not loop: only a restart brings its marked start back.
-  const int again = FirstAbove(marker, 0.1f, gone);
+  const int again = testsupport::FirstAbove(marker, 0.1f, gone);
   EXPECT_GT(again, gone);
 }
 

@@ -32,6 +32,7 @@
 #include "state/DataManager.h"
 #include "state/OpitonSettingWithPlaying.h"
 #include "text/StringTable.h"
+#include "support/SaveFolder.h"
 
 namespace shell_test {
 
@@ -63,13 +64,8 @@ class ShellTest : public ::testing::Test {
   static constexpr double kFrame = 0.02;
 
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tl-shell-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    engine::SaveFile::CloseAll();
-    engine::SaveSettings::Default() = engine::SaveSettings{};
-    engine::SaveSettings::Default().folder = folder_;
-    engine::Preferences::ResetForTests(folder_ + "/preferences.json");
+    folder_ = testsupport::UseFreshSaveFolder("tl-shell");
+    ASSERT_FALSE(folder_.empty());
     ResetState();
     engine::EventSystem::ResetForTests();
     engine::Resources::SetRoot(std::string(TL_BUILD_DIR) + "/Resources");

@@ -15,6 +15,7 @@
 #include "media/SoundManager.h"
 #include "shell/NotificationUtility.h"
 #include "state/DataManager.h"
+#include "support/SaveFolder.h"
 
 namespace state_test {
 
@@ -31,13 +32,8 @@ inline void ResetEverything() {
 class StateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tl-state-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    engine::SaveFile::CloseAll();
-    engine::SaveSettings::Default() = engine::SaveSettings{};
-    engine::SaveSettings::Default().folder = folder_;
-    engine::Preferences::ResetForTests(folder_ + "/preferences.json");
+    folder_ = testsupport::UseFreshSaveFolder("tl-state");
+    ASSERT_FALSE(folder_.empty());
     ResetEverything();
     vask::util::DataManager::InitDefualtES3Setting();
   }

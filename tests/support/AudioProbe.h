@@ -10,8 +10,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/ui/AudioSystem.h"
 
@@ -112,5 +115,30 @@ inline int FirstBelow(const std::vector<float>& a, float level, int from = 0) {
     if (a[i] < level) return i;
   return -1;
 }
+
+// Puts a test fixture's audio on the disk driver. Base provides `root_` (a temporary folder) and `audio()`.
+template <class Base>
+class WithDiskAudio : public Base {
+ protected:
+  void SetUp() override {
+    Base::SetUp();
+    capture_.emplace(this->root_ / "mix.raw");
+  }
+  void TearDown() override {
+    capture_.reset();
+    Base::TearDown();
+  }
+
+  void Mix(double seconds) {
+    ASSERT_TRUE(DiskAudioCapture::WaitMixed(this->audio(), seconds)) << "the mixer does not advance";
+  }
+  // Closes the device first, so that the file is complete.
+  std::vector<float> Amplitudes(float f) {
+    this->audio().Close();
+    return capture_->Amplitudes(f);
+  }
+
+  std::optional<DiskAudioCapture> capture_;
+};
 
 }  // namespace testsupport

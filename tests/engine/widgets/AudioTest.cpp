@@ -202,34 +202,12 @@ TEST_F(AudioTest, ItemFileOutsideTheResourcesIsRefused) {
 }
 
 // The mixed output of the disk driver (support/AudioProbe.h).
-class AudioOutputTest : public AudioTest {
+class AudioOutputTest : public testsupport::WithDiskAudio<AudioTest> {
  protected:
   void SetUp() override {
-    AudioTest::SetUp();
-    capture_.emplace(root_ / "mix.raw");
+    WithDiskAudio::SetUp();
     ASSERT_TRUE(audio().Open());
   }
-  void TearDown() override {
-    capture_.reset();
-    AudioTest::TearDown();
-  }
-
-  void Mix(double seconds) {
-    ASSERT_TRUE(testsupport::DiskAudioCapture::WaitMixed(audio(), seconds)) << "the mixer does not advance";
-  }
-  // Closes the device first, so that the file is complete.
-  std::vector<float> Amplitudes(float f) {
-    audio().Close();
-    return capture_->Amplitudes(f);
-  }
-  static int FirstAbove(const std::vector<float>& a, float level, int from = 0) {
-    return testsupport::FirstAbove(a, level, from);
-  }
-  static int FirstBelow(const std::vector<float>& a, float level, int from = 0) {
-    return testsupport::FirstBelow(a, level, from);
-  }
-
-  std::optional<testsupport::DiskAudioCapture> capture_;
 };
 
 TEST_F(AudioOutputTest, CrossFadeEnvelopeIsLinearAndHeardAtCategoryTimesItem) {
@@ -241,10 +219,10 @@ TEST_F(AudioOutputTest, CrossFadeEnvelopeIsLinearAndHeardAtCategoryTimesItem) {
   const auto bAmp = Amplitudes(1000.0f);
   const float a0 = 0.5f * 0.5f * 0.8f;  // tone × category × item
   const float b0 = 0.5f * 0.5f * 1.0f;
-  const int startA = FirstAbove(a, a0 * 0.5f);
+  const int startA = testsupport::FirstAbove(a, a0 * 0.5f);
   ASSERT_GE(startA, 0);
   // The first window in which A has lost a noticeable part of its level.
-  const int onset = FirstBelow(a, 0.98f * a0, startA + 2);
+  const int onset = testsupport::FirstBelow(a, 0.98f * a0, startA + 2);
   ASSERT_GT(onset, startA + 10);
   // Before the cross-fade: A alone, at category × item.
   for (int w = startA + 2; w < onset - 2; ++w) {
@@ -274,9 +252,9 @@ TEST_F(AudioOutputTest, StopFadesOutToSilence) {
   EXPECT_EQ(audio().PlayingInstances("bgm_a"), 0);
   auto a = Amplitudes(400.0f);
   const float a0 = 0.5f * 0.5f * 0.8f;
-  const int startA = FirstAbove(a, a0 * 0.5f);
+  const int startA = testsupport::FirstAbove(a, a0 * 0.5f);
   ASSERT_GE(startA, 0);
-  const int decline = FirstBelow(a, a0 * 0.97f, startA + 2);
+  const int decline = testsupport::FirstBelow(a, a0 * 0.97f, startA + 2);
   ASSERT_GT(decline, startA + 10);
   for (int w = decline + 1; w < decline + 39; ++w)
     ASSERT_NEAR(a[w] / a0, 1.0f - (w - decline + 0.5f) / 40.0f, 0.05f) << w;
@@ -309,13 +287,13 @@ TEST_F(AudioOutputTest, PlayingThePlayingTrackAgainRestartsIt) {
   Mix(0.5);
   EXPECT_EQ(audio().CurrentMusic(), "bgm_marked");
   auto marker = Amplitudes(1000.0f);
-  const int first = FirstAbove(marker, 0.1f);
+  const int first = testsupport::FirstAbove(marker, 0.1f);
   ASSERT_GE(first, 0);
-  const int gone = FirstBelow(marker, 0.01f, first);
+  const int gone = testsupport::FirstBelow(marker, 0.01f, first);
   ASSERT_GT(gone, first);
   // The start of the track (its 1000 Hz marker) is heard a second time. The track does not loop, so only
   // a restart can bring it back, however far the mixer ran ahead of this thread.
-  const int again = FirstAbove(marker, 0.1f, gone);
+  const int again = testsupport::FirstAbove(marker, 0.1f, gone);
   ASSERT_GT(again, gone);
   EXPECT_GE(again, first + 50);
 }

@@ -1,0 +1,25 @@
+#pragma once
+// A fresh temporary folder for one test: the save files and the preferences go there, with the library's
+// default settings, so no test sees another's progress.
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/store/Preferences.h"
+#include "engine/store/SaveFile.h"
+
+namespace testsupport {
+
+// The folder's path, or empty when none could be made.
+inline std::string UseFreshSaveFolder(const std::string& prefix) {
+  std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+  if (::mkdtemp(pattern.data()) == nullptr) return {};
+  engine::SaveFile::CloseAll();
+  engine::SaveSettings::Default() = engine::SaveSettings{};
+  engine::SaveSettings::Default().folder = pattern;
+  engine::Preferences::ResetForTests(pattern + "/preferences.json");
+  return pattern;
+}
+
+}  // namespace testsupport
