@@ -1,6 +1,8 @@
 // Lint: each kind of fault on a small broken story, and silence on a sound one and on the sample story.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <filesystem>
 #include <functional>
 
@@ -66,6 +68,9 @@ struct LintCase {
   const char* expected;
   int line;  // source line the finding names (0: not checked)
 };
+
+// Test lists show the case by its name.
+void PrintTo(const LintCase& c, std::ostream* os) { *os << c.name; }
 
 class StoryLintFaults : public ::testing::TestWithParam<LintCase> {};
 

@@ -1,6 +1,8 @@
 // Reading the text sources: errors that name file, line and column, and the bytes the sources become.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "StoryFixture.h"
 #include "story/Sources.h"
 #include "story/Tables.h"
@@ -21,6 +23,9 @@ struct BadSource {
   int column;
   const char* expected;
 };
+
+// Test lists show the case by its name.
+void PrintTo(const BadSource& c, std::ostream* os) { *os << c.name; }
 
 class SourceErrors : public ::testing::TestWithParam<BadSource> {};
 

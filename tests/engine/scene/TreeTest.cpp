@@ -120,6 +120,9 @@ struct RectCase {
   Rect expected;
 };
 
+// Test lists show the case by its name.
+void PrintTo(const RectCase& c, std::ostream* os) { *os << c.what; }
+
 class RectCases : public SceneTest, public ::testing::WithParamInterface<RectCase> {};
 
 TEST_P(RectCases, ResolvesOnTheCanvas) {

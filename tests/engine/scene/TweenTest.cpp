@@ -118,6 +118,9 @@ struct LoopCase {
   bool active;
 };
 
+// Test lists show the case by its name.
+void PrintTo(const LoopCase& c, std::ostream* os) { *os << c.name; }
+
 class LoopCases : public TweenTest, public ::testing::WithParamInterface<LoopCase> {};
 
 TEST_P(LoopCases, ValueAtTime) {
