@@ -38,8 +38,7 @@ class RowDictionary {
     const int32_t key = row.NUM();
     if (Slot(key) != nullptr) return false;
     if ((size_ + 1) * 4 > slots_.size() * 3) Grow();
-    if (size_ % kChunk == 0) chunks_.push_back(static_cast<T*>(::operator new(sizeof(T) * kChunk, Align())));
-    T* stored = new (chunks_.back() + size_ % kChunk) T(std::move(row));
+    T* stored = new (NextPlace()) T(std::move(row));
     ++size_;
     Insert(key, stored);
     return true;
@@ -47,6 +46,33 @@ class RowDictionary {
   bool Add(const T& row) {
     T copy = row;
     return Add(std::move(copy));
+  }
+
+  enum class Filled { No, Duplicate, Added };
+  // Builds the next row where it is to stay: `fill(T&)` gets a default-constructed row and answers whether
+  // it is complete. An incomplete row, or one whose key is present, is destroyed again and nothing changes
+  // (the first row with a key stays). Saves the move of a row read elsewhere.
+  template <class Fill>
+  Filled FillNext(Fill&& fill) {
+    if ((size_ + 1) * 4 > slots_.size() * 3) Grow();
+    T* row = new (NextPlace()) T();
+    struct Undo {
+      T* row;
+      ~Undo() {
+        if (row != nullptr) row->~T();
+      }
+    } undo{row};
+    if (!fill(*row)) return Filled::No;
+    const int32_t key = row->NUM();
+    const size_t mask = slots_.size() - 1;
+    size_t i = Hash(key);
+    for (; slots_[i].row != nullptr; i = (i + 1) & mask) {
+      if (slots_[i].key == key) return Filled::Duplicate;
+    }
+    slots_[i] = Entry{key, row};
+    undo.row = nullptr;
+    ++size_;
+    return Filled::Added;
   }
 
   // Makes room in the key index for `rows` rows in all.
@@ -125,6 +151,14 @@ class RowDictionary {
     size_t i = Hash(key);
     while (slots_[i].row != nullptr) i = (i + 1) & mask;
     slots_[i] = Entry{key, row};
+  }
+  // Where the row at index size_ goes; a chunk is added only when every one is full, so a place handed out
+  // for a row that was not kept serves the next row.
+  T* NextPlace() {
+    if (size_ == chunks_.size() * kChunk) {
+      chunks_.push_back(static_cast<T*>(::operator new(sizeof(T) * kChunk, Align())));
+    }
+    return chunks_[size_ / kChunk] + size_ % kChunk;
   }
   void Grow() { Rehash(slots_.empty() ? 512 : slots_.size() * 2); }
   void Rehash(size_t slots) {

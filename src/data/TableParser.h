@@ -32,14 +32,13 @@ void ReserveLike(size_t firstRowBytes, size_t bytesLeft) {
   registry->Reserve(registry->Count() + std::min(guess, kMostReserved));
 }
 
-template <class T>
-ParseResult ParseRows(BinaryReader& reader) {
+// Rows one after another: `next()` reads and registers one row and answers false when it read none.
+template <class T, class Next>
+ParseResult ParseEachRow(BinaryReader& reader, Next&& next) {
   ParseResult result;
-  // One row object serves every row: Read assigns every field, and Regist hands the contents on.
-  T row;
   while (reader.Position() < reader.Length()) {
     const size_t rowOffset = reader.Position();
-    if (!row.Read(&reader)) {
+    if (!next()) {
       if (!reader.Ok()) {
         result.broken = true;
         table_parser::LogBrokenRow(T::TableName(), result.rows, rowOffset, reader);
@@ -48,9 +47,36 @@ ParseResult ParseRows(BinaryReader& reader) {
     }
     if (result.rows == 0) ReserveLike<T>(reader.Position() - rowOffset, reader.Remaining());
     ++result.rows;
-    const int32_t key = row.NUM();
-    if (!row.Regist() && !std::is_base_of_v<ChatData, T>) table_parser::LogDuplicate(T::TableName(), key);
   }
   table_parser::LogComplete(T::TableName(), result.rows, reader.Length());
   return result;
+}
+
+// Chat-script rows without a registrar: each row is read straight into its place in Table::ChatData (a
+// present chat id is skipped silently, as ChatData::Regist does). The chapter classes' rows are ChatData
+// rows in every respect but the table's name.
+template <class T>
+ParseResult ParseChatRowsInPlace(BinaryReader& reader) {
+  static_assert(std::is_same_v<decltype(&T::Read), bool (ChatData::*)(BinaryReader*)> &&
+                    std::is_same_v<decltype(&T::NUM), int32_t (ChatData::*)() const> &&
+                    std::is_same_v<decltype(&T::Regist), bool (ChatData::*)()> && sizeof(T) == sizeof(ChatData),
+                "a chat-script class that reads, keys or registers its rows differently");
+  auto& registry = Table::ChatData();
+  const auto read = [&reader](ChatData& row) { return row.ChatData::Read(&reader); };
+  return ParseEachRow<T>(reader, [&] { return registry.FillNext(read) != RowDictionary<ChatData>::Filled::No; });
+}
+
+template <class T>
+ParseResult ParseRows(BinaryReader& reader) {
+  if constexpr (std::is_base_of_v<ChatData, T>) {
+    if (!ChatData::HasRegistrar()) return ParseChatRowsInPlace<T>(reader);
+  }
+  // One row object serves every row: Read assigns every field, and Regist hands the contents on.
+  T row;
+  return ParseEachRow<T>(reader, [&] {
+    if (!row.Read(&reader)) return false;
+    const int32_t key = row.NUM();
+    if (!row.Regist() && !std::is_base_of_v<ChatData, T>) table_parser::LogDuplicate(T::TableName(), key);
+    return true;
+  });
 }

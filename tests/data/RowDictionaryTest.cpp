@@ -1,6 +1,10 @@
 // The registry's key index under key patterns that defeat weak hashing, and its file order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
 #include "data/RowDictionary.h"
 #include "data/rows/Events.h"
 
@@ -69,6 +73,41 @@ TEST(RowDictionary, KeyZeroAndEmptyDictionary) {
   EXPECT_TRUE(d.Add(Ev(0)));
   EXPECT_TRUE(d.ContainsKey(0));
   EXPECT_FALSE(d.Add(Ev(0)));
+}
+
+TEST(RowDictionary, RowsFilledInPlaceLeaveNoGapsWhenSomeAreNotKept) {
+  // Rejections at every position, chunk ends included: incomplete rows, present keys, a throwing fill.
+  RowDictionary<Events> d;
+  std::vector<int32_t> kept;
+  for (int32_t i = 0; i < 5000; ++i) {
+    const int32_t key = i % 7 == 3 ? i - 3 : i;  // every seventh row repeats a key
+    const bool complete = i % 11 != 5;
+    if (i % 13 == 6) {
+      EXPECT_THROW(d.FillNext([](Events&) -> bool { throw std::runtime_error("no"); }), std::runtime_error);
+    }
+    const auto filled = d.FillNext([&](Events& row) {
+      EXPECT_EQ(row.num, 0);  // every row starts out default-constructed
+      row.num = key;
+      row.informationCode = i;
+      return complete;
+    });
+    const bool present = std::find(kept.begin(), kept.end(), key) != kept.end();
+    using F = RowDictionary<Events>::Filled;
+    EXPECT_EQ(filled, !complete ? F::No : present ? F::Duplicate : F::Added) << i;
+    if (filled == F::Added) kept.push_back(key);
+  }
+  // Plain adds continue in the same chunks.
+  ASSERT_TRUE(d.Add(Ev(-1)));
+  kept.push_back(-1);
+  ASSERT_EQ(d.Count(), kept.size());
+  size_t index = 0;
+  for (const Events& e : d) {
+    ASSERT_EQ(e.num, kept[index]) << index;
+    EXPECT_EQ(&d.At(index), d.Find(e.num));
+    ++index;
+  }
+  ASSERT_NE(d.Find(7), nullptr);
+  EXPECT_EQ(d.Find(7)->informationCode, 7);  // the first row with key 7 stays, not row 10's repeat
 }
 
 }  // namespace

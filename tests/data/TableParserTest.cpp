@@ -155,4 +155,38 @@ TEST_F(TableParserTest, ClearChatDataTablesEmptiesOnlyTheChapterRegistries) {
   EXPECT_EQ(held->num, 10000100);  // a row held across the chapter change is still readable
 }
 
+TEST_F(TableParserTest, ChatRowsWithoutRegistrarKeepEveryFieldAndStopAtABrokenRow) {
+  BinaryWriter w;
+  ChatData a;
+  a.num = 10000100;
+  a.position = 2;
+  a.selectIndexRandom = true;
+  a.nextIndices = {10000110, 10000120};
+  a.command1 = 7;
+  a.value1 = "3,15";
+  a.value4 = std::string(200, 'x');  // a length of two bytes
+  a.delay = 1.5f;
+  Add(w, a);
+  const size_t firstRow = w.Bytes().size();
+  ChatData b;
+  b.num = 10000110;
+  b.value2 = "bgm_theme_night";
+  Add(w, b);
+  auto bytes = w.Take();
+  bytes.resize(firstRow + 5 * 4 + 1 + 2);  // the second row ends inside the count of nextIndices
+  const auto result = Parse<ChatData3>(bytes);
+  EXPECT_TRUE(result.broken);
+  EXPECT_EQ(result.rows, 1u);
+  ASSERT_EQ(Table::ChatData().Count(), 1u);
+  const ChatData& row = *Table::ChatData().Find(10000100);
+  BinaryWriter again;
+  WriteFields(row, again);
+  EXPECT_EQ(again.Bytes(), std::vector<uint8_t>(bytes.begin(), bytes.begin() + firstRow));
+  EXPECT_EQ(row.value4.size(), 200u);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "ChatData3 : row 1 at byte " + std::to_string(firstRow) +
+                                                        " is broken at byte " + std::to_string(firstRow + 21) +
+                                                        " (field nextIndices): file ends inside the row"));
+  EXPECT_TRUE(log.Contains("ChatData3 Complete : 1, " + std::to_string(bytes.size())));
+}
+
 }  // namespace

@@ -68,4 +68,6 @@ class ChatData : public BReader {
   // into Table::ChatData (a present key is skipped). An empty function restores that default.
   using Registrar = std::function<void(ChatData&&)>;
   static void SetRegistrar(Registrar registrar);
+  // Whether rows go to an installed registrar rather than straight into Table::ChatData.
+  static bool HasRegistrar();
 };

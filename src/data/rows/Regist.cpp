@@ -26,6 +26,7 @@ ChatData::Registrar& ChatRegistrar() {
 }  // namespace
 
 void ChatData::SetRegistrar(Registrar registrar) { ChatRegistrar() = std::move(registrar); }
+bool ChatData::HasRegistrar() { return static_cast<bool>(ChatRegistrar()); }
 
 bool ChatData::Regist() {
   if (auto& registrar = ChatRegistrar()) {
