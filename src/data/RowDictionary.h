@@ -55,7 +55,7 @@ class RowDictionary {
   template <class Fill>
   Filled FillNext(Fill&& fill) {
     if ((size_ + 1) * 4 > slots_.size() * 3) Grow();
-    T* row = new (NextPlace()) T();
+    T* row = new (NextPlace()) T;
     struct Undo {
       T* row;
       ~Undo() {
