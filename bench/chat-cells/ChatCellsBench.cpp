@@ -25,6 +25,7 @@
 #include "engine/ui/UIRenderer.h"
 #include "state/DataManager.h"
 #include "text/StringTable.h"
+#include "support/SaveFolder.h"
 
 namespace {
 
@@ -40,12 +41,8 @@ class World {
  public:
   World() {
     engine::SetConsoleLogging(false);
-    std::string pattern = (std::filesystem::temp_directory_path() / "tl-cells-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    folder_ = pattern;
-    engine::SaveFile::CloseAll();
-    engine::SaveSettings::Default().folder = folder_;
-    engine::Preferences::ResetForTests(folder_ + "/preferences.json");
+    folder_ = testsupport::UseFreshSaveFolder("tl-cells-bench");
+    if (folder_.empty()) std::abort();
     DataManager::ResetForTests();
     Table::ResetForTests();
     DataManager::InitDefualtES3Setting();

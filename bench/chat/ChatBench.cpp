@@ -28,6 +28,7 @@
 #include "engine/ui/ListView.h"
 #include "state/DataManager.h"
 #include "text/StringTable.h"
+#include "support/SaveFolder.h"
 
 namespace {
 
@@ -44,12 +45,8 @@ class World {
  public:
   World() {
     engine::SetConsoleLogging(false);
-    std::string pattern = (std::filesystem::temp_directory_path() / "tl-chat-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    folder_ = pattern;
-    engine::SaveFile::CloseAll();
-    engine::SaveSettings::Default().folder = folder_;
-    engine::Preferences::ResetForTests(folder_ + "/preferences.json");
+    folder_ = testsupport::UseFreshSaveFolder("tl-chat-bench");
+    if (folder_.empty()) std::abort();
     DataManager::ResetForTests();
     Table::ResetForTests();
     DataManager::InitDefualtES3Setting();
