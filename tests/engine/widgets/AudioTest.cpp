@@ -272,7 +272,9 @@ TEST_F(AudioOutputTest, MusicVolumeZeroBeforeTheFirstTrackKeepsItSilent) {
   // Where the effect plays steadily (its start and the cut at closing smear the spectrum), at item
   // volume 0.3 × 0.5 with its category untouched, nothing of the music is heard.
   int steady = 0;
-  for (size_t w = 0; w < music.size(); ++w) {
+  // The last windows hold the cut where the device closed, wherever the mixer had got to: left out.
+  const size_t usable = music.size() > 2 ? music.size() - 2 : 0;
+  for (size_t w = 0; w < usable; ++w) {
     if (std::fabs(effect[w] - 0.15f) > 0.01f) continue;
     ++steady;
     ASSERT_LT(music[w], 0.002f) << w;
