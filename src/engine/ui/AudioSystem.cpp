@@ -30,6 +30,7 @@ struct Voice {
   bool used = false;
   bool music = false;
   std::string id;
+  std::string file;
   int category = -1;
   float item = 1.0f;
   uint64_t order = 0;
@@ -64,6 +65,7 @@ struct AudioSystem::Impl {
   bool ownsSdlAudio = false;
   std::string currentMusic;
   std::map<std::string, Mix_Chunk*, std::less<>> chunks;
+  std::vector<std::string> musicFiles;  // files that have played as music
   std::vector<float> categoryVolume;  // by category index; read by the mixer thread under the mutex
 
   mutable std::mutex mutex;
@@ -125,6 +127,24 @@ struct AudioSystem::Impl {
     voices[channel] = Voice{};
   }
 
+  // Music that no channel plays any more gives back its decoded samples: a track is megabytes, and the
+  // next play decodes it again. Effects are short and played often, so they stay.
+  void ReleaseSilentMusic() {
+    std::vector<std::string> inUse;
+    {
+      std::lock_guard lock(mutex);
+      for (const Voice& v : voices)
+        if (v.used) inUse.push_back(v.file);
+    }
+    for (const std::string& file : musicFiles) {
+      if (std::find(inUse.begin(), inUse.end(), file) != inUse.end()) continue;
+      auto it = chunks.find(file);
+      if (it == chunks.end()) continue;
+      Mix_FreeChunk(it->second);
+      chunks.erase(it);
+    }
+  }
+
   // Starts the item on a channel with the given starting envelope and ramp. Returns the channel or -1.
   // A held voice stays at its starting envelope until a PendingRamp arms it.
   int Start(const AudioItem& item, bool music, float startEnvelope, bool hold) {
@@ -147,6 +167,7 @@ struct AudioSystem::Impl {
       v.used = true;
       v.music = music;
       v.id = item.id;
+      v.file = item.file;
       v.category = CategoryIndex(item.category);
       v.item = item.volume;
       v.order = nextOrder++;
@@ -154,6 +175,8 @@ struct AudioSystem::Impl {
       v.target = startEnvelope;
       v.hold = hold;
     }
+    if (music && std::find(musicFiles.begin(), musicFiles.end(), item.file) == musicFiles.end())
+      musicFiles.push_back(item.file);
     // The effect goes on before the channel starts, so not one buffer escapes the gain.
     Mix_UnregisterAllEffects(channel);
     Mix_RegisterEffect(channel, &Impl::Effect, nullptr, this);
@@ -437,7 +460,10 @@ void AudioSystem::Update() {
     }
   }
   for (int c : ended) impl_->Halt(c);
+  if (!ended.empty()) impl_->ReleaseSilentMusic();
 }
+
+int AudioSystem::DecodedFiles() const { return static_cast<int>(impl_->chunks.size()); }
 
 int AudioSystem::InstallFrameHook() {
   return Runtime::AddHook(FramePhase::Animate, [] { AudioSystem::Get().Update(); });

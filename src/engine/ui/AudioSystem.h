@@ -63,6 +63,8 @@ class AudioSystem {
 
   // Voices of `id` that are still audible (not fading out to their stop).
   int PlayingInstances(std::string_view id) const;
+  // How many audio files are decoded in memory now (music that stopped gives its samples back).
+  int DecodedFiles() const;
   // Frames of output mixed since the device opened (tests wait on the mixer with it).
   uint64_t MixedFrames() const;
   int OutputRate() const;

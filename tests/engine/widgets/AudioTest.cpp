@@ -243,6 +243,20 @@ TEST_F(AudioOutputTest, CrossFadeEnvelopeIsLinearAndHeardAtCategoryTimesItem) {
   }
 }
 
+TEST_F(AudioOutputTest, MusicThatStoppedGivesBackItsSamplesAndPlaysAgain) {
+  ASSERT_TRUE(audio().PlayEffect("efm_hit"));
+  ASSERT_TRUE(audio().PlayMusic("bgm_a", 0.0f));
+  EXPECT_EQ(audio().DecodedFiles(), 2);
+  audio().StopMusic(0.1f);
+  Mix(0.3);
+  audio().Update();
+  EXPECT_EQ(audio().PlayingInstances("bgm_a"), 0);
+  EXPECT_EQ(audio().DecodedFiles(), 1) << "the effect stays, the track goes";
+  ASSERT_TRUE(audio().PlayMusic("bgm_a", 0.0f));
+  EXPECT_EQ(audio().PlayingInstances("bgm_a"), 1);
+  EXPECT_EQ(audio().DecodedFiles(), 2);
+}
+
 TEST_F(AudioOutputTest, StopFadesOutToSilence) {
   ASSERT_TRUE(audio().PlayMusic("bgm_a", 0.0f));
   Mix(0.3);
