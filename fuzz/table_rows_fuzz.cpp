@@ -1,6 +1,6 @@
 // libFuzzer target over the row parsers of every table: the first byte picks the table, the rest is the
-// file. Reading must stay inside the bytes, and whatever rows were read must survive writing and reading
-// again unchanged.
+// file. Reading must stay inside the bytes, the quick and the checked row readers must agree, and whatever
+// rows were read must survive writing and reading again unchanged.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,13 +13,22 @@
 
 namespace {
 
+// Rows one after another; each row is read by the row reader and again by the checked reader alone, which
+// must agree on where the row ends, whether it is whole and what it holds.
 template <class T>
 std::vector<uint8_t> ParseAndRewrite(const uint8_t* data, size_t size) {
   BinaryWriter out;
   BinaryReader reader(data, size);
   while (reader.HasBytes()) {
-    T row;
-    if (!row.Read(&reader)) break;
+    BinaryReader checked = reader;
+    T row, alone;
+    const bool whole = row.Read(&reader);
+    if (whole != ReadFieldsChecked(alone, checked) || reader.Position() != checked.Position()) std::abort();
+    if (!whole) break;
+    BinaryWriter a, b;
+    WriteFields(row, a);
+    WriteFields(alone, b);
+    if (a.Bytes() != b.Bytes()) std::abort();
     WriteFields(row, out);
   }
   return out.Take();

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "data/SmallArray.h"
+
 class BinaryReader {
  public:
   BinaryReader() = default;
@@ -17,6 +19,9 @@ class BinaryReader {
   BinaryReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
 
   size_t Position() const { return pos_; }
+  const uint8_t* Data() const { return data_; }
+  // Moves past bytes the caller has read itself and knows to be there.
+  void Advance(size_t n) { pos_ += n; }
   size_t Length() const { return size_; }
   size_t Remaining() const { return size_ - pos_; }
   // Still reading and bytes left.
@@ -51,6 +56,10 @@ class BinaryReader {
   }
   bool Read(std::vector<int32_t>& out) { return ReadArray(out); }
   bool Read(std::vector<uint32_t>& out) { return ReadArray(out); }
+  template <class T, size_t N>
+  bool Read(SmallArray<T, N>& out) {
+    return ReadArray(out);
+  }
 
  private:
   bool Need(size_t n) {
@@ -69,8 +78,9 @@ class BinaryReader {
     pos_ += sizeof(T);
     return true;
   }
-  template <class T>
-  bool ReadArray(std::vector<T>& out) {
+  template <class Array>
+  bool ReadArray(Array& out) {
+    using T = typename Array::value_type;
     const size_t start = pos_;
     int32_t count;
     if (!ReadRaw(count)) return false;

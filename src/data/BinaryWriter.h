@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "data/SmallArray.h"
+
 class BinaryWriter {
  public:
   void Write(int32_t v) { WriteRaw(v); }
@@ -14,6 +16,10 @@ class BinaryWriter {
   void Write(std::string_view text);
   void Write(const std::vector<int32_t>& values) { WriteArray(values); }
   void Write(const std::vector<uint32_t>& values) { WriteArray(values); }
+  template <class T, size_t N>
+  void Write(const SmallArray<T, N>& values) {
+    WriteArray(values);
+  }
 
   const std::vector<uint8_t>& Bytes() const { return bytes_; }
   std::vector<uint8_t> Take() { return std::move(bytes_); }
@@ -28,10 +34,10 @@ class BinaryWriter {
     __builtin_memcpy(&bits, &v, 4);
     for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<uint8_t>(bits >> (8 * i)));
   }
-  template <class T>
-  void WriteArray(const std::vector<T>& values) {
+  template <class Array>
+  void WriteArray(const Array& values) {
     WriteRaw(static_cast<int32_t>(values.size()));
-    for (T v : values) WriteRaw(v);
+    for (auto v : values) WriteRaw(v);
   }
 
   std::vector<uint8_t> bytes_;

@@ -54,7 +54,7 @@ inline ChatData Row(int id, NodeType kind, std::vector<uint32_t> next = {}, floa
   ChatData row;
   row.num = id;
   row.type = static_cast<int32_t>(kind);
-  row.nextIndices = std::move(next);
+  row.nextIndices.assign(next.data(), next.size());
   row.delay = delay;
   return row;
 }

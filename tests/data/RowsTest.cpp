@@ -71,6 +71,41 @@ TEST(Rows, ChatDataRoundTrip) {
   EXPECT_FLOAT_EQ(back.delay, 0.75f);
 }
 
+// One row object reading row after row, as the parser does with a registrar: every field is replaced, texts
+// by shorter or empty ones and successor lists by shorter ones included.
+TEST(Rows, ReusedRowTakesEveryFieldOfTheNext) {
+  auto make = [](int32_t num, std::initializer_list<uint32_t> next, std::string value1, std::string value4) {
+    ChatData row;
+    row.num = num;
+    row.nextIndices = next;
+    row.value1 = std::move(value1);
+    row.value4 = std::move(value4);
+    row.delay = static_cast<float>(num % 7);
+    return row;
+  };
+  const ChatData rows[] = {
+      make(1, {1, 2, 3, 4, 5, 6, 7, 8, 9}, std::string(300, 'x'), "한국어"),  // successors past the inline four
+      make(2, {}, "", ""),
+      make(3, {10, 20, 30, 40}, std::string(127, 'a'), std::string(128, 'b')),  // both sides of a one-byte length
+      make(4, {5}, "3,15", std::string(20000, 'z')),                            // a three-byte length
+      make(5, {}, "", ""),
+  };
+  BinaryWriter w;
+  for (const ChatData& row : rows) WriteFields(row, w);
+  BinaryReader r(w.Bytes());
+  ChatData3 back;
+  for (const ChatData& row : rows) {
+    SCOPED_TRACE(row.num);
+    ASSERT_TRUE(back.Read(&r));
+    EXPECT_EQ(Bytes(static_cast<const ChatData&>(back)), Bytes(row));
+    EXPECT_EQ(back.nextIndices, row.nextIndices);
+    EXPECT_EQ(back.value1, row.value1);
+  }
+  EXPECT_EQ(r.Position(), w.Size());
+  EXPECT_FALSE(back.Read(&r));
+  EXPECT_TRUE(r.Ok());
+}
+
 TEST(Rows, BaseReadNeedsAReaderWithBytes) {
   BReader base;
   EXPECT_FALSE(base.Read(nullptr));
@@ -172,6 +207,15 @@ TEST(BinaryReader, RefusesBrokenStrings) {
 }
 
 TEST(BinaryReader, FiveBytePrefixWithinRangeIsAccepted) {
+  // Inside a row too, where the row reader takes the length itself.
+  const std::vector<uint8_t> row = Cat({kInt, kInt, {0x80, 0x80, 0x80, 0x80, 0x00}, kInt});
+  BinaryReader rows(row);
+  Credit credit;
+  credit.content = "x";
+  ASSERT_TRUE(credit.Read(&rows));
+  EXPECT_EQ(credit.content, "");
+  EXPECT_EQ(rows.Position(), 13u);
+
   // 0x80 0x80 0x80 0x80 0x00 is a padded zero: an empty text, five bytes long.
   const std::vector<uint8_t> bytes = {0x80, 0x80, 0x80, 0x80, 0x00};
   BinaryReader r(bytes);

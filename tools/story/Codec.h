@@ -24,6 +24,13 @@ std::optional<std::string> ParseFloat(std::string_view cell, float& out);
 std::optional<std::string> ParseString(std::string_view cell, std::string& out);
 std::optional<std::string> ParseInt32Array(std::string_view cell, std::vector<int32_t>& out);
 std::optional<std::string> ParseUInt32Array(std::string_view cell, std::vector<uint32_t>& out);
+template <size_t N>
+std::optional<std::string> ParseUInt32Array(std::string_view cell, SmallArray<uint32_t, N>& out) {
+  std::vector<uint32_t> values;
+  auto error = ParseUInt32Array(cell, values);
+  if (!error) out.assign(values.data(), values.size());
+  return error;
+}
 
 std::string FormatFloat(float v);  // shortest text that reads back to the same float
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/SmallArray.h"
 #include "data/rows/BReader.h"
 
 class ChatData : public BReader {
@@ -19,7 +20,7 @@ class ChatData : public BReader {
   int32_t thumbnail{};
   int32_t nameCode{};
   bool selectIndexRandom{};
-  std::vector<uint32_t> nextIndices{};
+  SmallArray<uint32_t, 4> nextIndices{};  // successors: up to four replies stay in the row
   int32_t command1{};
   int32_t param1{};
   std::string value1{};
@@ -64,10 +65,15 @@ class ChatData : public BReader {
   int32_t NUM() const override { return num; }
   int32_t Num() const { return num; }
 
-  // Where registering rows go: the story database installs its AddChatData; without one a row goes straight
-  // into Table::ChatData (a present key is skipped). An empty function restores that default.
+  // Where registering rows go when one is installed; without one a row goes straight into Table::ChatData
+  // (a present key is skipped). An empty function restores that default.
   using Registrar = std::function<void(ChatData&&)>;
   static void SetRegistrar(Registrar registrar);
   // Whether rows go to an installed registrar rather than straight into Table::ChatData.
   static bool HasRegistrar();
+  // Called with each row that Table::ChatData takes (a new chat id) when no registrar is installed: the
+  // story database indexes music and pictures with it, and rows are still read straight into their place.
+  using StoredHook = std::function<void(const ChatData&)>;
+  static void SetStoredHook(StoredHook hook);
+  static const StoredHook& GetStoredHook();
 };
