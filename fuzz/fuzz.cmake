@@ -11,6 +11,7 @@ set(tl_fuzz_sources
   ${PROJECT_SOURCE_DIR}/fuzz/table_rows_fuzz.cpp
   ${PROJECT_SOURCE_DIR}/src/data/BinaryReader.cpp
   ${PROJECT_SOURCE_DIR}/src/data/BinaryWriter.cpp
+  ${PROJECT_SOURCE_DIR}/src/data/RowDictionary.cpp
   ${PROJECT_SOURCE_DIR}/src/data/Table.cpp
   ${PROJECT_SOURCE_DIR}/src/data/TableParser.cpp
   ${PROJECT_SOURCE_DIR}/src/data/rows/Regist.cpp

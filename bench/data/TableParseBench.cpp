@@ -1,5 +1,5 @@
 // Parse throughput of chat-script and chat-text tables next to reading the same bytes into memory, and the
-// memory that 100,000 registered rows take. Run: build-data/bench/bench_data_tables
+// memory that 100,000 registered rows take. Run: build/bench/bench_data_tables
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,10 +12,13 @@
 #include <string>
 #include <unistd.h>
 
+#include "data/DataBaseManager.h"
 #include "data/Table.h"
 #include "data/TableParser.h"
 #include "data/TableTypes.h"
 #include "engine/base/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 
 namespace {
 
@@ -116,8 +119,8 @@ void ReadIntoMemory(benchmark::State& state, const std::vector<uint8_t>& bytes, 
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 
-template <class T>
-void Parse(benchmark::State& state, const std::vector<uint8_t>& bytes, size_t (*count)()) {
+template <class T, class Count>
+void Parse(benchmark::State& state, const std::vector<uint8_t>& bytes, Count count) {
   engine::SetConsoleLogging(false);
   size_t allocated = 0;
   for (auto _ : state) {
@@ -146,10 +149,27 @@ void SetWarmHeap(bool warm) {
   mallopt(M_MMAP_THRESHOLD, warm ? 1 << 30 : 128 * 1024);
 }
 
-void BM_ReadChatScript(benchmark::State& s) { ReadIntoMemory(s, Script(), "script"); }
+// Every case runs with a cold heap (warm:0) and a warm one (warm:1), the read into memory included, so that
+// each parse has its like to compare with.
+void BM_ReadChatScript(benchmark::State& s) {
+  SetWarmHeap(s.range(0) != 0);
+  ReadIntoMemory(s, Script(), "script");
+  SetWarmHeap(false);
+}
+// db:1 stores the rows as the game does, with the story database indexing music and pictures as they come.
 void BM_ParseChatScript(benchmark::State& s) {
   SetWarmHeap(s.range(0) != 0);
-  Parse<ChatData1>(s, Script(), [] { return Table::ChatData().Count(); });
+  engine::SceneTestScope scene;
+  DataBaseManager* db = nullptr;
+  if (s.range(1) != 0) {
+    db = engine::GameObject::Create("DataBase")->AddComponent<DataBaseManager>();
+    db->Init();
+  }
+  Parse<ChatData1>(s, Script(), [db] {
+    const bool indexed = db == nullptr || db->chatDataByChapterBgm.at(1).Entries().size() == kRows / 50;
+    if (db != nullptr) db->chatDataByChapterBgm.clear();
+    return indexed ? Table::ChatData().Count() : 0;
+  });
   SetWarmHeap(false);
 }
 // The reader alone: every row read and handed to a registrar that keeps nothing.
@@ -158,16 +178,20 @@ void BM_ParseChatScriptNotStored(benchmark::State& s) {
   Parse<ChatData1>(s, Script(), [] { return static_cast<size_t>(kRows); });
   ChatData::SetRegistrar({});
 }
-void BM_ReadChatText(benchmark::State& s) { ReadIntoMemory(s, Text(), "text"); }
+void BM_ReadChatText(benchmark::State& s) {
+  SetWarmHeap(s.range(0) != 0);
+  ReadIntoMemory(s, Text(), "text");
+  SetWarmHeap(false);
+}
 void BM_ParseChatText(benchmark::State& s) {
   SetWarmHeap(s.range(0) != 0);
   Parse<Chat1KOR>(s, Text(), [] { return Table::ChatLanguage().Count(); });
   SetWarmHeap(false);
 }
-BENCHMARK(BM_ReadChatScript)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ParseChatScript)->ArgName("warm")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadChatScript)->ArgName("warm")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseChatScript)->ArgNames({"warm", "db"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseChatScriptNotStored)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadChatText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadChatText)->ArgName("warm")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseChatText)->ArgName("warm")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Collects the throughputs so the ratios can be printed after the run.
@@ -189,15 +213,19 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  // Each parse against the read into memory with the same heap.
   for (const char* table : {"ChatScript", "ChatText"}) {
-    const double read = reporter.rates[std::string("BM_Read") + table];
-    for (const char* heap : {"warm:0", "warm:1", "NotStored"}) {
-      const double parse = reporter.rates[std::string("BM_Parse") + table + (heap[0] == 'w' ? "/" : "") + heap];
-      if (read > 0 && parse > 0) {
-        const char* how = heap[0] != 'w' ? "rows not stored" : heap[5] == '1' ? "warm heap" : "cold heap";
-        std::printf("%s (%s): parse %.0f MB/s, read into memory %.0f MB/s, parse/read %.2f\n", table, how,
-                    parse / 1e6, read / 1e6, parse / read);
-      }
+    for (const auto& [name, parse] : reporter.rates) {
+      const std::string prefix = std::string("BM_Parse") + table;
+      if (name.compare(0, prefix.size(), prefix) != 0) continue;
+      const bool cold = name.find("warm:0") != std::string::npos;
+      const double read = reporter.rates[std::string("BM_Read") + table + (cold ? "/warm:0" : "/warm:1")];
+      const bool notStored = name.find("NotStored") != std::string::npos;
+      const bool db = name.find("db:1") != std::string::npos;
+      if (read <= 0 || parse <= 0) continue;
+      std::printf("%s (%s%s): parse %.0f MB/s, read into memory %.0f MB/s, parse/read %.2f\n", table,
+                  notStored ? "rows not stored, warm heap" : cold ? "cold heap" : "warm heap",
+                  db ? ", story database" : "", parse / 1e6, read / 1e6, parse / read);
     }
   }
   benchmark::Shutdown();

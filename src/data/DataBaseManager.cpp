@@ -48,11 +48,11 @@ DataBaseManager* DataBaseManager::Ins() {
 
 void DataBaseManager::Init() {
   if (m_tableLoad == nullptr) m_tableLoad = GetComponent<TableLoad>();
-  ChatData::SetRegistrar([this](ChatData&& row) { AddChatData(std::move(row)); });
+  ChatData::SetStoredHook([this](const ChatData& row) { IndexMedia(row); });
 }
 
 void DataBaseManager::OnDestroy() {
-  ChatData::SetRegistrar({});
+  ChatData::SetStoredHook({});
   if (Cached() == this) Cached() = nullptr;
 }
 
@@ -104,6 +104,11 @@ void DataBaseManager::OnReadComplete() {
 
 void DataBaseManager::AddChatData(ChatData&& row) {
   if (Table::ChatData().ContainsKey(row.num)) return;
+  IndexMedia(row);
+  Table::ChatData().Add(std::move(row));
+}
+
+void DataBaseManager::IndexMedia(const ChatData& row) {
   const int32_t id = row.num;
   const int chapter = ChapterOf(id);
   const auto bgm = static_cast<int32_t>(Parameter::BGM);
@@ -113,7 +118,6 @@ void DataBaseManager::AddChatData(ChatData&& row) {
       row.param1 == background ? &row.value1 : row.param2 == background ? &row.value2 : nullptr;
   if (music != nullptr) chatDataByChapterBgm[chapter].Record(id, *music);
   if (picture != nullptr) chatDataByChapterBgImage[chapter].Record(id, *picture);
-  Table::ChatData().Add(std::move(row));
 }
 
 std::string DataBaseManager::GetBgm(int myChatDataIndex) const {

@@ -41,7 +41,8 @@ class DataBaseManager : public engine::Component {
   std::map<int, ChapterIndex> chatDataByChapterBgm;
   std::map<int, ChapterIndex> chatDataByChapterBgImage;
 
-  // Takes the TableLoad of this object if none is set, and becomes the target of chat-row registration.
+  // Takes the TableLoad of this object if none is set, and indexes every chat-script row Table::ChatData
+  // takes from then on.
   void Init();
 
   // Requests the 15 shared tables (as zero-delay calls, run together on the next frame) and calls `obj`
@@ -51,8 +52,10 @@ class DataBaseManager : public engine::Component {
   // registries already hold the chapter's first row). A chapter without tables logs "ChatData{0} is not
   // found" and never calls back. `lang` does not change what is read.
   void ChapterDataLoad(int myChapterID, int lang, std::function<void()> myOnCallback);
-  // Registration target of every chat-script row: adds a new chat id and indexes its music and background.
+  // Adds a new chat id to Table::ChatData and indexes its music and background, as rows read from files are.
   void AddChatData(ChatData&& row);
+  // Records the row's music and background picture (first or second command slot) in the chapter indexes.
+  void IndexMedia(const ChatData& row);
 
   std::string GetBgm(int myChatDataIndex) const;
   std::string GetBgImage(int myChatDataIndex) const;

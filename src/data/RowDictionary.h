@@ -1,16 +1,24 @@
 #pragma once
 // A registry of rows keyed by num that enumerates in insertion order (file order). Rows never move once
 // added, so a pointer from Find stays valid as long as the dictionary lives. Rows live in fixed-size
-// chunks and the key index is an open-addressing table of row pointers: adding a row allocates nothing
-// most of the time.
+// chunks and the key index is an open-addressing table of row numbers: adding a row allocates nothing
+// most of the time. Room reserved for many rows comes as one block the kernel may back with huge pages,
+// which spares a chapter of tens of thousands of rows most of its page faults.
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <new>
 #include <utility>
 #include <vector>
+
+namespace row_memory {
+// Memory for `bytes` with `align`; blocks of a few megabytes are aligned to and advised for huge pages.
+void* Allocate(size_t bytes, size_t align);
+void Free(void* block, size_t bytes, size_t align);
+}  // namespace row_memory
 
 template <class T>
 class RowDictionary {
@@ -23,9 +31,13 @@ class RowDictionary {
     if (this != &o) {
       Clear();
       chunks_ = std::move(o.chunks_);
-      slots_ = std::move(o.slots_);
+      blocks_ = std::move(o.blocks_);
+      slots_ = std::exchange(o.slots_, nullptr);
+      slotCount_ = std::exchange(o.slotCount_, 0);
       size_ = std::exchange(o.size_, 0);
       shift_ = o.shift_;
+      o.chunks_.clear();
+      o.blocks_.clear();
     }
     return *this;
   }
@@ -37,10 +49,10 @@ class RowDictionary {
   bool Add(T&& row) {
     const int32_t key = row.NUM();
     if (Slot(key) != nullptr) return false;
-    if ((size_ + 1) * 4 > slots_.size() * 3) Grow();
-    T* stored = new (NextPlace()) T(std::move(row));
+    if ((size_ + 1) * 4 > slotCount_ * 3) Grow();
+    new (NextPlace()) T(std::move(row));
+    Insert(key, size_);
     ++size_;
-    Insert(key, stored);
     return true;
   }
   bool Add(const T& row) {
@@ -54,7 +66,7 @@ class RowDictionary {
   // (the first row with a key stays). Saves the move of a row read elsewhere.
   template <class Fill>
   Filled FillNext(Fill&& fill) {
-    if ((size_ + 1) * 4 > slots_.size() * 3) Grow();
+    if ((size_ + 1) * 4 > slotCount_ * 3) Grow();
     T* row = new (NextPlace()) T;
     struct Undo {
       T* row;
@@ -64,28 +76,29 @@ class RowDictionary {
     } undo{row};
     if (!fill(*row)) return Filled::No;
     const int32_t key = row->NUM();
-    const size_t mask = slots_.size() - 1;
+    const size_t mask = slotCount_ - 1;
     size_t i = Hash(key);
-    for (; slots_[i].row != nullptr; i = (i + 1) & mask) {
+    for (; slots_[i].number != 0; i = (i + 1) & mask) {
       if (slots_[i].key == key) return Filled::Duplicate;
     }
-    slots_[i] = Entry{key, row};
+    slots_[i] = Entry{key, static_cast<uint32_t>(size_ + 1)};
     undo.row = nullptr;
     ++size_;
     return Filled::Added;
   }
 
-  // Makes room in the key index for `rows` rows in all.
+  // Makes room for `rows` rows in all: in the key index and, for rows not yet placed, in one block.
   void Reserve(size_t rows) {
-    size_t slots = slots_.empty() ? 512 : slots_.size();
+    size_t slots = slotCount_ == 0 ? 512 : slotCount_;
     while (rows * 4 > slots * 3) slots *= 2;
-    if (slots != slots_.size()) Rehash(slots);
-    chunks_.reserve(rows / kChunk + 1);
+    if (slots != slotCount_) Rehash(slots);
+    const size_t chunks = (rows + kChunk - 1) / kChunk;
+    if (chunks > chunks_.size()) AddChunks(chunks - chunks_.size());
   }
 
   const T* Find(int32_t key) const {
     const Entry* e = Slot(key);
-    return e != nullptr ? e->row : nullptr;
+    return e != nullptr ? &At(e->number - 1) : nullptr;
   }
   bool ContainsKey(int32_t key) const { return Slot(key) != nullptr; }
   size_t Count() const { return size_; }
@@ -122,12 +135,17 @@ class RowDictionary {
   const_iterator end() const { return {this, size_}; }
 
  private:
-  static constexpr size_t kChunk = sizeof(T) >= 4096 ? 4 : 16384 / sizeof(T);
-  static constexpr std::align_val_t Align() { return std::align_val_t(alignof(T)); }
+  // Rows per chunk: a power of two near 16 KiB of rows, so that At is a shift and a mask.
+  static constexpr size_t kChunk = sizeof(T) >= 4096 ? 4 : std::bit_floor(16384 / sizeof(T));
+  static constexpr size_t kChunkBytes = sizeof(T) * kChunk;
 
   struct Entry {
     int32_t key;
-    const T* row;  // nullptr: free slot
+    uint32_t number;  // row index + 1; 0: free slot
+  };
+  struct Block {
+    void* memory;
+    size_t bytes;
   };
   // The low 8 bits of the key pick the slot within a block of 256, Fibonacci hashing of the rest picks the
   // block: keys read in ascending order touch the table almost sequentially, and strides of any power of
@@ -138,47 +156,61 @@ class RowDictionary {
     return static_cast<size_t>(block << 8) | (k & 0xFF);
   }
   const Entry* Slot(int32_t key) const {
-    if (slots_.empty()) return nullptr;
-    const size_t mask = slots_.size() - 1;
+    if (slotCount_ == 0) return nullptr;
+    const size_t mask = slotCount_ - 1;
     for (size_t i = Hash(key);; i = (i + 1) & mask) {
       const Entry& e = slots_[i];
-      if (e.row == nullptr) return nullptr;
+      if (e.number == 0) return nullptr;
       if (e.key == key) return &e;
     }
   }
-  void Insert(int32_t key, const T* row) {
-    const size_t mask = slots_.size() - 1;
+  void Insert(int32_t key, size_t index) {
+    const size_t mask = slotCount_ - 1;
     size_t i = Hash(key);
-    while (slots_[i].row != nullptr) i = (i + 1) & mask;
-    slots_[i] = Entry{key, row};
+    while (slots_[i].number != 0) i = (i + 1) & mask;
+    slots_[i] = Entry{key, static_cast<uint32_t>(index + 1)};
   }
-  // Where the row at index size_ goes; a chunk is added only when every one is full, so a place handed out
+  // Where the row at index size_ goes; chunks are added only when every one is full, so a place handed out
   // for a row that was not kept serves the next row.
   T* NextPlace() {
-    if (size_ == chunks_.size() * kChunk) {
-      chunks_.push_back(static_cast<T*>(::operator new(sizeof(T) * kChunk, Align())));
-    }
+    if (size_ == chunks_.size() * kChunk) AddChunks(1);
     return chunks_[size_ / kChunk] + size_ % kChunk;
   }
-  void Grow() { Rehash(slots_.empty() ? 512 : slots_.size() * 2); }
+  void AddChunks(size_t count) {
+    chunks_.reserve(chunks_.size() + count);
+    blocks_.reserve(blocks_.size() + 1);
+    auto* memory = static_cast<unsigned char*>(row_memory::Allocate(kChunkBytes * count, alignof(T)));
+    blocks_.push_back(Block{memory, kChunkBytes * count});
+    for (size_t i = 0; i < count; ++i) chunks_.push_back(reinterpret_cast<T*>(memory + i * kChunkBytes));
+  }
+  void Grow() { Rehash(slotCount_ == 0 ? 512 : slotCount_ * 2); }
   void Rehash(size_t slots) {
-    std::vector<Entry> old = std::move(slots_);
-    slots_.assign(slots, Entry{0, nullptr});
-    shift_ = 64 - (std::countr_zero(slots_.size()) - 8);
-    for (const Entry& e : old) {
-      if (e.row != nullptr) Insert(e.key, e.row);
+    Entry* old = slots_;
+    const size_t oldCount = slotCount_;
+    slots_ = static_cast<Entry*>(row_memory::Allocate(slots * sizeof(Entry), alignof(Entry)));
+    std::memset(static_cast<void*>(slots_), 0, slots * sizeof(Entry));
+    slotCount_ = slots;
+    shift_ = 64 - (std::countr_zero(slots) - 8);
+    for (size_t i = 0; i < oldCount; ++i) {
+      if (old[i].number != 0) Insert(old[i].key, old[i].number - 1);
     }
+    if (old != nullptr) row_memory::Free(old, oldCount * sizeof(Entry), alignof(Entry));
   }
   void Clear() {
     for (size_t i = 0; i < size_; ++i) chunks_[i / kChunk][i % kChunk].~T();
-    for (T* chunk : chunks_) ::operator delete(chunk, Align());
+    for (const Block& b : blocks_) row_memory::Free(b.memory, b.bytes, alignof(T));
     chunks_.clear();
-    slots_.clear();
+    blocks_.clear();
+    if (slots_ != nullptr) row_memory::Free(slots_, slotCount_ * sizeof(Entry), alignof(Entry));
+    slots_ = nullptr;
+    slotCount_ = 0;
     size_ = 0;
   }
 
   std::vector<T*> chunks_;
-  std::vector<Entry> slots_;
+  std::vector<Block> blocks_;
+  Entry* slots_ = nullptr;
+  size_t slotCount_ = 0;
   size_t size_ = 0;
   int shift_ = 64;
 };

@@ -28,7 +28,11 @@ void ReserveLike(size_t firstRowBytes, size_t bytesLeft) {
   constexpr size_t kMostReserved = 1 << 18;
   auto* registry = Table::RegistryOf<T>();
   if (registry == nullptr || firstRowBytes == 0) return;
-  const size_t guess = 1 + bytesLeft / firstRowBytes + bytesLeft / firstRowBytes / 4;
+  // Room is real memory: none for rows a registrar takes elsewhere.
+  if constexpr (std::is_base_of_v<ChatData, T>) {
+    if (ChatData::HasRegistrar()) return;
+  }
+  const size_t guess = 1 + bytesLeft / firstRowBytes + bytesLeft / firstRowBytes / 16;
   registry->Reserve(registry->Count() + std::min(guess, kMostReserved));
 }
 
@@ -53,8 +57,8 @@ ParseResult ParseEachRow(BinaryReader& reader, Next&& next) {
 }
 
 // Chat-script rows without a registrar: each row is read straight into its place in Table::ChatData (a
-// present chat id is skipped silently, as ChatData::Regist does). The chapter classes' rows are ChatData
-// rows in every respect but the table's name.
+// present chat id is skipped silently, as ChatData::Regist does) and handed to the stored hook. The chapter
+// classes' rows are ChatData rows in every respect but the table's name.
 template <class T>
 ParseResult ParseChatRowsInPlace(BinaryReader& reader) {
   static_assert(std::is_same_v<decltype(&T::Read), bool (ChatData::*)(BinaryReader*)> &&
@@ -63,7 +67,13 @@ ParseResult ParseChatRowsInPlace(BinaryReader& reader) {
                 "a chat-script class that reads, keys or registers its rows differently");
   auto& registry = Table::ChatData();
   const auto read = [&reader](ChatData& row) { return row.ChatData::Read(&reader); };
-  return ParseEachRow<T>(reader, [&] { return registry.FillNext(read) != RowDictionary<ChatData>::Filled::No; });
+  const auto& stored = ChatData::GetStoredHook();
+  return ParseEachRow<T>(reader, [&] {
+    using Filled = RowDictionary<ChatData>::Filled;
+    const Filled filled = registry.FillNext(read);
+    if (filled == Filled::Added && stored) stored(registry.At(registry.Count() - 1));
+    return filled != Filled::No;
+  });
 }
 
 template <class T>

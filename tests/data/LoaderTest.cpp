@@ -166,7 +166,9 @@ TEST_F(LoaderTest, RequestsOverSeveralFramesJoinOneBatch) {
 }
 
 TEST_F(LoaderTest, ChapterLoadReadsBothTablesAndIndexes) {
-  WriteTable<ChatData2>({Chat(20000100), Chat(20000110, static_cast<int>(Parameter::BGM), "bgm_night")});
+  // A repeated chat id in the file is neither stored nor indexed.
+  WriteTable<ChatData2>({Chat(20000100), Chat(20000110, static_cast<int>(Parameter::BGM), "bgm_night"),
+                         Chat(20000110, static_cast<int>(Parameter::BGM), "bgm_repeat")});
   WriteTable<Chat2KOR>({Text(20000100), Text(20000110)});
   int calls = 0;
   db_->ChapterDataLoad(2, 1, [&] { ++calls; });

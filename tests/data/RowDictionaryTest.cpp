@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/RowDictionary.h"
+#include "data/rows/ChatData.h"
 #include "data/rows/Events.h"
 
 namespace {
@@ -64,6 +65,43 @@ TEST(RowDictionary, PointersStayValidWhileRowsAreAdded) {
   EXPECT_EQ(moved.Find(1), first);
   EXPECT_EQ(d.Count(), 0u);
   EXPECT_EQ(d.Find(1), nullptr);
+}
+
+// Room reserved for a big chapter comes as one block (large enough for huge pages); rows past the guess,
+// rows filled in place and a move all keep working, and every row is destroyed and freed once.
+TEST(RowDictionary, LargeReservationAndRowsBeyondIt) {
+  constexpr int kReserved = 30000, kRows = 31000;
+  RowDictionary<ChatData> d;
+  d.Reserve(kReserved);
+  const ChatData* first = nullptr;
+  for (int i = 0; i < kRows; ++i) {
+    const int32_t key = 10000100 + i * 10;
+    if (i % 2 == 0) {
+      ChatData row;
+      row.num = key;
+      row.value1 = std::string(40, 'v');  // on the heap: a row never destroyed would leak it
+      row.nextIndices = {1, 2, 3, 4, 5};
+      ASSERT_TRUE(d.Add(std::move(row)));
+    } else {
+      ASSERT_EQ(d.FillNext([key](ChatData& row) {
+        row.num = key;
+        return true;
+      }), RowDictionary<ChatData>::Filled::Added);
+    }
+    if (i == 0) first = d.Find(key);
+  }
+  RowDictionary<ChatData> moved = std::move(d);
+  ASSERT_EQ(moved.Count(), static_cast<size_t>(kRows));
+  EXPECT_EQ(moved.Find(10000100), first);
+  for (int i = 0; i < kRows; i += 997) {
+    const ChatData* row = moved.Find(10000100 + i * 10);
+    ASSERT_NE(row, nullptr) << i;
+    EXPECT_EQ(row, &moved.At(static_cast<size_t>(i)));
+    EXPECT_EQ(row->nextIndices.size(), i % 2 == 0 ? 5u : 0u);
+  }
+  EXPECT_EQ(d.Find(10000100), nullptr);
+  d.Reserve(10);  // a moved-from dictionary is empty and usable
+  EXPECT_TRUE(d.Add(ChatData{}));
 }
 
 TEST(RowDictionary, KeyZeroAndEmptyDictionary) {
