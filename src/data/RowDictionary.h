@@ -4,6 +4,7 @@
 // chunks and the key index is an open-addressing table of row numbers: adding a row allocates nothing
 // most of the time. Room reserved for many rows comes as one block the kernel may back with huge pages,
 // which spares a chapter of tens of thousands of rows most of its page faults.
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -89,11 +90,15 @@ class RowDictionary {
 
   // Makes room for `rows` rows in all: in the key index and, for rows not yet placed, in one block.
   void Reserve(size_t rows) {
+    ReserveIndex(rows);
+    const size_t chunks = (rows + kChunk - 1) / kChunk;
+    if (chunks > chunks_.size()) AddChunks(chunks - chunks_.size());
+  }
+  // Makes room in the key index alone, which costs far less per row than the rows do.
+  void ReserveIndex(size_t rows) {
     size_t slots = slotCount_ == 0 ? 512 : slotCount_;
     while (rows * 4 > slots * 3) slots *= 2;
     if (slots != slotCount_) Rehash(slots);
-    const size_t chunks = (rows + kChunk - 1) / kChunk;
-    if (chunks > chunks_.size()) AddChunks(chunks - chunks_.size());
   }
 
   const T* Find(int32_t key) const {
@@ -177,8 +182,9 @@ class RowDictionary {
     return chunks_[size_ / kChunk] + size_ % kChunk;
   }
   void AddChunks(size_t count) {
-    chunks_.reserve(chunks_.size() + count);
-    blocks_.reserve(blocks_.size() + 1);
+    // Room first, growing geometrically, so that nothing after the allocation can throw.
+    if (chunks_.size() + count > chunks_.capacity()) chunks_.reserve(std::max(chunks_.size() + count, 2 * chunks_.size()));
+    if (blocks_.size() == blocks_.capacity()) blocks_.reserve(std::max<size_t>(8, 2 * blocks_.size()));
     auto* memory = static_cast<unsigned char*>(row_memory::Allocate(kChunkBytes * count, alignof(T)));
     blocks_.push_back(Block{memory, kChunkBytes * count});
     for (size_t i = 0; i < count; ++i) chunks_.push_back(reinterpret_cast<T*>(memory + i * kChunkBytes));

@@ -32,8 +32,11 @@ void ReserveLike(size_t firstRowBytes, size_t bytesLeft) {
   if constexpr (std::is_base_of_v<ChatData, T>) {
     if (ChatData::HasRegistrar()) return;
   }
-  const size_t guess = 1 + bytesLeft / firstRowBytes + bytesLeft / firstRowBytes / 16;
-  registry->Reserve(registry->Count() + std::min(guess, kMostReserved));
+  // The index, cheap per row, takes a quarter more than the guess; the rows themselves take the guess, and
+  // rows past it go into chunks of their own.
+  const size_t guess = std::min(1 + bytesLeft / firstRowBytes, kMostReserved);
+  registry->ReserveIndex(registry->Count() + guess + guess / 4);
+  registry->Reserve(registry->Count() + guess);
 }
 
 // Rows one after another: `next()` reads and registers one row and answers false when it read none.
