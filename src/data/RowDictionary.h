@@ -203,7 +203,7 @@ class RowDictionary {
     if (old != nullptr) row_memory::Free(old, oldCount * sizeof(Entry), alignof(Entry));
   }
   void Clear() {
-    for (size_t i = 0; i < size_; ++i) chunks_[i / kChunk][i % kChunk].~T();
+    for (size_t i = 0; i < size_; ++i) chunks_[i / kChunk][i % kChunk].T::~T();  // rows are T itself: no dispatch
     for (const Block& b : blocks_) row_memory::Free(b.memory, b.bytes, alignof(T));
     chunks_.clear();
     blocks_.clear();
