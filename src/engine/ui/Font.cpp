@@ -18,19 +18,36 @@
 
 namespace engine {
 
-Font::Font(TTF_Font* ttf, std::string name, int size, bool bold, bool italic)
-    : ttf_(ttf), name_(std::move(name)), size_(size), bold_(bold), italic_(italic) {
-  ascent_ = TTF_FontAscent(ttf_);
-  height_ = TTF_FontHeight(ttf_);
+OpenFace::~OpenFace() { TTF_CloseFont(ttf_); }
+
+TTF_Font* OpenFace::At(int size) {
+  if (size == size_) return ttf_;
+  if (TTF_SetFontSize(ttf_, size) != 0) {
+    LogError(Format("Fonts: cannot set size {0}: {1}", size, TTF_GetError()));
+    size_ = 0;
+    return nullptr;
+  }
+  size_ = size;
+  return ttf_;
 }
 
-Font::~Font() { TTF_CloseFont(ttf_); }
+Font::Font(std::shared_ptr<OpenFace> face, std::string name, int size, bool bold, bool italic)
+    : face_(std::move(face)), name_(std::move(name)), size_(size), bold_(bold), italic_(italic) {
+  if (TTF_Font* ttf = Ttf()) {
+    ascent_ = TTF_FontAscent(ttf);
+    height_ = TTF_FontHeight(ttf);
+  }
+}
+
+Font::~Font() = default;
 
 int Font::Advance(char32_t cp) {
   auto it = advances_.find(cp);
   if (it != advances_.end()) return it->second;
+  TTF_Font* ttf = Ttf();
+  if (!ttf) return 0;
   int minx, maxx, miny, maxy, advance = 0;
-  if (TTF_GlyphMetrics32(ttf_, static_cast<Uint32>(cp), &minx, &maxx, &miny, &maxy, &advance) != 0) advance = 0;
+  if (TTF_GlyphMetrics32(ttf, static_cast<Uint32>(cp), &minx, &maxx, &miny, &maxy, &advance) != 0) advance = 0;
   advances_.emplace(cp, advance);
   return advance;
 }
@@ -38,9 +55,11 @@ int Font::Advance(char32_t cp) {
 int Font::Measure(std::string_view utf8) {
   if (utf8.empty()) return 0;
   if (auto it = measured_.find(utf8); it != measured_.end()) return it->second;
+  TTF_Font* ttf = Ttf();
+  if (!ttf) return 0;
   scratch_.assign(utf8);
   int w = 0, h = 0;
-  if (TTF_SizeUTF8(ttf_, scratch_.c_str(), &w, &h) != 0) return 0;
+  if (TTF_SizeUTF8(ttf, scratch_.c_str(), &w, &h) != 0) return 0;
   if (measured_.size() >= kMeasuredLimit) measured_.clear();
   measured_.emplace(scratch_, w);
   return w;
@@ -153,6 +172,21 @@ bool FontLibrary::HasName(std::string_view name) const { return faces_.find(name
 
 bool FontLibrary::IsMissing(std::string_view name) const { return missing_.find(name) != missing_.end(); }
 
+std::shared_ptr<OpenFace> FontLibrary::OpenFaceFor(const FontFace& face, int style, int size) {
+  auto key = std::make_tuple(face.file, face.index, style);
+  if (auto known = openFaces_[key].lock()) return known->At(size) ? known : nullptr;
+  const Mapped* mapped = MapFile(face.file);
+  if (!mapped) return nullptr;
+  SDL_RWops* rw = SDL_RWFromConstMem(mapped->data, static_cast<int>(mapped->size));
+  TTF_Font* ttf = rw ? TTF_OpenFontIndexRW(rw, 1, size, face.index) : nullptr;
+  if (!ttf) return nullptr;
+  TTF_SetFontStyle(ttf, style);
+  TTF_SetFontHinting(ttf, TTF_HINTING_LIGHT);
+  auto opened = std::make_shared<OpenFace>(ttf, size);
+  openFaces_[key] = opened;
+  return opened;
+}
+
 Font* FontLibrary::Find(std::string_view name, int size, bool bold, bool italic) {
   if (size <= 0) return nullptr;
   if (missing_.find(name) != missing_.end()) return nullptr;
@@ -189,21 +223,15 @@ Font* FontLibrary::Find(std::string_view name, int size, bool bold, bool italic)
     }
     ttfInit_ = true;
   }
-  TTF_Font* ttf = nullptr;
-  if (const Mapped* mapped = MapFile(face->second.file)) {
-    SDL_RWops* rw = SDL_RWFromConstMem(mapped->data, static_cast<int>(mapped->size));
-    if (rw) ttf = TTF_OpenFontIndexRW(rw, 1, size, face->second.index);
-  }
-  if (!ttf) {
+  std::shared_ptr<OpenFace> opened = OpenFaceFor(face->second, style, size);
+  if (!opened) {
     LogError(Format("Fonts: cannot open \"{0}\" ({1}, face {2}): {3}", faceName, face->second.file,
                     face->second.index, TTF_GetError()));
     missing_[faceName] = true;
     NewGeneration();
     return nullptr;
   }
-  TTF_SetFontStyle(ttf, style);
-  TTF_SetFontHinting(ttf, TTF_HINTING_LIGHT);
-  auto font = std::make_unique<Font>(ttf, faceName, size, bold, italic);
+  auto font = std::make_unique<Font>(std::move(opened), faceName, size, bold, italic);
   Font* raw = font.get();
   open_.emplace(std::move(key), std::move(font));
   return raw;

@@ -1,12 +1,15 @@
 #pragma once
 // Fonts by name: Resources/Fonts/fonts.json maps the names the game asks for ("NotoSansKR-Medium") to a font
-// file and face index. Opened faces are kept per size and style; a name that cannot be opened is remembered
-// as missing (logged once) so that a widget using it draws nothing without trying again every frame.
+// file and face index. A face (file, index and style) is opened once and serves every size and every name
+// mapped to it, since an opening of a CJK face costs megabytes of FreeType tables; a name that cannot be
+// opened is remembered as missing (logged once) so that a widget using it draws nothing without trying again
+// every frame.
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -14,15 +17,33 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace engine {
 
-// One opened face at one pixel size and style. Advances of single code points are cached for line breaking.
+// One opened face file, shared by the sizes drawn with it; it is set to a size whenever a size is used.
+class OpenFace {
+ public:
+  // Takes `ttf`, opened at `size`.
+  OpenFace(TTF_Font* ttf, int size) : ttf_(ttf), size_(size) {}
+  ~OpenFace();
+  OpenFace(const OpenFace&) = delete;
+  OpenFace& operator=(const OpenFace&) = delete;
+  // The face set to `size` (null when the size cannot be set).
+  TTF_Font* At(int size);
+
+ private:
+  TTF_Font* ttf_;
+  int size_;
+};
+
+// A face at one pixel size and style. Advances of single code points are cached for line breaking.
 class Font {
  public:
-  Font(TTF_Font* ttf, std::string name, int size, bool bold, bool italic);
+  // `face` must already be at `size`.
+  Font(std::shared_ptr<OpenFace> face, std::string name, int size, bool bold, bool italic);
   ~Font();
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
 
-  TTF_Font* Ttf() const { return ttf_; }
+  // The face set to this font's size: valid until a font of another size of the same face is used.
+  TTF_Font* Ttf() const { return face_->At(size_); }
   const std::string& Name() const { return name_; }
   int Size() const { return size_; }
   bool Bold() const { return bold_; }
@@ -39,7 +60,7 @@ class Font {
   int Measure(std::string_view utf8);
 
  private:
-  TTF_Font* ttf_;
+  std::shared_ptr<OpenFace> face_;
   std::string name_;
   int size_;
   bool bold_, italic_;
@@ -94,13 +115,16 @@ class FontLibrary {
     bool operator<(const Key& o) const;
   };
   std::map<Key, std::unique_ptr<Font>> open_;
+  // Opened faces by file, index and style; fonts hold them, so a face outlives its entry here.
+  std::map<std::tuple<std::string, int, int>, std::weak_ptr<OpenFace>> openFaces_;
+  std::shared_ptr<OpenFace> OpenFaceFor(const FontFace& face, int style, int size);
   // Faces replaced by SetFace stay open: layouts made with them may still be drawn once.
   std::vector<std::unique_ptr<Font>> retired_;
   uint64_t epoch_ = 0;
   uint64_t generation_;
   void NewGeneration();
-  // Font files mapped into memory once and shared by every size (FreeType then reads glyphs without
-  // file seeks).
+  // Font files mapped into memory once and shared by every face opened from them (FreeType then reads
+  // glyphs without file seeks).
   struct Mapped {
     void* data = nullptr;
     size_t size = 0;

@@ -25,7 +25,8 @@ class TextTexture {
     if (texture_ && generation_ == RenderGeneration()) return texture_;
     texture_ = nullptr;
     generation_ = RenderGeneration();
-    SDL_Surface* surface = TTF_RenderUTF8_Blended(font_->Ttf(), text_.c_str(), SDL_Color{255, 255, 255, 255});
+    TTF_Font* ttf = font_->Ttf();
+    SDL_Surface* surface = ttf ? TTF_RenderUTF8_Blended(ttf, text_.c_str(), SDL_Color{255, 255, 255, 255}) : nullptr;
     if (!surface) return nullptr;
     texture_ = SDL_CreateTextureFromSurface(renderer, surface);
     SDL_FreeSurface(surface);

@@ -1,7 +1,9 @@
 // Rich-text tags and line breaking with the real Noto Sans CJK faces.
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -223,6 +225,64 @@ TEST_F(TextLayoutTest, MissingFontGivesNothingAndLogsOnce) {
   LayoutText("hello", Settings("Gone"), 300, 0, layout);
   EXPECT_TRUE(layout.fontMissing);
   EXPECT_TRUE(FontLibrary::Get().IsMissing("Gone"));
+}
+
+// Every size of a face is drawn through one opening of it; what each size measures and draws must be what a
+// separate opening at that size gives, however the sizes take turns.
+TEST_F(TextLayoutTest, OneOpeningOfAFaceServesEverySizeAsSeparateOpeningsWould) {
+  const char* file = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+  const std::string text = "Whisper 안녕하세요 你好，世界";
+  struct Case {
+    int size;
+    bool bold;
+  };
+  const std::vector<Case> cases = {{24, false}, {56, false}, {40, true}, {24, false}, {40, false}, {56, true}};
+  FontLibrary& fonts = FontLibrary::Get();
+  ASSERT_NE(fonts.Find("NotoSansKR-Medium", 40), nullptr);  // starts SDL_ttf
+  auto pixels = [](SDL_Surface* s) {
+    std::vector<uint8_t> out;
+    if (!s) return out;
+    for (int y = 0; y < s->h; ++y) {
+      const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+      out.insert(out.end(), row, row + s->w * 4);
+    }
+    return out;
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << "size " << c.size << (c.bold ? " bold" : "") << ", round " << round);
+      TTF_Font* alone = TTF_OpenFontIndex(file, c.size, 1);
+      ASSERT_NE(alone, nullptr);
+      TTF_SetFontStyle(alone, c.bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
+      TTF_SetFontHinting(alone, TTF_HINTING_LIGHT);
+      // This name has no "-Bold" sibling: its bold is synthesised from the same file.
+      Font* font = fonts.Find("OpenSans-Regular", c.size, c.bold);
+      ASSERT_NE(font, nullptr);
+      EXPECT_EQ(font->Ascent(), TTF_FontAscent(alone));
+      EXPECT_EQ(font->Height(), TTF_FontHeight(alone));
+      int w = 0, h = 0;
+      ASSERT_EQ(TTF_SizeUTF8(alone, text.c_str(), &w, &h), 0);
+      EXPECT_EQ(font->Measure(text), w);
+      int minx, maxx, miny, maxy, advance = 0;
+      TTF_GlyphMetrics32(alone, U'한', &minx, &maxx, &miny, &maxy, &advance);
+      EXPECT_EQ(font->Advance(U'한'), advance);
+      SDL_Surface* expected = TTF_RenderUTF8_Blended(alone, text.c_str(), SDL_Color{255, 255, 255, 255});
+      SDL_Surface* drawn = TTF_RenderUTF8_Blended(font->Ttf(), text.c_str(), SDL_Color{255, 255, 255, 255});
+      ASSERT_TRUE(expected && drawn);
+      EXPECT_EQ(drawn->w, expected->w);
+      EXPECT_EQ(drawn->h, expected->h);
+      EXPECT_TRUE(pixels(drawn) == pixels(expected));
+      SDL_FreeSurface(expected);
+      SDL_FreeSurface(drawn);
+      TTF_CloseFont(alone);
+    }
+  }
+  // Names mapped to the same file and face share its opening; another face or style has its own.
+  EXPECT_EQ(fonts.Find("NotoSansKR-Medium", 30)->Ttf(), fonts.Find("NotoSansKR-Regular", 44)->Ttf());
+  EXPECT_EQ(fonts.Find("NotoSansKR-Medium", 30)->Ttf(), fonts.Find("OpenSans-Regular", 30)->Ttf());
+  EXPECT_NE(fonts.Find("NotoSansKR-Medium", 30)->Ttf(), fonts.Find("NotoSansSC-Medium", 30)->Ttf());
+  EXPECT_NE(fonts.Find("NotoSansKR-Medium", 30)->Ttf(), fonts.Find("NotoSansKR-Medium", 30, true)->Ttf());
+  EXPECT_NE(fonts.Find("NotoSansKR-Medium", 30), fonts.Find("NotoSansKR-Medium", 44));
 }
 
 }  // namespace
