@@ -57,6 +57,8 @@ class DrawContext {
   // pivot). Rotations nest. Clips stay axis-aligned (a rotated mask clips to its unrotated rect).
   void PushRotation(float degrees, Vector2 pivot);
   void PopRotation();
+  // Whether a rotation is in force (what is drawn may not stay axis-aligned).
+  bool Rotated() const { return !xforms_.empty() && !xforms_.back().identity; }
 
   // Canvas groups: alpha multiplies down the hierarchy (`replace`: a group that ignores its parents).
   void PushAlpha(float alpha, bool replace = false);

@@ -23,6 +23,9 @@ class Graphic : public Component {
 
   // Draws into `rect` (the object's canvas rect). Called only while active and enabled.
   virtual void OnDraw(DrawContext& context, const Rect& rect) = 0;
+  // Whether it paints the whole of its rect fully opaque, so that nothing drawn before it there can show
+  // (false unless a graphic knows better).
+  virtual bool FillsOpaquely() const { return false; }
   // Whether a canvas point hits this graphic (its rect by default).
   virtual bool HitTest(Vector2 canvasPoint, const Rect& rect) const { return rect.Contains(canvasPoint); }
 

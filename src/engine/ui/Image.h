@@ -42,6 +42,8 @@ class Image : public Graphic {
   void SetNativeSize();
 
   void OnDraw(DrawContext& context, const Rect& rect) override;
+  // A plain colour of full alpha does (a sprite's pixels may let things through).
+  bool FillsOpaquely() const override { return !sprite_ && color_.a >= 1.0f; }
 
   static void DeclareFields(FieldTable<Image>& table);
 

@@ -32,6 +32,28 @@ T* EnabledOn(const GameObject* object) {
   return nullptr;
 }
 
+// Whether `child`, drawn now, paints the whole clip opaquely with its own graphics: then nothing drawn before
+// it can show, and its earlier siblings need not be drawn (nor keep their pictures).
+bool CoversClip(const DrawContext& context, const GameObject* child) {
+  if (!child->ActiveSelf() || child->IsDestroyed()) return false;
+  bool opaque = false;
+  for (size_t i = 0; i < child->ComponentCount() && !opaque; ++i) {
+    auto* graphic = dynamic_cast<const Graphic*>(child->ComponentAt(i));
+    opaque = graphic && graphic->Enabled() && !graphic->IsDestroyed() && graphic->FillsOpaquely();
+  }
+  if (!opaque || context.Rotated() || child->Transform().Rotation() != 0.0f) return false;
+  if (const CanvasGroup* group = EnabledOn<CanvasGroup>(child)) {
+    if ((group->IgnoreParentGroups() ? 1.0f : context.Alpha()) * group->Alpha() < 1.0f) return false;
+  } else if (context.Alpha() < 1.0f) {
+    return false;
+  }
+  if (const Mask* mask = EnabledOn<Mask>(child); mask && !mask->ShowMaskGraphic()) return false;
+  const Rect rect = child->Transform().CanvasRect();
+  const Rect& clip = context.Clip();
+  return rect.x <= clip.x && rect.y <= clip.y && rect.x + rect.width >= clip.x + clip.width &&
+         rect.y + rect.height >= clip.y + clip.height;
+}
+
 }  // namespace
 
 bool UIRenderer::DrawFrame(Window& window) {
@@ -39,8 +61,7 @@ bool UIRenderer::DrawFrame(Window& window) {
   window.UpdateOutputSize();
   context_.Begin(window.Renderer(), window.GetCanvas());
   context_.FillRect({0, 0, Canvas::kReferenceWidth, Canvas::kReferenceHeight}, background_);
-  GameObject* root = Scene::Root();
-  for (size_t i = 0; i < root->ChildCount(); ++i) DrawObject(context_, root->Child(i));
+  DrawChildren(context_, Scene::Root());
   ScreenFade& fade = ScreenFade::Get();
   // The fade draws straight onto the picture, so a frame under a fade is always drawn afresh.
   bool drew = context_.End(fade.Covers() || window.TakeExposed());
@@ -56,6 +77,18 @@ bool UIRenderer::DrawFrame(Window& window) {
 }
 
 void UIRenderer::DrawTree(DrawContext& context, GameObject* root) { DrawObject(context, root); }
+
+void UIRenderer::DrawChildren(DrawContext& context, GameObject* parent) {
+  // Children hidden under a later sibling that covers the clip are not drawn (a view left active under
+  // another, as the title under the game screen, lets its pictures go).
+  size_t first = 0;
+  for (size_t i = parent->ChildCount(); i-- > 1;)
+    if (CoversClip(context, parent->Child(i))) {
+      first = i;
+      break;
+    }
+  for (size_t i = first; i < parent->ChildCount(); ++i) DrawObject(context, parent->Child(i));
+}
 
 void UIRenderer::DrawObject(DrawContext& context, GameObject* object) {
   if (!object || !object->ActiveSelf() || object->IsDestroyed()) return;
@@ -78,7 +111,7 @@ void UIRenderer::DrawObject(DrawContext& context, GameObject* object) {
     }
   }
   if (mask) context.PushClip(rect);
-  for (size_t i = 0; i < object->ChildCount(); ++i) DrawObject(context, object->Child(i));
+  DrawChildren(context, object);
   if (mask) context.PopClip();
   if (rotation != 0.0f) context.PopRotation();
   if (group) context.PopAlpha();

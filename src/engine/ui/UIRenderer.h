@@ -1,6 +1,7 @@
 #pragma once
 // Draws the scene: every active object in hierarchy order, its enabled graphics first and then its children,
-// with the clip of the masks and the alpha of the canvas groups above it; then the screen fade. Also answers
+// with the clip of the masks and the alpha of the canvas groups above it; then the screen fade. Siblings
+// hidden under a later one that paints the whole clip opaquely are skipped. Also answers
 // which graphics lie under a canvas point, topmost first, as drawn.
 #include <vector>
 
@@ -30,6 +31,7 @@ class UIRenderer {
 
  private:
   void DrawObject(DrawContext& context, GameObject* object);
+  void DrawChildren(DrawContext& context, GameObject* parent);
 
   DrawContext context_;
   Color background_{0x12 / 255.0f, 0x18 / 255.0f, 0x29 / 255.0f, 1.0f};

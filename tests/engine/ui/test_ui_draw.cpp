@@ -412,6 +412,73 @@ TEST_F(DrawTest, RotationTurnsAnObjectAndItsChildrenAboutItsPivot) {
   EXPECT_TRUE(Near(PixelAt(frame.get(), 575, 450), kBgR, kBgG, kBgB, 8));
 }
 
+// A sibling that paints the whole clip with an opaque colour hides what was drawn before it: that is not
+// drawn at all (its picture is never made), and the frame looks as it would with it drawn.
+TEST_F(DrawTest, SiblingsUnderAnOpaqueCoverAreNotDrawn) {
+  struct Case {
+    const char* name;
+    std::function<void(GameObject* cover, Image* paint)> vary;
+    bool hides;
+  };
+  auto picture = test::MakeSurface(4, 4, [](int, int) -> uint32_t { return 0xFF0000FF; });
+  const std::vector<Case> cases = {
+      {"opaque colour over the whole canvas", [](GameObject*, Image*) {}, true},
+      {"larger than the canvas", [](GameObject* c, Image*) { c->Transform().SetSizeDelta({1300, 2100}); }, true},
+      {"translucent colour", [](GameObject*, Image* p) { p->SetAlpha(0.5f); }, false},
+      {"a sprite, whose pixels may be clear",
+       [&](GameObject*, Image* p) {
+         p->SetSprite(std::make_shared<Sprite>("paint", SDL_DuplicateSurface(picture)));
+       },
+       false},
+      {"one pixel short", [](GameObject* c, Image*) { c->Transform().SetSizeDelta({1080, 1919}); }, false},
+      {"turned", [](GameObject* c, Image*) { c->Transform().SetRotation(1); }, false},
+      {"under a group at half alpha", [](GameObject* c, Image*) { c->AddComponent<CanvasGroup>()->SetAlpha(0.5f); },
+       false},
+      {"a mask that hides its own graphic",
+       [](GameObject* c, Image*) { c->AddComponent<Mask>()->SetShowMaskGraphic(false); }, false},
+      {"its image disabled", [](GameObject*, Image* p) { p->SetEnabled(false); }, false},
+      {"inactive", [](GameObject* c, Image*) { c->SetActive(false); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene::ResetForTests();
+    int made = 0;
+    auto under = std::make_shared<Sprite>(
+        "under", [&] { return ++made, SDL_DuplicateSurface(picture); }, 4, 4);
+    GameObject* view = Box("View", nullptr, {0, 0, 1080, 1920});
+    Solid(view, Color::White())->SetSprite(under);
+    GameObject* cover = Box("Cover", nullptr, {0, 0, 1080, 1920});
+    Image* paint = Solid(cover, Color(0, 0, 1));
+    Solid(Box("OnTop", cover, {100, 100, 50, 50}), Color(0, 1, 0));
+    c.vary(cover, paint);
+    auto frame = ui.Frame();
+    EXPECT_EQ(made, c.hides ? 0 : 1);
+    if (c.hides) {
+      EXPECT_TRUE(Near(PixelAt(frame.get(), 600, 1000), 0, 0, 255));
+      EXPECT_TRUE(Near(PixelAt(frame.get(), 120, 120), 0, 255, 0)) << "what the cover holds is drawn";
+    }
+    Scene::ResetForTests();
+  }
+
+  // Inside a mask the cover needs to span only the mask's rect; the same cover first in order hides nothing.
+  Scene::ResetForTests();
+  int made = 0;
+  auto under = std::make_shared<Sprite>("under", [&] { return ++made, SDL_DuplicateSurface(picture); }, 4, 4);
+  GameObject* area = Box("Area", nullptr, {200, 200, 300, 300});
+  area->AddComponent<Mask>();
+  Solid(Box("View", area, {-200, -200, 1080, 1920}), Color::White())->SetSprite(under);
+  GameObject* cover = Box("Cover", area, {0, 0, 300, 300});
+  Solid(cover, Color(0, 0, 1));
+  auto frame = ui.Frame();
+  EXPECT_EQ(made, 0);
+  EXPECT_TRUE(Near(PixelAt(frame.get(), 350, 350), 0, 0, 255));
+  cover->SetAsFirstSibling();
+  frame = ui.Frame();
+  EXPECT_EQ(made, 1);
+  EXPECT_TRUE(Near(PixelAt(frame.get(), 350, 350), 255, 0, 0));
+  SDL_FreeSurface(picture);
+}
+
 
 TEST_F(DrawTest, PicturesSurviveTheirRendererClosingAndReopening) {
   auto sprite = std::make_shared<Sprite>("dot", test::MakeSurface(8, 8, [](int, int) -> uint32_t { return 0x00FF00FF; }));
