@@ -24,8 +24,13 @@ float Coverage(int x, int y, int w, int h, float r) {
   return std::clamp(r - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.0f, 1.0f);
 }
 
-std::shared_ptr<engine::Sprite> MakeRounded(const engine::Sprite& source, float radius) {
-  SDL_Surface* copy = SDL_ConvertSurfaceFormat(source.Surface(), SDL_PIXELFORMAT_ARGB8888, 0);
+SDL_Surface* RoundedPixels(engine::Sprite& source, float radius) {
+  // Pixels decoded only to be copied go again at once.
+  const bool decoded = source.IsDecoded();
+  SDL_Surface* pixels = source.Surface();
+  if (!pixels) return nullptr;
+  SDL_Surface* copy = SDL_ConvertSurfaceFormat(pixels, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!decoded) source.ReleasePixels();
   if (!copy) return nullptr;
   const int w = copy->w, h = copy->h;
   const float r = std::min(radius, 0.5f * static_cast<float>(std::min(w, h)));
@@ -41,25 +46,30 @@ std::shared_ptr<engine::Sprite> MakeRounded(const engine::Sprite& source, float 
   }
   SDL_UnlockSurface(copy);
   SDL_SetSurfaceBlendMode(copy, SDL_BLENDMODE_BLEND);
-  auto rounded = std::make_shared<engine::Sprite>(source.Name(), copy);
-  rounded->SetPivot(source.PivotX(), source.PivotY());
-  return rounded;
+  return copy;
 }
 
 }  // namespace
 
 std::shared_ptr<engine::Sprite> RoundedSprite(const std::shared_ptr<engine::Sprite>& source, float radius) {
-  if (!source || !source->Surface()) return source;
-  if (!(radius > 0.0f)) return source;
-  // Keyed by what the picture is, not by its address (a freed sprite's address may be reused).
+  if (!source || !(radius > 0.0f)) return source;
+  if (!source->CanRemake() && !source->Surface()) return source;
+  // Keyed by what the picture is; a copy of an earlier picture of that name is made anew.
   using Key = std::tuple<std::string, int, int, int>;
-  static std::map<Key, std::shared_ptr<engine::Sprite>> made;
+  struct Made {
+    std::shared_ptr<engine::Sprite> source, rounded;
+  };
+  static std::map<Key, Made> made;
   const Key key{source->Name(), source->Width(), source->Height(), static_cast<int>(std::lround(radius * 4.0f))};
   auto found = made.find(key);
-  if (found != made.end()) return found->second;
-  auto rounded = MakeRounded(*source, radius);
-  if (!rounded) return source;
-  made.emplace(key, rounded);
+  if (found != made.end() && found->second.source == source) return found->second.rounded;
+  // Made when first drawn and made again after the idle sweep let it go, as the picture it copies is.
+  auto rounded = std::make_shared<engine::Sprite>(
+      source->Name(), [source, radius] { return RoundedPixels(*source, radius); }, source->Width(),
+      source->Height());
+  rounded->SetPivot(source->PivotX(), source->PivotY());
+  engine::SpriteLibrary::Get().Track(rounded);
+  made[key] = Made{source, rounded};
   return rounded;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Copies of sprites with rounded corners (round portraits, framed chat pictures). The corners are cut with
-// an antialiased edge into the copy's alpha, since masks only clip to rectangles. Copies are made once per
-// sprite and radius and kept.
+// an antialiased edge into the copy's alpha, since masks only clip to rectangles. A copy is made once per
+// sprite and radius, its pixels when first drawn; the idle sweep lets them go as it does the source's.
 #include <memory>
 
 namespace engine {

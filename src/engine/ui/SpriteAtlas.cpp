@@ -34,6 +34,9 @@ Sprite::Sprite(std::string name, SDL_Surface* surface) : name_(std::move(name)),
 Sprite::Sprite(std::string name, std::string file, int width, int height)
     : name_(std::move(name)), file_(std::move(file)), surface_(nullptr), width_(width), height_(height) {}
 
+Sprite::Sprite(std::string name, std::function<SDL_Surface*()> make, int width, int height)
+    : name_(std::move(name)), make_(std::move(make)), surface_(nullptr), width_(width), height_(height) {}
+
 namespace {
 SDL_Surface* DecodePicture(const std::string& path) {
   SDL_Surface* loaded = IMG_Load(path.c_str());
@@ -68,16 +71,28 @@ bool ReadPngSize(const std::string& path, int& width, int& height) {
 
 SDL_Surface* Sprite::Surface() const {
   lastUsedFrame_ = Time::FrameCount();
-  if (!surface_ && !file_.empty() && !failed_) {
-    surface_ = DecodePicture(file_);
+  if (!surface_ && CanRemake() && !failed_) {
+    if (make_) {
+      surface_ = make_();
+      if (!surface_) LogError(Format("Sprites: cannot make {0}", name_));
+    } else {
+      surface_ = DecodePicture(file_);
+    }
     if (!surface_) {
       failed_ = true;
     } else if (surface_->w != width_ || surface_->h != height_) {
-      LogWarning(Format("Sprites: {0} is {1}x{2}, its header said {3}x{4}", file_, surface_->w, surface_->h,
-                        width_, height_));
+      LogWarning(Format("Sprites: {0} is {1}x{2}, its header said {3}x{4}", make_ ? name_ : file_, surface_->w,
+                        surface_->h, width_, height_));
     }
   }
   return surface_;
+}
+
+bool Sprite::ReleasePixels() {
+  if (!surface_ || !CanRemake()) return false;
+  SDL_FreeSurface(surface_);
+  surface_ = nullptr;
+  return true;
 }
 
 Sprite::~Sprite() {
@@ -107,16 +122,13 @@ SDL_Texture* Sprite::Texture(SDL_Renderer* renderer) {
     return nullptr;
   }
   SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
-  // The texture holds the pixels now; a file-backed sprite reads its file again if they are asked for.
-  if (!file_.empty()) {
-    SDL_FreeSurface(surface_);
-    surface_ = nullptr;
-  }
+  // The texture holds the pixels now; they are read or made again if they are asked for.
+  ReleasePixels();
   return texture_;
 }
 
 bool Sprite::ReleaseTextureIfUnusedSince(int64_t frame) {
-  if (file_.empty() || (!texture_ && !surface_) || lastUsedFrame_ >= frame) return false;
+  if (!CanRemake() || (!texture_ && !surface_) || lastUsedFrame_ >= frame) return false;
   if (texture_ && generation_ == RenderGeneration()) SDL_DestroyTexture(texture_);
   texture_ = nullptr;
   if (surface_) {
@@ -291,7 +303,14 @@ int SpriteLibrary::ReleaseIdleTextures(int64_t idleFrames) {
   for (SpriteAtlas* atlas : order_)
     atlas->ForEachSprite([&](Sprite& sprite) { released += sprite.ReleaseTextureIfUnusedSince(since); });
   for (const auto& entry : images_) released += entry.second->ReleaseTextureIfUnusedSince(since);
+  std::erase_if(tracked_, [](const std::weak_ptr<Sprite>& sprite) { return sprite.expired(); });
+  for (const auto& entry : tracked_)
+    if (auto sprite = entry.lock()) released += sprite->ReleaseTextureIfUnusedSince(since);
   return released;
+}
+
+void SpriteLibrary::Track(const std::shared_ptr<Sprite>& sprite) {
+  if (sprite) tracked_.push_back(sprite);
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 // loaded atlas, or by its path "Atlas/<Atlas>/<sprite>"; loose pictures under Resources/Images/ are found by
 // the part of their name after the last "/".
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,6 +24,9 @@ class Sprite {
   // A picture read from its file only when its pixels are first needed: an atlas of full-screen pictures
   // costs nothing until one of them is drawn. The size comes from the file's header.
   Sprite(std::string name, std::string file, int width, int height);
+  // A picture made in code by `make` (a new surface, or null when it cannot be made) when its pixels are first
+  // needed, and made again after they were let go: a copy derived from another picture, say.
+  Sprite(std::string name, std::function<SDL_Surface*()> make, int width, int height);
   ~Sprite();
   Sprite(const Sprite&) = delete;
   Sprite& operator=(const Sprite&) = delete;
@@ -30,10 +34,16 @@ class Sprite {
   const std::string& Name() const { return name_; }
   int Width() const { return width_; }
   int Height() const { return height_; }
-  // The pixels (decoded on first use for a sprite read from a file; null when the file cannot be read).
+  // The pixels (decoded or made on first use for a sprite read from a file or made in code; null when they
+  // cannot be had).
   SDL_Surface* Surface() const;
-  // Whether the pixels are in memory now (a file-backed sprite lets them go once its texture exists).
+  // Whether the pixels are in memory now (a sprite that can have them again lets them go once its texture
+  // exists).
   bool IsDecoded() const { return surface_ != nullptr; }
+  // Whether the pixels can be had again once let go (read from a file or made in code).
+  bool CanRemake() const { return !file_.empty() || make_ != nullptr; }
+  // Lets go of the pixels of a sprite that can have them again (its texture stays). Answers whether it did.
+  bool ReleasePixels();
 
   // Nine-slice borders in pixels, in the order left, bottom, right, top.
   void SetBorder(float left, float bottom, float right, float top);
@@ -46,13 +56,14 @@ class Sprite {
   // The texture for this renderer, made on first use (and again for a new renderer). Each call counts as a
   // use in the current frame.
   SDL_Texture* Texture(SDL_Renderer* renderer);
-  // Lets go of the texture and pixels of a file-backed sprite that nothing has asked for since `frame`; they
-  // are made again (from the file) when next needed. Answers whether it let something go.
+  // Lets go of the texture and pixels of a sprite that can have them again and that nothing has asked for
+  // since `frame`; they are made again when next needed. Answers whether it let something go.
   bool ReleaseTextureIfUnusedSince(int64_t frame);
 
  private:
   std::string name_;
   std::string file_;  // empty for a sprite made from pixels in memory
+  std::function<SDL_Surface*()> make_;
   mutable SDL_Surface* surface_;
   mutable bool failed_ = false;
   int width_ = 0, height_ = 0;
@@ -103,9 +114,12 @@ class SpriteLibrary {
   // folder is refused and logged.
   std::shared_ptr<Sprite> Find(std::string_view nameOrPath);
 
-  // Textures of atlas and loose pictures that no frame drew in the last `idleFrames` frames are let go (a
-  // screen left behind, such as the title, does not keep its full-screen pictures). Returns how many.
+  // Textures of atlas and loose pictures, and of the pictures made from them that were handed to Track, that
+  // no frame drew in the last `idleFrames` frames are let go (a screen left behind, such as the title, does
+  // not keep its full-screen pictures). Returns how many.
   int ReleaseIdleTextures(int64_t idleFrames);
+  // Lets the idle sweep see a sprite made outside the atlases (held weakly: it goes when its owners let go).
+  void Track(const std::shared_ptr<Sprite>& sprite);
 
  private:
   std::string root_;
@@ -113,6 +127,7 @@ class SpriteLibrary {
   std::vector<SpriteAtlas*> order_;
   std::map<std::string, std::shared_ptr<Sprite>, std::less<>> images_;
   std::map<std::string, bool, std::less<>> missingImages_;
+  std::vector<std::weak_ptr<Sprite>> tracked_;
 };
 
 // Reads a PNG (or any format SDL_image knows) as a sprite; null and logged on failure.

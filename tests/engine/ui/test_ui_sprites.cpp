@@ -6,7 +6,9 @@
 
 #include "UiTestSupport.h"
 #include "engine/base/Log.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
+#include "engine/ui/Image.h"
 
 namespace engine {
 namespace {
@@ -140,6 +142,68 @@ TEST_F(SpriteLibraryTest, TexturesOfPicturesNoLongerDrawnAreLetGo) {
   EXPECT_EQ(lib.ReleaseIdleTextures(300), 0) << "only once";
   ASSERT_NE(left->Texture(renderer), nullptr) << "made again from its file when drawn again";
   EXPECT_NE(generated->Surface(), nullptr) << "a picture made in memory keeps what it has";
+}
+
+// Pictures read from a file or made in code give back their texture when no frame drew them for a while, and
+// the next draw makes it again with the same pixels.
+TEST_F(SpriteLibraryTest, ALetGoPictureIsMadeAgainWhenDrawnAndDrawsTheSame) {
+  test::UiFixture ui;
+  SpriteLibrary& lib = SpriteLibrary::Get();
+  lib.SetResourcesRoot(folder.Path());
+  int made = 0;
+  auto checks = [](int x, int y) -> uint32_t { return (x + y) % 2 ? 0xFF8000FF : 0x0040C0FF; };
+  auto inCode = std::make_shared<Sprite>("checks", [&] { return ++made, test::MakeSurface(4, 4, checks); }, 4, 4);
+  EXPECT_TRUE(inCode->CanRemake());
+  EXPECT_FALSE(inCode->IsDecoded());
+  lib.Track(inCode);
+  auto fromFile = lib.Find("Atlas/Chat/bubble_left");
+  ASSERT_TRUE(fromFile);
+
+  auto place = [](const char* name, float x, std::shared_ptr<Sprite> sprite) {
+    GameObject* o = GameObject::Create(name);
+    o->Transform().SetAnchors({0, 0}, {0, 0});
+    o->Transform().SetPivot({0, 0});
+    o->Transform().SetAnchoredPosition({x, 0});
+    o->Transform().SetSizeDelta({32, 32});
+    o->AddComponent<Image>()->SetSprite(std::move(sprite));
+    return o;
+  };
+  GameObject* a = place("InCode", 0, inCode);
+  GameObject* b = place("FromFile", 32, fromFile);
+  auto pixels = [](SDL_Surface* s) {
+    std::vector<uint32_t> out;
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 64; ++x) out.push_back(static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x]);
+    return out;
+  };
+  const auto first = pixels(ui.Frame().get());
+  EXPECT_EQ(made, 1);
+  EXPECT_FALSE(inCode->IsDecoded()) << "the texture holds the pixels";
+  EXPECT_TRUE(test::Near(test::PixelAt(ui.Frame().get(), 0, 0), 0x00, 0x40, 0xC0));
+
+  a->SetActive(false);
+  b->SetActive(false);
+  for (int i = 0; i < 400; ++i) Runtime::Step(1.0 / 60);
+  EXPECT_EQ(lib.ReleaseIdleTextures(300), 2);
+  a->SetActive(true);
+  b->SetActive(true);
+  ui.renderer.Invalidate();
+  EXPECT_EQ(pixels(ui.Frame().get()), first);
+  EXPECT_EQ(made, 2);
+
+  // A sprite handed to Track goes when its owners let go; the sweep forgets it.
+  a->GetComponent<Image>()->SetSprite(nullptr);
+  inCode.reset();
+  b->SetActive(false);
+  for (int i = 0; i < 400; ++i) Runtime::Step(1.0 / 60);
+  EXPECT_EQ(lib.ReleaseIdleTextures(300), 1);  // the file's picture only
+
+  // Pixels that cannot be made again are kept.
+  auto failing = std::make_shared<Sprite>("never", [] { return static_cast<SDL_Surface*>(nullptr); }, 4, 4);
+  LogCapture log;
+  EXPECT_EQ(failing->Surface(), nullptr);
+  EXPECT_EQ(failing->Surface(), nullptr);
+  EXPECT_EQ(log.Count("cannot make never"), 1u);
 }
 
 TEST_F(SpriteLibraryTest, NamesThatLeaveTheirFolderAreRefused) {
