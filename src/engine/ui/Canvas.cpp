@@ -3,6 +3,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cstdio>
 #include <sstream>
@@ -70,7 +74,20 @@ bool Window::TakeExposed() {
   return was;
 }
 
+namespace {
+// Pictures and their textures (held in memory by the software renderer) are blocks of megabytes. Once such a
+// block is freed, glibc raises its mmap threshold and keeps later ones inside the heap, where a picture let
+// go is seldom given back to the system; a fixed threshold keeps every block that large mapped on its own.
+void KeepLargeBlocksMapped() {
+#if defined(__GLIBC__)
+  static const bool set = mallopt(M_MMAP_THRESHOLD, 256 * 1024) == 1;
+  (void)set;
+#endif
+}
+}  // namespace
+
 bool Window::Open(const WindowOptions& options) {
+  KeepLargeBlocksMapped();
   Close();
   headless_ = options.headless;
   if (headless_) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
