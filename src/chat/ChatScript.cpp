@@ -51,14 +51,13 @@ Parameter ChatScript::ParameterOf(const ChatData& row, int slot) {
   }
 }
 
-const std::string& ChatScript::ValueOf(const ChatData& row, int slot) {
-  static const std::string empty;
+std::string ChatScript::ValueOf(const ChatData& row, int slot) {
   switch (slot) {
     case 1: return row.value1;
     case 2: return row.value2;
     case 3: return row.value3;
     case 4: return row.value4;
-    default: return empty;
+    default: return {};
   }
 }
 

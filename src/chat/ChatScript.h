@@ -33,7 +33,7 @@ class ChatScript {
   // The command and operand of slot 1..4 (None for any other slot).
   static Command CommandOf(const ChatData& row, int slot);
   static Parameter ParameterOf(const ChatData& row, int slot);
-  static const std::string& ValueOf(const ChatData& row, int slot);
+  static std::string ValueOf(const ChatData& row, int slot);
 
   // Decimal text with an optional sign and surrounding blanks; anything else, or a value outside int, is
   // nothing.

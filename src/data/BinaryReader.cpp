@@ -1,6 +1,6 @@
 #include "data/BinaryReader.h"
 
-bool BinaryReader::ReadLongString(std::string& out) {
+bool BinaryReader::ReadLongLength(size_t& out) {
   if (!ok_) return false;
   const size_t start = pos_;
   uint32_t length = 0;
@@ -22,8 +22,7 @@ bool BinaryReader::ReadLongString(std::string& out) {
                     std::to_string(size_ - pos_) + " bytes left)");
     return false;
   }
-  out.assign(reinterpret_cast<const char*>(data_ + pos_), length);
-  pos_ += length;
+  out = length;
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "data/RowText.h"
 #include "data/SmallArray.h"
 
 class BinaryReader {
@@ -44,16 +45,8 @@ class BinaryReader {
     return true;
   }
   // Unsigned LEB128 length (at most 5 bytes, at most INT32_MAX), then that many bytes of UTF-8.
-  bool Read(std::string& out) {
-    // Short texts (a one-byte length that fits) take the inline path.
-    if (ok_ && pos_ < size_ && data_[pos_] < 0x80 && data_[pos_] < size_ - pos_) [[likely]] {
-      const size_t n = data_[pos_];
-      out.assign(reinterpret_cast<const char*>(data_ + pos_ + 1), n);
-      pos_ += n + 1;
-      return true;
-    }
-    return ReadLongString(out);
-  }
+  bool Read(std::string& out) { return ReadText(out); }
+  bool Read(RowText& out) { return ReadText(out); }
   bool Read(std::vector<int32_t>& out) { return ReadArray(out); }
   bool Read(std::vector<uint32_t>& out) { return ReadArray(out); }
   template <class T, size_t N>
@@ -97,7 +90,23 @@ class BinaryReader {
     }
     return true;
   }
-  bool ReadLongString(std::string& out);
+  template <class Text>
+  bool ReadText(Text& out) {
+    // Short texts (a one-byte length that fits) take the inline path.
+    if (ok_ && pos_ < size_ && data_[pos_] < 0x80 && data_[pos_] < size_ - pos_) [[likely]] {
+      const size_t n = data_[pos_];
+      out.assign(reinterpret_cast<const char*>(data_ + pos_ + 1), n);
+      pos_ += n + 1;
+      return true;
+    }
+    size_t length;
+    if (!ReadLongLength(length)) return false;
+    out.assign(reinterpret_cast<const char*>(data_ + pos_), length);
+    pos_ += length;
+    return true;
+  }
+  // A length of any width that fits in what is left; the reader stands after it.
+  bool ReadLongLength(size_t& length);
   [[gnu::cold, gnu::noinline]] void FailShort(size_t needed);
   [[gnu::cold, gnu::noinline]] void Fail(size_t offset, std::string why);
   [[gnu::cold, gnu::noinline]] void FailCount(size_t offset, int32_t count);

@@ -113,8 +113,8 @@ void DataBaseManager::IndexMedia(const ChatData& row) {
   const int chapter = ChapterOf(id);
   const auto bgm = static_cast<int32_t>(Parameter::BGM);
   const auto background = static_cast<int32_t>(Parameter::Background);
-  const std::string* music = row.param1 == bgm ? &row.value1 : row.param2 == bgm ? &row.value2 : nullptr;
-  const std::string* picture =
+  const RowText* music = row.param1 == bgm ? &row.value1 : row.param2 == bgm ? &row.value2 : nullptr;
+  const RowText* picture =
       row.param1 == background ? &row.value1 : row.param2 == background ? &row.value2 : nullptr;
   if (music != nullptr) chatDataByChapterBgm[chapter].Record(id, *music);
   if (picture != nullptr) chatDataByChapterBgImage[chapter].Record(id, *picture);

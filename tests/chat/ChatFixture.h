@@ -62,10 +62,10 @@ inline ChatData Row(int id, NodeType kind, std::vector<uint32_t> next = {}, floa
 inline void SetSlot(ChatData& row, int slot, Command command, Parameter param, std::string value) {
   int32_t* c[] = {&row.command1, &row.command2, &row.command3, &row.command4};
   int32_t* p[] = {&row.param1, &row.param2, &row.param3, &row.param4};
-  std::string* v[] = {&row.value1, &row.value2, &row.value3, &row.value4};
+  RowText* v[] = {&row.value1, &row.value2, &row.value3, &row.value4};
   *c[slot - 1] = static_cast<int32_t>(command);
   *p[slot - 1] = static_cast<int32_t>(param);
-  *v[slot - 1] = std::move(value);
+  *v[slot - 1] = value;
 }
 
 class ChatTest : public ::testing::Test {

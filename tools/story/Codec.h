@@ -22,6 +22,12 @@ std::optional<std::string> ParseUInt32(std::string_view cell, uint32_t& out);
 std::optional<std::string> ParseBool(std::string_view cell, bool& out);
 std::optional<std::string> ParseFloat(std::string_view cell, float& out);
 std::optional<std::string> ParseString(std::string_view cell, std::string& out);
+inline std::optional<std::string> ParseString(std::string_view cell, RowText& out) {
+  std::string text;
+  auto error = ParseString(cell, text);
+  if (!error) out = text;
+  return error;
+}
 std::optional<std::string> ParseInt32Array(std::string_view cell, std::vector<int32_t>& out);
 std::optional<std::string> ParseUInt32Array(std::string_view cell, std::vector<uint32_t>& out);
 template <size_t N>
@@ -54,7 +60,7 @@ std::string FormatField(const F& field, std::optional<NameSet> names) {
   else if constexpr (e == FieldEncoding::UInt32) return std::to_string(field);
   else if constexpr (e == FieldEncoding::Bool) return field ? "true" : "false";
   else if constexpr (e == FieldEncoding::Float32) return FormatFloat(field);
-  else if constexpr (e == FieldEncoding::String) return field;
+  else if constexpr (e == FieldEncoding::String) return std::string(std::string_view(field));
   else {
     std::string out;
     for (size_t i = 0; i < field.size(); ++i) {

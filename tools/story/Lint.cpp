@@ -556,7 +556,7 @@ class Linter {
     bool hasCondition = false;
     const int cmds[] = {static_cast<int>(r.command1), static_cast<int>(r.command2), static_cast<int>(r.command3), static_cast<int>(r.command4)};
     const int pars[] = {static_cast<int>(r.param1), static_cast<int>(r.param2), static_cast<int>(r.param3), static_cast<int>(r.param4)};
-    const std::string* vals[] = {&r.value1, &r.value2, &r.value3, &r.value4};
+    const RowText* vals[] = {&r.value1, &r.value2, &r.value3, &r.value4};
     for (int k = 0; k < 4; ++k) hasCondition = hasCondition || (cmds[k] == cContains || (cmds[k] >= cIs && cmds[k] <= cLessOrEqual));
 
     if (r.selectIndexRandom && (IsChoice(kind) || kind == kRandom)) {

@@ -96,7 +96,7 @@ void SelectCell::SetButtonsInteractable(bool on) {
 void SelectCell::OnClick(int selectIndex) {
   media::SoundManager::EFM_Play(std::string(global::Define::SELECT_CLICK_EFM));
   SetButtonsInteractable(false);
-  const std::string value1 = m_ChatData ? m_ChatData->value1 : std::string();
+  const std::string value1 = m_ChatData ? m_ChatData->value1.str() : std::string();
   // The popup's buttons may answer after the cell is gone.
   if (!economy::ReplyCost::TryPay(value1, selectIndex, util::DataManager::Id(), [this, alive = alive_] {
         if (*alive) SetButtonsInteractable(true);

@@ -26,6 +26,7 @@
 
 #include "data/BinaryReader.h"
 #include "data/BinaryWriter.h"
+#include "data/RowText.h"
 #include "data/SmallArray.h"
 
 class BReader {
@@ -55,7 +56,7 @@ constexpr FieldEncoding EncodingOf() {
   else if constexpr (std::is_same_v<T, uint32_t>) return FieldEncoding::UInt32;
   else if constexpr (std::is_same_v<T, bool>) return FieldEncoding::Bool;
   else if constexpr (std::is_same_v<T, float>) return FieldEncoding::Float32;
-  else if constexpr (std::is_same_v<T, std::string>) return FieldEncoding::String;
+  else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, RowText>) return FieldEncoding::String;
   else if constexpr (std::is_same_v<T, std::vector<int32_t>>) return FieldEncoding::Int32Array;
   else if constexpr (IsSmallArray<T>::value && std::is_same_v<typename T::value_type, int32_t>)
     return FieldEncoding::Int32Array;
@@ -98,7 +99,8 @@ inline bool Take(Cursor& c, bool& out) {
   out = *c.p++ != 0;
   return true;
 }
-inline bool Take(Cursor& c, std::string& out) {
+template <class Text>
+inline bool TakeText(Cursor& c, Text& out) {
   if (c.p == c.end) return false;
   size_t n = *c.p++;
   if (n >= 0x80) [[unlikely]] {
@@ -122,6 +124,8 @@ inline bool Take(Cursor& c, std::string& out) {
   c.p += n;
   return true;
 }
+inline bool Take(Cursor& c, std::string& out) { return TakeText(c, out); }
+inline bool Take(Cursor& c, RowText& out) { return TakeText(c, out); }
 template <class Array>
 inline bool TakeArray(Cursor& c, Array& out) {
   using T = typename Array::value_type;

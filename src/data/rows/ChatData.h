@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/RowText.h"
 #include "data/SmallArray.h"
 #include "data/rows/BReader.h"
 
@@ -23,16 +24,16 @@ class ChatData : public BReader {
   SmallArray<uint32_t, 4> nextIndices{};  // successors: up to four replies stay in the row
   int32_t command1{};
   int32_t param1{};
-  std::string value1{};
+  RowText value1{};
   int32_t command2{};
   int32_t param2{};
-  std::string value2{};
+  RowText value2{};
   int32_t command3{};
   int32_t param3{};
-  std::string value3{};
+  RowText value3{};
   int32_t command4{};
   int32_t param4{};
-  std::string value4{};
+  RowText value4{};
   float delay{};
 
   template <class Row, class V>
