@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <sstream>
@@ -18,17 +19,37 @@
 
 namespace engine {
 
-OpenFace::~OpenFace() { TTF_CloseFont(ttf_); }
+OpenFace::OpenFace(std::function<TTF_Font*(int)> open, TTF_Font* first, int size) : open_(std::move(open)) {
+  openings_.push_back({first, size, ++clock_});
+}
+
+OpenFace::~OpenFace() {
+  for (const Opening& o : openings_) TTF_CloseFont(o.ttf);
+}
 
 TTF_Font* OpenFace::At(int size) {
-  if (size == size_) return ttf_;
-  if (TTF_SetFontSize(ttf_, size) != 0) {
+  for (Opening& o : openings_)
+    if (o.size == size) {
+      o.used = ++clock_;
+      return o.ttf;
+    }
+  if (openings_.size() < kOpenings) {
+    if (TTF_Font* ttf = open_(size)) {
+      openings_.push_back({ttf, size, ++clock_});
+      return ttf;
+    }
+  }
+  // The opening used longest ago changes its size.
+  Opening& o = *std::min_element(openings_.begin(), openings_.end(),
+                                 [](const Opening& a, const Opening& b) { return a.used < b.used; });
+  o.used = ++clock_;
+  if (TTF_SetFontSize(o.ttf, size) != 0) {
     LogError(Format("Fonts: cannot set size {0}: {1}", size, TTF_GetError()));
-    size_ = 0;
+    o.size = 0;
     return nullptr;
   }
-  size_ = size;
-  return ttf_;
+  o.size = size;
+  return o.ttf;
 }
 
 Font::Font(std::shared_ptr<OpenFace> face, std::string name, int size, bool bold, bool italic)
@@ -177,12 +198,17 @@ std::shared_ptr<OpenFace> FontLibrary::OpenFaceFor(const FontFace& face, int sty
   if (auto known = openFaces_[key].lock()) return known->At(size) ? known : nullptr;
   const Mapped* mapped = MapFile(face.file);
   if (!mapped) return nullptr;
-  SDL_RWops* rw = SDL_RWFromConstMem(mapped->data, static_cast<int>(mapped->size));
-  TTF_Font* ttf = rw ? TTF_OpenFontIndexRW(rw, 1, size, face.index) : nullptr;
-  if (!ttf) return nullptr;
-  TTF_SetFontStyle(ttf, style);
-  TTF_SetFontHinting(ttf, TTF_HINTING_LIGHT);
-  auto opened = std::make_shared<OpenFace>(ttf, size);
+  auto open = [mapped, index = face.index, style](int at) -> TTF_Font* {
+    SDL_RWops* rw = SDL_RWFromConstMem(mapped->data, static_cast<int>(mapped->size));
+    TTF_Font* ttf = rw ? TTF_OpenFontIndexRW(rw, 1, at, index) : nullptr;
+    if (!ttf) return nullptr;
+    TTF_SetFontStyle(ttf, style);
+    TTF_SetFontHinting(ttf, TTF_HINTING_LIGHT);
+    return ttf;
+  };
+  TTF_Font* first = open(size);
+  if (!first) return nullptr;
+  auto opened = std::make_shared<OpenFace>(std::move(open), first, size);
   openFaces_[key] = opened;
   return opened;
 }

@@ -5,6 +5,7 @@
 // opened is remembered as missing (logged once) so that a widget using it draws nothing without trying again
 // every frame.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,20 +18,31 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace engine {
 
-// One opened face file, shared by the sizes drawn with it; it is set to a size whenever a size is used.
+// The openings of one face file (file, index and style), shared by every size drawn with it: each opening
+// is set to one size at a time. Two are kept, so that the sizes drawn together (a message and its speaker's
+// name) do not take turns with one opening, whose glyph cache each change of size empties.
 class OpenFace {
  public:
-  // Takes `ttf`, opened at `size`.
-  OpenFace(TTF_Font* ttf, int size) : ttf_(ttf), size_(size) {}
+  // `open` opens the face at a size (null when it cannot); `first` is an opening already at `size`.
+  OpenFace(std::function<TTF_Font*(int size)> open, TTF_Font* first, int size);
   ~OpenFace();
   OpenFace(const OpenFace&) = delete;
   OpenFace& operator=(const OpenFace&) = delete;
-  // The face set to `size` (null when the size cannot be set).
+  // An opening set to `size` (null when the size cannot be set).
   TTF_Font* At(int size);
+  size_t Openings() const { return openings_.size(); }
+
+  static constexpr size_t kOpenings = 2;
 
  private:
-  TTF_Font* ttf_;
-  int size_;
+  struct Opening {
+    TTF_Font* ttf;
+    int size;
+    uint64_t used;
+  };
+  std::function<TTF_Font*(int)> open_;
+  std::vector<Opening> openings_;
+  uint64_t clock_ = 0;
 };
 
 // A face at one pixel size and style. Advances of single code points are cached for line breaking.
@@ -42,8 +54,10 @@ class Font {
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
 
-  // The face set to this font's size: valid until a font of another size of the same face is used.
+  // The face set to this font's size: valid until fonts of other sizes of the same face are used.
   TTF_Font* Ttf() const { return face_->At(size_); }
+  // The face file's openings this font shares with every size and name of it.
+  const OpenFace& Face() const { return *face_; }
   const std::string& Name() const { return name_; }
   int Size() const { return size_; }
   bool Bold() const { return bold_; }

@@ -277,12 +277,21 @@ TEST_F(TextLayoutTest, OneOpeningOfAFaceServesEverySizeAsSeparateOpeningsWould) 
       TTF_CloseFont(alone);
     }
   }
-  // Names mapped to the same file and face share its opening; another face or style has its own.
-  EXPECT_EQ(fonts.Find("NotoSansKR-Medium", 30)->Ttf(), fonts.Find("NotoSansKR-Regular", 44)->Ttf());
-  EXPECT_EQ(fonts.Find("NotoSansKR-Medium", 30)->Ttf(), fonts.Find("OpenSans-Regular", 30)->Ttf());
-  EXPECT_NE(fonts.Find("NotoSansKR-Medium", 30)->Ttf(), fonts.Find("NotoSansSC-Medium", 30)->Ttf());
-  EXPECT_NE(fonts.Find("NotoSansKR-Medium", 30)->Ttf(), fonts.Find("NotoSansKR-Medium", 30, true)->Ttf());
+  // Names mapped to the same file and face share its openings, however many sizes they draw; another face or
+  // style has its own.
+  const OpenFace& face = fonts.Find("NotoSansKR-Medium", 30)->Face();
+  EXPECT_EQ(&fonts.Find("NotoSansKR-Regular", 44)->Face(), &face);
+  EXPECT_EQ(&fonts.Find("OpenSans-Regular", 52)->Face(), &face);
+  EXPECT_EQ(face.Openings(), OpenFace::kOpenings);
+  EXPECT_NE(&fonts.Find("NotoSansSC-Medium", 30)->Face(), &face);
+  EXPECT_NE(&fonts.Find("NotoSansKR-Medium", 30, true)->Face(), &face);
   EXPECT_NE(fonts.Find("NotoSansKR-Medium", 30), fonts.Find("NotoSansKR-Medium", 44));
+  // Two sizes drawn in turns keep an opening each.
+  TTF_Font* small = fonts.Find("NotoSansKR-Medium", 30)->Ttf();
+  TTF_Font* large = fonts.Find("NotoSansKR-Medium", 44)->Ttf();
+  EXPECT_NE(small, large);
+  EXPECT_EQ(fonts.Find("NotoSansKR-Medium", 30)->Ttf(), small);
+  EXPECT_EQ(TTF_FontHeight(small), fonts.Find("NotoSansKR-Medium", 30)->Height());
 }
 
 }  // namespace
