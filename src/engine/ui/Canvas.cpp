@@ -75,12 +75,15 @@ bool Window::TakeExposed() {
 }
 
 namespace {
-// Pictures and their textures (held in memory by the software renderer) are blocks of megabytes. Once such a
-// block is freed, glibc raises its mmap threshold and keeps later ones inside the heap, where a picture let
-// go is seldom given back to the system; a fixed threshold keeps every block that large mapped on its own.
+// Full-screen pictures and their textures (held in memory by the software renderer) are blocks of
+// megabytes. Once such a block is freed, glibc raises its thresholds and keeps later ones inside the heap,
+// where a picture let go is seldom given back to the system. Fixed thresholds map every block that large on
+// its own and leave smaller ones, such as the text pieces that come and go while the chat scrolls, to a heap
+// that keeps a few megabytes spare instead of shrinking and growing again every frame.
 void KeepLargeBlocksMapped() {
 #if defined(__GLIBC__)
-  static const bool set = mallopt(M_MMAP_THRESHOLD, 256 * 1024) == 1;
+  static const bool set =
+      mallopt(M_MMAP_THRESHOLD, 2 * 1024 * 1024) == 1 && mallopt(M_TRIM_THRESHOLD, 4 * 1024 * 1024) == 1;
   (void)set;
 #endif
 }
