@@ -13,9 +13,12 @@ namespace vask::UIExtension {
 
 void StoreButton::Initialize() {
   if (!button) button = GetComponent<Button>();
-  ShowBalance();
-  if (button && button->text) m_btn_color = button->text->Color();
+  // The label's own colour is taken once: a later initialisation (each chapter load) may find it mid-pulse.
+  if (!initialized_ && button && button->text) m_btn_color = button->text->Color();
   initialized_ = true;
+  // The game screen is already active when it initialises the counter, so no enabling refreshes it: a
+  // balance below the threshold pulses from the start.
+  UpdateUI(false);
 }
 
 void StoreButton::OnEnable() {

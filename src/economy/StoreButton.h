@@ -18,7 +18,8 @@ class StoreButton : public engine::Component {
  public:
   Button* button = nullptr;
 
-  // Takes the button of its own object when none is set; shows the balance and remembers the label colour.
+  // Takes the button of its own object when none is set, remembers the label's colour the first time, and
+  // refreshes the counter as UpdateUI(false) does.
   void Initialize();
   // Shows the balance: at once, or (ani) inside a swell to 1.2 and back; then the warning pulse or white.
   void UpdateUI(bool ani);

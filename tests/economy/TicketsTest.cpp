@@ -226,6 +226,21 @@ TEST_F(TicketTest, BelowTheThresholdTheLabelPulsesRedAndARewardTurnsItWhite) {
   EXPECT_EQ(label_->Color(), engine::Color::White());
 }
 
+TEST_F(TicketTest, ACounterInitialisedBelowTheThresholdPulsesAtOnceAndKeepsItsOwnColour) {
+  // The game screen is active before it initialises the counter, so no enabling refreshes it afterwards.
+  SetBalance(2);
+  BuildScreen();
+  EXPECT_TRUE(counter_->Pulsing());
+  EXPECT_EQ(label_->GetText(), "2");
+  const engine::Color own = counter_->ButtonColor();
+  engine::Runtime::StepFrames(60, 0.02);  // part-way to red
+  ASSERT_LT(label_->Color().g, own.g - 0.1f);
+  // A chapter load initialises the counter again: the pulse still starts from the label's own colour.
+  counter_->Initialize();
+  EXPECT_EQ(counter_->ButtonColor(), own);
+  EXPECT_EQ(label_->Color(), own);
+}
+
 TEST_F(TicketTest, OpeningTheStoreOnALaterDayResetsTheCountAndRecordsToday) {
   int64_t now = 1700000000;  // 2023-11-14 22:13:20 on the game's clock
   RewardADCoolTime::SetClockForTests([&now] { return now; });
