@@ -78,9 +78,10 @@ bool Compare(Parameter param, const std::string& value, bool lengthWithFields,
              const std::function<bool(int, int)>& holds) {
   const auto pair = ComparisonPair(value, lengthWithFields);
   if (!pair) return false;
-  const int stat = DataManager::GetCharacterStat(pair->first);
-  if (param == Parameter::Character) return holds(stat, pair->second);
-  if (param == Parameter::CharToChar) return holds(stat, DataManager::GetCharacterStat(pair->second));
+  // Another operand kind names no characters: no stat is read (an event id is no character index).
+  if (param == Parameter::Character) return holds(DataManager::GetCharacterStat(pair->first), pair->second);
+  if (param == Parameter::CharToChar)
+    return holds(DataManager::GetCharacterStat(pair->first), DataManager::GetCharacterStat(pair->second));
   return true;
 }
 

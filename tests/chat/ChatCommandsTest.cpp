@@ -52,6 +52,10 @@ TEST_F(ChatCommandsTest, StatComparisonsWithCharacterTwoAtForty) {
   for (const auto& c : cases)
     EXPECT_EQ(Condition(c.kind, c.param, c.value), c.holds)
         << vask::chat::CommandName(c.kind) << " " << static_cast<int>(c.param) << " " << c.value;
+  // Numbers that are no character ids are not looked up as characters.
+  engine::LogCapture log;
+  EXPECT_TRUE(Condition(Command::Less, Parameter::Event, "501,1"));
+  EXPECT_FALSE(log.Contains("GetCharacterStat"));
 }
 
 TEST_F(ChatCommandsTest, MalformedPairsFailWithTheirLogLines) {
