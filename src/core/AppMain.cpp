@@ -256,13 +256,13 @@ void AppMain::Update() {
     if (auto* game = vask::ui::GameUIComponent::Get()) RouteBackKey(game);
   }
   // The desktop's keys: Space taps the title or the chat, 1 to 4 press the replies of a choice.
+  // The title stays active beneath the game screen, so a chat on screen takes the key first.
   if (engine::Input::GetKeyDown(engine::KeyCode::Space)) {
-    auto* title = sceneManager_.titleScene;
-    if (title && title->Owner()->ActiveInHierarchy()) {
-      title->Tap();
-    } else if (auto* chat = engine::Scene::FindObjectOfType<vask::ui::ChatUIComponent>()) {
+    if (auto* chat = engine::Scene::FindObjectOfType<vask::ui::ChatUIComponent>()) {
       engine::PointerEventData tap;
       chat->OnPointerClick(tap);
+    } else if (auto* title = sceneManager_.titleScene; title && title->Owner()->ActiveInHierarchy()) {
+      title->Tap();
     }
   }
   constexpr engine::KeyCode replyKeys[] = {engine::KeyCode::Alpha1, engine::KeyCode::Alpha2, engine::KeyCode::Alpha3,

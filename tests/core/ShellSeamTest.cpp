@@ -43,6 +43,30 @@ TEST_F(CoreTest, TheReleasedBackKeyGoesToTheGameScreenEachFrame) {
   }
 }
 
+TEST_F(CoreTest, SpaceTapsTheReadyTitleAndThenTheChatInFrontOfIt) {
+  const auto pressKey = [](engine::KeyCode key) {
+    engine::Input::BeginFrame();
+    engine::Input::KeyDown(key);
+    Frame();
+    engine::Input::BeginFrame();
+    engine::Input::KeyUp(key);
+    Frame();
+  };
+  LoadMain();
+  ASSERT_TRUE(BootToTitle());
+  pressKey(engine::KeyCode::Space);
+  EXPECT_TRUE(app_->SceneManager().IsMoving());
+  ASSERT_TRUE(StepUntil([this] { return app_->ChapterLoads() == 1 && !app_->SceneManager().IsMoving(); }));
+  StepSeconds(1.0);
+  chat_->Play_Pause_Toggle(false);
+  StepSeconds(1.0);
+  ASSERT_FALSE(chat_->IsRunningOn());
+  // The title stays active beneath the game screen; the key is the chat's, and a tap resumes it.
+  ASSERT_TRUE(title_->Owner()->ActiveInHierarchy());
+  pressKey(engine::KeyCode::Space);
+  EXPECT_TRUE(chat_->IsRunningOn());
+}
+
 TEST_F(CoreTest, BrokenSaveDataIsAnnouncedBeforeTheMoveToTheGame) {
   LoadMain();
   ASSERT_TRUE(BootToTitle());
