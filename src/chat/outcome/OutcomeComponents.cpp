@@ -12,17 +12,9 @@
 #include "chat/popovers/HistoryAnimationUIComponent.h"
 #include "chat/popovers/ImagePopoverUIComponent.h"
 #include "chat/popovers/MonologPopoverUIComponent.h"
-#include "engine/ui/ComponentRegistry.h"
+#include "shell/RegisterOnce.h"
 
 namespace vask::ui {
-
-namespace {
-template <class T>
-void RegisterOnce(const char* name) {
-  auto& registry = engine::ComponentRegistry::Get();
-  if (!registry.Find(name)) registry.Register<T>(name);
-}
-}  // namespace
 
 void RegisterOutcomeComponents() {
   RegisterOnce<FocusedChatPopoverUIComponent>("FocusedChatPopoverUIComponent");
