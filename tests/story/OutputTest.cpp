@@ -56,6 +56,21 @@ TEST(StoryOutput, FolderIsReplacedWholeOnlyOnCommit) {
   EXPECT_EQ(Leftovers(dir.Path()), 0u);
 }
 
+// "data/" (as shells complete it) and "data/." name the folder itself, when it is made and when it is
+// replaced.
+TEST(StoryOutput, TrailingSlashNamesTheFolderItself) {
+  TempDir dir;
+  WriteFiles(dir.Path() / "src", ValidSources());
+  ASSERT_EQ(Build(dir / "src", dir / "data/", true), 0);
+  Files built = ReadTree(dir / "data");
+  ASSERT_TRUE(built.count("Route.bytes"));
+  WriteFiles(dir.Path() / "data", {{"Stale.bytes", "old"}});
+  ASSERT_EQ(Build(dir / "src", dir / "data/.", true), 0);
+  EXPECT_EQ(ReadTree(dir / "data"), built);
+  EXPECT_EQ(Leftovers(dir.Path()), 0u);
+  EXPECT_EQ(Leftovers(dir.Path() / "data"), 0u);
+}
+
 TEST(StoryOutput, RefusesToReplaceAFolderOfOtherFiles) {
   TempDir dir;
   WriteFiles(dir.Path() / "home", {{"notes.txt", "mine"}});

@@ -24,7 +24,10 @@ std::string RandomSuffix() {
 
 }  // namespace
 
-OutputFolder::OutputFolder(fs::path target, std::string_view allowedExtension) : target_(std::move(target)) {
+OutputFolder::OutputFolder(fs::path target, std::string_view allowedExtension)
+    : target_(fs::absolute(target).lexically_normal()) {
+  // "data/" or "." name the folder itself: the temporary folder must go beside it, not inside it.
+  if (!target_.has_filename() && target_.has_relative_path()) target_ = target_.parent_path();
   std::error_code ec;
   if (fs::exists(target_, ec)) {
     if (!fs::is_directory(target_, ec)) {
