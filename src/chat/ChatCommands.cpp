@@ -7,8 +7,9 @@
 
 #include "chat/outcome/Dream2UIComponent.h"
 #include "chat/outcome/EndUIComponent.h"
+#include "chat/outcome/OutcomeRows.h"
 #include "chat/popovers/AnimationUtility.h"
-#include "data/DataBaseManager.h"
+#include "data/rows/End.h"
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
@@ -91,15 +92,6 @@ void SetInteractable(bool on) {
 
 void SetAutoSave(bool on) {
   if (auto* game = GameUIComponent::Get()) game->autoSaveEnabled = on;
-}
-
-const ::End* EndRow(int id) {
-  DataBaseManager* database = DataBaseManager::Ins();
-  if (!database) {
-    engine::LogError(engine::Format("id:{0} / Table.End is none !!", id));
-    return nullptr;
-  }
-  return database->GetEnd(id);
 }
 
 template <class Screen>
@@ -270,7 +262,7 @@ engine::Routine ChatUIComponent::Command_Show::Process(ChatUIComponent* context,
       DataManager::SaveChatDataWithEmptyData();
       // Without its End row (logged) the card still shows, without picture and text, and leads on; with no
       // restart point to go to, play resumes at the current row.
-      const ::End* end = EndRow(id);
+      const ::End* end = FindEndRow(id);
       if (end) DataManager::SetId(end->resetID);
       DataManager::ResetCharactersStat();
       DataManager::ResetEventLog();
@@ -284,7 +276,7 @@ engine::Routine ChatUIComponent::Command_Show::Process(ChatUIComponent* context,
       media::SoundManager::Music_Stop(1.0f);
       util::AnimationUtility::UnloadClips();
       DataManager::SaveChatDataWithEmptyData();
-      const ::End* end = EndRow(id);
+      const ::End* end = FindEndRow(id);
       if (end) DataManager::SetId(end->resetID);
       DataManager::SaveGameDataToAutoSavedGameData();
       SetAutoSave(false);
@@ -297,7 +289,7 @@ engine::Routine ChatUIComponent::Command_Show::Process(ChatUIComponent* context,
       media::SoundManager::Music_Stop(1.0f);
       DataManager::SetBackgroundMusicHistory("");
       util::AnimationUtility::UnloadClips();
-      const ::End* end = EndRow(id);
+      const ::End* end = FindEndRow(id);
       if (end) DataManager::SetId(end->resetID);
       DataManager::SaveGameDataToAutoSavedGameData();
       DataManager::SaveChatDataWithEmptyData();

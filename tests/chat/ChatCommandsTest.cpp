@@ -204,6 +204,21 @@ TEST_F(ChatCommandsTest, ShowEndLeavesTheStoryAtTheRestartPointAndOpensTheCard) 
   EXPECT_EQ(card->m_type, Parameter::End);
 }
 
+TEST_F(ChatCommandsTest, ShowFindsTheEndRowInTheTableWithoutAStoryDatabase) {
+  std::vector<int> deaths;
+  ChatUIComponent::SetMoveToDeathScene([&deaths](int id) { deaths.push_back(id); });
+  ::End end;
+  end.num = 8;
+  end.resetID = 10000900;
+  Table::End().Add(std::move(end));
+  DataManager::SetId(10000500);
+  engine::LogCapture log;
+  Process(Command::Show, Parameter::Death, "8");
+  EXPECT_EQ(DataManager::Id(), 10000900);
+  EXPECT_FALSE(log.Contains("Table.End is none"));
+  EXPECT_EQ(deaths, (std::vector<int>{8}));
+}
+
 TEST_F(ChatCommandsTest, ShowWithABadIdLogsAndUsesZero) {
   DataManager::SetId(10000100);
   engine::LogCapture log;
