@@ -97,6 +97,22 @@ TEST(StoryDump, PrintsRegisteredRowsAndTheLoadersLog) {
   EXPECT_EQ(doc.Rows()[1].cells[doc.IndexOf("HintCode")].text, "7");
 }
 
+TEST(StoryDump, ChapterTablesPrintFromTheChapterRegistries) {
+  TempDir dir;
+  WriteFiles(dir.Path() / "src", ValidSources());
+  ASSERT_EQ(Build(dir / "src", dir / "data", true), 0);
+  std::ostringstream script, text, log;
+  ASSERT_TRUE(DumpTable(dir / "data/ChatData1.bytes", script, log));
+  ASSERT_TRUE(DumpTable(dir / "data/Chat1KOR.bytes", text, log));
+  auto rows = TsvDocument::Parse("script", script.str());
+  ASSERT_EQ(rows.Rows().size(), 6u);
+  EXPECT_EQ(rows.Rows()[0].cells[rows.IndexOf("type")].text, "NormalDialog");  // with the sources' names
+  EXPECT_EQ(rows.Rows()[1].cells[rows.IndexOf("nextIndices")].text, "10000120,0,10000130");
+  auto texts = TsvDocument::Parse("text", text.str());
+  ASSERT_EQ(texts.Rows().size(), 6u);
+  EXPECT_EQ(texts.Rows()[0].cells[texts.IndexOf("eng")].text, "Hi");
+}
+
 TEST(StoryDump, RefusesFilesThatAreNoTable) {
   TempDir dir;
   WriteFiles(dir.Path(), {{"Stories.bytes", "x"}});

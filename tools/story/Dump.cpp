@@ -15,25 +15,6 @@
 namespace story {
 namespace {
 
-// The registry each row class registers into.
-RowDictionary<::Achievement>& Registry(Achievement*) { return Table::Achievement(); }
-RowDictionary<::Character>& Registry(Character*) { return Table::Character(); }
-RowDictionary<::ChatData>& Registry(ChatData*) { return Table::ChatData(); }
-RowDictionary<::ChatLanguage>& Registry(ChatLanguage*) { return Table::ChatLanguage(); }
-RowDictionary<::Checkpoint>& Registry(Checkpoint*) { return Table::Checkpoint(); }
-RowDictionary<::Credit>& Registry(Credit*) { return Table::Credit(); }
-RowDictionary<::End>& Registry(End*) { return Table::End(); }
-RowDictionary<::Events>& Registry(Events*) { return Table::Events(); }
-RowDictionary<::History>& Registry(History*) { return Table::History(); }
-RowDictionary<::Information>& Registry(Information*) { return Table::Information(); }
-RowDictionary<::Language>& Registry(Language*) { return Table::Language(); }
-RowDictionary<::Notification>& Registry(Notification*) { return Table::Notification(); }
-RowDictionary<::Prologue>& Registry(Prologue*) { return Table::Prologue(); }
-RowDictionary<::Route>& Registry(Route*) { return Table::Route(); }
-RowDictionary<::SettingValue>& Registry(SettingValue*) { return Table::SettingValue(); }
-RowDictionary<::SourceList>& Registry(SourceList*) { return Table::SourceList(); }
-RowDictionary<::Timeline>& Registry(Timeline*) { return Table::Timeline(); }
-
 const char* LevelName(engine::LogLevel level) {
   switch (level) {
     case engine::LogLevel::Info: return "info";
@@ -62,7 +43,7 @@ bool DumpTable(const std::string& path, std::ostream& out, std::ostream& log) {
     BinaryReader reader(bytes.data(), bytes.size());
     ParseRows<T>(reader);
     for (const engine::LogLine& line : capture.Lines()) log << LevelName(line.level) << ": " << line.text << "\n";
-    auto& registry = Registry(static_cast<T*>(nullptr));
+    auto& registry = *Table::RegistryOf<T>();
     using Row = typename std::remove_reference_t<decltype(registry)>::value_type;
     // Chapter rows are printed with their names like the sources; other tables with theirs.
     const std::string table = std::is_base_of_v<ChatData, T> ? "ChatData" : std::string(stem);
