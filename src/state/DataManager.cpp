@@ -630,7 +630,8 @@ int DataManager::GetSystemLanguageSetting() {
 
 void DataManager::InitLanguageSetting() {
   OptionStore().InitLanguage();
-  if (LanguageSetting() == static_cast<int>(data::Languages::NONE)) SetLanguageSetting(GetSystemLanguageSetting());
+  // The device's language is stored by the call itself.
+  if (LanguageSetting() == static_cast<int>(data::Languages::NONE)) GetSystemLanguageSetting();
 }
 
 }  // namespace vask::util

@@ -55,14 +55,21 @@ void OpitonSettingWithPlaying::SetDayOfMonthSource(std::function<int()> source) 
 }
 
 void OpitonSettingWithPlaying::Init() {
+  // Every start runs this: the store is written once for all the values, not once for each.
+  deferFlush_ = true;
   SetDidEndCreditDisplayed(DidEndCreditDisplayed());
   SetClearCount(ClearCount());
   SetGameReviewCheck(GetGameReviewCheck());
   if (!_ConvertOptionSettingData) {
     _ConvertOptionSettingData = true;
     Preferences::SetBool(ConvertKey, true);
-    Preferences::Save();
   }
+  deferFlush_ = false;
+  Flush();
+}
+
+void OpitonSettingWithPlaying::Flush() const {
+  if (!deferFlush_) Preferences::Save();
 }
 
 bool OpitonSettingWithPlaying::DidEndCreditDisplayed() {
@@ -74,7 +81,7 @@ bool OpitonSettingWithPlaying::DidEndCreditDisplayed() {
 
 void OpitonSettingWithPlaying::SetDidEndCreditDisplayed(bool value) {
   Preferences::SetBool(EndCreditDisplayedFactor, value);
-  Preferences::Save();
+  Flush();
 }
 
 std::optional<int> OpitonSettingWithPlaying::SourceInt(std::string_view key, int fallback) const {
@@ -87,7 +94,7 @@ std::optional<int> OpitonSettingWithPlaying::SourceInt(std::string_view key, int
 
 void OpitonSettingWithPlaying::StoreInt(std::string_view key, int value) {
   Preferences::SetInt(key, value);
-  Preferences::Save();
+  Flush();
 }
 
 int OpitonSettingWithPlaying::ClearCount() { return SourceInt(ClearCountDataKey, 0).value_or(0); }

@@ -41,8 +41,11 @@ class OpitonSettingWithPlaying {
   // The value from its source; nothing when the old file is there but cannot be read.
   std::optional<int> SourceInt(std::string_view key, int fallback) const;
   void StoreInt(std::string_view key, int value);
+  // Writes the preferences store, unless Init gathers the writes into one.
+  void Flush() const;
 
   bool _ConvertOptionSettingData = false;
+  bool deferFlush_ = false;
   std::function<int()> dayOfMonth_;
 };
 

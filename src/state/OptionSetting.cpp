@@ -16,8 +16,6 @@ namespace {
 
 const engine::SaveSettings& Settings() { return vask::util::DataManager::SaveSettings(); }
 
-void Flush() { Preferences::Save(); }
-
 }  // namespace
 
 OptionSetting::OptionSetting() : _ConvertOptionSettingData(Preferences::GetBool(ConvertOptionSettingDataKey, false)) {}
@@ -34,14 +32,21 @@ float OptionSetting::ReadFloat(std::string_view key, float fallback) const {
 }
 
 void OptionSetting::Init() {
+  // Every start runs this: the store is written once for all the values, not once for each.
+  deferFlush_ = true;
   SetBackgroundMusicVolume(ReadFloat(BackgroundMusicVolumeSettingKey, DefaultVolume));
   SetEffectSoundVolume(ReadFloat(EffectSoundVolumeSettingKey, DefaultVolume));
   SetChatAppearingSpeed(ReadFloat(ChatAppearingSpeedSettingKey, DefaultChatSpeed()));
   if (!_ConvertOptionSettingData) {
     _ConvertOptionSettingData = true;
     Preferences::SetBool(ConvertOptionSettingDataKey, true);
-    Flush();
   }
+  deferFlush_ = false;
+  Flush();
+}
+
+void OptionSetting::Flush() const {
+  if (!deferFlush_) Preferences::Save();
 }
 
 float OptionSetting::Cached(float& cache, std::string_view key, float fallback) const {

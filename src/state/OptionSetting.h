@@ -43,8 +43,11 @@ class OptionSetting {
   // The cached value, read from its source on first use.
   float Cached(float& cache, std::string_view key, float fallback) const;
   void Store(float& cache, std::string_view key, float value);
+  // Writes the preferences store, unless Init gathers the writes into one.
+  void Flush() const;
 
   bool _ConvertOptionSettingData = false;
+  bool deferFlush_ = false;
   float _backgroundMusicVolume = -1;
   float _effectSoundVolume = -1;
   float _chatAppearingSpeed = -1;

@@ -137,6 +137,9 @@ TEST_F(OptionSettingTest, ClearCountCountsEndings) {
     DataManager::SetClearCount(DataManager::ClearCount() + 1);
     EXPECT_EQ(DataManager::ClearCount(), expected);
   }
+  // Each count is written through to the store's file at once.
+  RestartWithPreferences();
+  EXPECT_EQ(DataManager::ClearCount(), 2);
 }
 
 TEST_F(OptionSettingTest, ReviewStateReadsNoneWhenNeverWrittenAndDoneWhenTheOldFileIsBroken) {
