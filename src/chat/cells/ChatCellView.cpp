@@ -1,7 +1,7 @@
 #include "chat/cells/ChatCellView.h"
 
+#include "chat/popovers/StorySprite.h"
 #include "core/AppMain.h"
-#include "core/SpriteAtlas.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/ComponentRegistry.h"
 #include "engine/ui/SpriteAtlas.h"
@@ -12,8 +12,7 @@ namespace vask::UIExtension::ChatUIComponentExtension {
 const ChatData* ChatCellView::RowOf(int index) { return Manager::StringTable().GetChatData(index); }
 
 std::shared_ptr<engine::Sprite> ChatCellView::FindSprite(const std::string& name) {
-  if (AppMain* app = AppMain::Ins()) return app->GetSprite(name);
-  return engine::SpriteLibrary::Get().Find(Manager::SpriteAtlas::GetSpriteName(name));
+  return vask::ui::StorySpriteByName(name);
 }
 
 void ChatCellView::ApplyLanguageFont() {

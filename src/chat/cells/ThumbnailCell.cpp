@@ -3,8 +3,7 @@
 #include <algorithm>
 
 #include "chat/cells/RoundedSprite.h"
-#include "data/DataBaseManager.h"
-#include "data/Table.h"
+#include "chat/popovers/StorySprite.h"
 #include "data/rows/ChatData.h"
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
@@ -15,18 +14,6 @@
 #include "text/StringTable.h"
 
 namespace vask::UIExtension::ChatUIComponentExtension {
-
-namespace {
-
-// The sprite name of picture id `id`, as the story database gives it.
-std::string PortraitName(int id) {
-  if (DataBaseManager* database = DataBaseManager::Ins()) return database->GetSourceList(id)->Image;
-  if (const ::SourceList* row = Table::SourceList().Find(id)) return row->Image;
-  engine::LogError(engine::Format("id:{0} / Table.SourceList is none !!", id));
-  return "Images/error";
-}
-
-}  // namespace
 
 void ThumbnailCell::Initialize(vask::ui::ChatUIComponent* chat) {
   ChatCellView::Initialize(chat);
@@ -39,7 +26,7 @@ void ThumbnailCell::SetData(int index, float& height) {
   const ChatData* row = RowOf(index);
   if (!row) return;
 
-  const std::string portrait = PortraitName(row->thumbnail);
+  const std::string portrait = vask::ui::StoryPictureName(row->thumbnail);
   if (portrait.empty()) {
     engine::LogWarning(engine::Format("Thumnail null !!/ id:{0}/thumnail:{1}", index, row->thumbnail));
   } else if (thumbnailImage) {

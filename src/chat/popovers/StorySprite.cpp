@@ -1,6 +1,7 @@
 #include "chat/popovers/StorySprite.h"
 
 #include "core/AppMain.h"
+#include "core/SpriteAtlas.h"
 #include "data/DataBaseManager.h"
 #include "data/Table.h"
 #include "engine/base/Format.h"
@@ -12,22 +13,20 @@ namespace vask::ui {
 std::shared_ptr<engine::Sprite> StorySpriteByName(const std::string& rawName) {
   if (rawName.empty()) return nullptr;
   if (AppMain* app = AppMain::Ins()) return app->GetSprite(rawName);
-  const size_t slash = rawName.rfind('/');
-  const std::string name = slash == std::string::npos ? rawName : rawName.substr(slash + 1);
+  const std::string name = Manager::SpriteAtlas::GetSpriteName(rawName);
   if (name.empty()) return nullptr;
   return engine::SpriteLibrary::Get().Find(name);
 }
 
+std::string StoryPictureName(int imageId) {
+  if (DataBaseManager* database = DataBaseManager::Ins()) return database->GetSourceList(imageId)->Image;
+  if (const ::SourceList* row = Table::SourceList().Find(imageId)) return row->Image;
+  engine::LogError(engine::Format("id:{0} / Table.SourceList is none !!", imageId));
+  return "Images/error";
+}
+
 std::shared_ptr<engine::Sprite> StorySpriteOfPicture(int imageId) {
-  std::string image;
-  if (DataBaseManager* database = DataBaseManager::Ins()) {
-    image = database->GetSourceList(imageId)->Image;
-  } else if (const ::SourceList* row = Table::SourceList().Find(imageId)) {
-    image = row->Image;
-  } else {
-    engine::LogError(engine::Format("id:{0} / Table.SourceList is none !!", imageId));
-  }
-  auto sprite = StorySpriteByName(image);
+  auto sprite = StorySpriteByName(StoryPictureName(imageId));
   if (!sprite) engine::LogWarning(engine::Format("SourceList: {0} is null!!", imageId));
   return sprite;
 }

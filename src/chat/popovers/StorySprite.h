@@ -14,6 +14,8 @@ namespace vask::ui {
 
 // Through AppMain's atlases when the entry component runs, otherwise the engine's sprite library.
 std::shared_ptr<engine::Sprite> StorySpriteByName(const std::string& rawName);
+// The sprite name of picture `imageId` in the SourceList table; "Images/error" (logged) for an unknown id.
+std::string StoryPictureName(int imageId);
 // The sprite of picture `imageId`; logs "SourceList: {0} is null!!" when the picture has no sprite.
 std::shared_ptr<engine::Sprite> StorySpriteOfPicture(int imageId);
 // A box `width` wide with the sprite's aspect ratio (a square without a sprite or with an empty one).
