@@ -200,6 +200,11 @@ bool DrawContext::IsClippedAway(const Rect& rect) const {
   return IsEmpty(c) || rect.x >= (c.x + c.width) || (rect.x + rect.width) <= c.x || rect.y >= (c.y + c.height) || (rect.y + rect.height) <= c.y;
 }
 
+bool DrawContext::CanShow(const Rect& rect, const Color& tint) const {
+  const float a = tint.a * alphas_.back();
+  return renderer_ && !IsEmpty(rect) && !IsClippedAway(rect) && a > 0.0f && Byte(a) > 0;
+}
+
 void DrawContext::ApplyClip() {
   if (!renderer_ || !canvas_) return;
   const Rect& c = clips_.back();
@@ -279,6 +284,7 @@ void DrawContext::DrawSprite(Sprite& sprite, const Rect& dst, const Color& tint,
       r.y = dst.y + (dst.height - r.height) * 0.5f;
     }
   }
+  if (!CanShow(r, tint)) return;
   DrawTexture(sprite.Texture(renderer_), nullptr, r, tint);
 }
 
@@ -287,8 +293,9 @@ void DrawContext::DrawSliced(Sprite& sprite, const Rect& dst, const Color& tint,
     DrawSprite(sprite, dst, tint, false);
     return;
   }
+  if (!CanShow(dst, tint)) return;
   SDL_Texture* texture = sprite.Texture(renderer_);
-  if (!texture || IsEmpty(dst) || IsClippedAway(dst)) return;
+  if (!texture) return;
   const float* b = sprite.Border();  // left, bottom, right, top
   float sl = b[0], sb = b[1], sr = b[2], st = b[3];
   float sw = static_cast<float>(sprite.Width()), sh = static_cast<float>(sprite.Height());
@@ -314,9 +321,9 @@ void DrawContext::DrawSliced(Sprite& sprite, const Rect& dst, const Color& tint,
 void DrawContext::DrawFilled(Sprite& sprite, const Rect& dst, const Color& tint, FillMethod method, float amount,
                              int origin) {
   amount = std::clamp(amount, 0.0f, 1.0f);
-  if (amount <= 0.0f) return;
+  if (amount <= 0.0f || !CanShow(dst, tint)) return;
   SDL_Texture* texture = sprite.Texture(renderer_);
-  if (!texture || IsEmpty(dst) || IsClippedAway(dst)) return;
+  if (!texture) return;
   float sw = static_cast<float>(sprite.Width()), sh = static_cast<float>(sprite.Height());
   if (method == FillMethod::Horizontal) {
     Rect src{origin == 1 ? sw * (1 - amount) : 0, 0, sw * amount, sh};

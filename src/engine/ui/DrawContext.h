@@ -52,6 +52,9 @@ class DrawContext {
   const Rect& Clip() const { return clips_.back(); }
   // True when nothing of `rect` can show (outside the clip).
   bool IsClippedAway(const Rect& rect) const;
+  // Whether a draw into `rect` with `tint` would leave a mark (inside the clip, not fully transparent). Check
+  // it before making a texture for the draw: a picture that cannot show is then neither decoded nor kept.
+  bool CanShow(const Rect& rect, const Color& tint) const;
 
   // Rotation of an object and everything under it: clockwise degrees about a canvas point (the object's
   // pivot). Rotations nest. Clips stay axis-aligned (a rotated mask clips to its unrotated rect).

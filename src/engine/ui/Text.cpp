@@ -170,12 +170,13 @@ void Text::OnDraw(DrawContext& context, const Rect& rect) {
   if (size.x <= 0 || size.y <= 0) sx = sy = Transform().CanvasScale().x;
   for (size_t i = 0; i < layout.pieces.size(); ++i) {
     const TextPiece& piece = layout.pieces[i];
-    SDL_Texture* texture = textures_[i]->Get(context.Renderer());
     engine::Color tint = color_;
     if (!piece.baseColor)
       tint = {piece.color.r / 255.0f, piece.color.g / 255.0f, piece.color.b / 255.0f, piece.color.a / 255.0f * color_.a};
     Rect dst{rect.x + piece.x * sx, rect.y + piece.y * sy, piece.width * sx, piece.height * sy};
-    context.DrawTexture(texture, nullptr, dst, tint);
+    // A piece outside the clip (a line scrolled out of its list) is not rendered.
+    if (!context.CanShow(dst, tint)) continue;
+    context.DrawTexture(textures_[i]->Get(context.Renderer()), nullptr, dst, tint);
   }
 }
 

@@ -480,6 +480,61 @@ TEST_F(DrawTest, SiblingsUnderAnOpaqueCoverAreNotDrawn) {
 }
 
 
+// A picture or text drawn where it cannot show (outside its mask, or fully transparent) is not
+// made: nothing is decoded or rendered for it, and it shows once it moves into view.
+TEST_F(DrawTest, WhatCannotShowIsNotMade) {
+  auto picture = test::MakeSurface(4, 4, [](int, int) -> uint32_t { return 0xFF0000FF; });
+  struct Case {
+    const char* name;
+    Image::Type type;
+    Rect at;       // inside the masked area 200,200 300 × 300
+    float alpha;
+  };
+  const Case cases[] = {
+      {"below the mask", Image::Type::Simple, {0, 320, 100, 100}, 1},
+      {"beside the mask, sliced", Image::Type::Sliced, {-150, 0, 100, 100}, 1},
+      {"above the mask, filled", Image::Type::Filled, {0, -120, 100, 100}, 1},
+      {"far to the right, past the canvas edge", Image::Type::Simple, {900, 0, 100, 100}, 1},
+      {"fully transparent", Image::Type::Simple, {0, 0, 100, 100}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene::ResetForTests();
+    int made = 0;
+    auto sprite = std::make_shared<Sprite>("hidden", [&] { return ++made, SDL_DuplicateSurface(picture); }, 4, 4);
+    sprite->SetBorder(1, 1, 1, 1);
+    GameObject* area = Box("Area", nullptr, {200, 200, 300, 300});
+    area->AddComponent<Mask>();
+    GameObject* o = Box("Picture", area, c.at);
+    Image* image = Solid(o, Color(1, 1, 1, c.alpha));
+    image->SetSprite(sprite);
+    image->SetImageType(c.type);
+    image->SetFillAmount(0.5f);
+    ui.Frame();
+    EXPECT_EQ(made, 0);
+    o->Transform().SetAnchoredPosition({10, 10});
+    image->SetAlpha(1);
+    auto frame = ui.Frame();
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(Near(PixelAt(frame.get(), 215, 260), 255, 0, 0));
+  }
+  SDL_FreeSurface(picture);
+
+  // Text: lines outside the mask are not rendered into textures.
+  Scene::ResetForTests();
+  GameObject* area = Box("Area", nullptr, {200, 200, 300, 300});
+  area->AddComponent<Mask>();
+  GameObject* label = Box("Label", area, {0, 400, 300, 100});
+  label->AddComponent<Text>()->SetText("out of sight");
+  const uint64_t before = TexturesMade();
+  ui.Frame();
+  EXPECT_EQ(TexturesMade(), before);
+  label->Transform().SetAnchoredPosition({0, 0});
+  auto frame = ui.Frame();
+  EXPECT_GT(TexturesMade(), before);
+  EXPECT_TRUE(FindInk(frame.get(), {190, 190, 320, 120}).Any());
+}
+
 TEST_F(DrawTest, PicturesSurviveTheirRendererClosingAndReopening) {
   auto sprite = std::make_shared<Sprite>("dot", test::MakeSurface(8, 8, [](int, int) -> uint32_t { return 0x00FF00FF; }));
   auto* image = Solid(Box("Dot", nullptr, {100, 100, 80, 80}), Color::White());
