@@ -32,51 +32,14 @@
 #include "text/Languages.h"
 #include "text/StringTable.h"
 #include "chat/ChatUIComponent.h"
-
-#if __has_include("core/PrefabManager.h")
 #include "core/PrefabManager.h"
-#define TL_HAVE_PREFAB_MANAGER 1
-#endif
-
-#if __has_include("shell/PopupMessageUtility.h")
 #include "shell/PopupMessageUtility.h"
-#define TL_HAVE_POPUPS 1
-#endif
 
 #ifndef TL_TAP_CLIENT_ID
 #define TL_TAP_CLIENT_ID "tl6x2desktop00000a"
 #endif
 
 using vask::util::DataManager;
-
-namespace {
-
-// Calls the notification banner's preparation when its owner provides one.
-template <class N>
-void InitializeNotifications(N& notifications) {
-  if constexpr (requires { N::Initialize(); })
-    N::Initialize();
-  else if constexpr (requires { notifications.Initialize(); })
-    notifications.Initialize();
-}
-
-#ifdef TL_HAVE_PREFAB_MANAGER
-template <class P>
-void LoadChatCellTemplates() {
-  if constexpr (requires { P::Ins()->Load(); }) {
-    if (auto* prefabs = P::Ins()) prefabs->Load();
-  } else if constexpr (requires { P::Get()->Load(); }) {
-    if (auto* prefabs = P::Get()) prefabs->Load();
-  }
-}
-#endif
-
-template <class G>
-void RouteBackKey(G* game) {
-  if constexpr (requires { game->OnEscClick(); }) game->OnEscClick();
-}
-
-}  // namespace
 
 const std::string& AppMain::TapClientId() {
   static const std::string id = TL_TAP_CLIENT_ID;
@@ -106,11 +69,9 @@ void AppMain::Awake() {
 }
 
 void AppMain::EnsurePopupLayer() {
-#ifdef TL_HAVE_POPUPS
   if (engine::Scene::FindObjectOfType<vask::UIExtension::PopupMessageUtility>(true)) return;
   engine::GameObject* root = engine::Scene::FindWithTag(TagPopUpRoot, true);
   (root ? root : Owner())->AddComponent<vask::UIExtension::PopupMessageUtility>();
-#endif
 }
 
 void AppMain::EnsureGameRoot() {
@@ -132,7 +93,7 @@ void AppMain::EnsureGameRoot() {
 void AppMain::Start() {
   DataManager::InitLanguageSetting();
   DataManager::InitPlayerData();
-  InitializeNotifications(vask::util::NotificationUtility::Ins());
+  vask::util::NotificationUtility::Ins().Initialize();
   StartRoutine(DoLoadAudioController());
   sdk::TapSdk::Init(TapClientId(), [](bool success, const std::string& message) {
     if (!success) engine::LogWarning("TapSdk: " + message);
@@ -176,9 +137,7 @@ void AppMain::DoOnCallBackCommonDBLoad() {
   CoreSystem::Setting::Instance().Init();
   Core::System().OptionSetting().Init();
   Core::System().OpitonSettingWithPlaying().Init();
-#ifdef TL_HAVE_PREFAB_MANAGER
-  LoadChatCellTemplates<PrefabManager>();
-#endif
+  if (PrefabManager* prefabs = PrefabManager::Ins()) prefabs->Load();
   DataManager::LoadGameDataFromAutoSavedGameData();
   DoInitLoadingUI();
   bootComplete_ = true;
@@ -253,7 +212,7 @@ std::shared_ptr<engine::Sprite> AppMain::GetSprite(const std::string& myRawSprit
 
 void AppMain::Update() {
   if (engine::Input::GetKeyUp(engine::KeyCode::Escape)) {
-    if (auto* game = vask::ui::GameUIComponent::Get()) RouteBackKey(game);
+    if (auto* game = vask::ui::GameUIComponent::Get()) game->OnEscClick();
   }
   // The desktop's keys: Space taps the title or the chat, 1 to 4 press the replies of a choice.
   // The title stays active beneath the game screen, so a chat on screen takes the key first.

@@ -2,6 +2,7 @@
 
 #include "chat/ChatScript.h"
 #include "chat/ChatUIComponent.h"
+#include "chat/cells/SelectCell.h"
 #include "core/AppMain.h"
 #include "core/title/LoadingUIComponent.h"
 #include "data/Table.h"
@@ -10,19 +11,13 @@
 #include "engine/scene/Runtime.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/EventSystem.h"
+#include "shell/Button.h"
 #include "state/DataManager.h"
 #include "text/StringTable.h"
-
-#if __has_include("chat/cells/SelectCell.h")
-#include "chat/cells/SelectCell.h"
-#include "shell/Button.h"
-#define TL_HAVE_SELECT_CELL 1
-#endif
 
 namespace core {
 
 bool PickShownReply(int index) {
-#ifdef TL_HAVE_SELECT_CELL
   using vask::UIExtension::ChatUIComponentExtension::SelectCell;
   for (SelectCell* cell : engine::Scene::FindObjectsOfType<SelectCell>()) {
     if (!cell->m_ChatData || cell->m_ChatData->num != vask::util::DataManager::Id() || cell->selectId >= 0) continue;
@@ -31,9 +26,6 @@ bool PickShownReply(int index) {
     cell->OnClick(index);
     return true;
   }
-#else
-  (void)index;
-#endif
   return false;
 }
 
@@ -191,7 +183,7 @@ bool Autoplay::HandleChoice() {
   Print("[choice] " + shown + " -> " + picked);
   pickedAtId_ = last.id;
   choicePending_ = true;
-  // A build without choice cells has no buttons to press: the pick goes to the chat player directly.
+  // No choice cell on screen offers the pick: it goes to the chat player directly.
   if (!PickShownReply(pick)) chat->StartRoutine(chat->ContinueToNextId(pick));
   return true;
 }

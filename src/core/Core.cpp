@@ -1,10 +1,7 @@
 #include "core/Core.h"
 
 #include "config/Setting.h"
-#if __has_include("economy/RewardADCoolTime.h")
 #include "economy/RewardADCoolTime.h"
-#define TL_HAVE_REWARD_AD_COOL_TIME 1
-#endif
 #include "engine/base/Log.h"
 #include "state/DataManager.h"
 #include "state/OpitonSettingWithPlaying.h"
@@ -26,17 +23,13 @@ _CoreSystem::_CoreSystem()
       windowManager_(std::make_unique<::WindowManager>()),
       languageManager_(std::make_unique<Manager::LanguageManager>()),
       stringTable_(std::make_unique<Manager::StringTable>()),
-#ifdef TL_HAVE_REWARD_AD_COOL_TIME
       rewardADCoolTime_(&::RewardADCoolTime::Instance()),
-#endif
       appConfiguration_(std::make_unique<CoreSystem::AppConfiguration>()) {
   // Text lookups follow the player's language option.
   Manager::StringTable::SetLanguageSource(
       [] { return static_cast<vask::data::Languages>(vask::util::DataManager::LanguageSetting()); });
   appConfiguration_->Init();
-#ifdef TL_HAVE_REWARD_AD_COOL_TIME
   rewardADCoolTime_->Init();
-#endif
 }
 
 _CoreSystem::~_CoreSystem() = default;

@@ -34,7 +34,7 @@ class _CoreSystem {
   Manager::LanguageManager& LanguageManager() const { return *languageManager_; }
   Manager::StringTable& StringTable() const { return *stringTable_; }
   CoreSystem::AppConfiguration& GetAppConfiguration() const { return *appConfiguration_; }
-  // The rewarded-advert viewing record; null in a build without the ticket economy.
+  // The rewarded-advert viewing record.
   ::RewardADCoolTime* RewardADCoolTime() const { return rewardADCoolTime_; }
 
   void LazyInitialization() {}

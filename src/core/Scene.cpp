@@ -9,51 +9,12 @@
 #include "shell/GameUIComponent.h"
 #include "shell/TransitionComponent.h"
 #include "state/DataManager.h"
-#include "chat/ChatUIComponent.h"
-
-#if __has_include("shell/PopupMessageUtility.h")
+#include "chat/outcome/DeathUIComponent.h"
 #include "shell/PopupMessage.h"
 #include "shell/PopupMessageUtility.h"
 #include "text/StringTable.h"
-#define TL_HAVE_POPUPS 1
-#endif
-
-#if __has_include("chat/outcome/DeathUIComponent.h")
-#include "chat/outcome/DeathUIComponent.h"
-#define TL_HAVE_DEATH_VIEW 1
-#endif
 
 namespace Manager {
-
-namespace {
-
-// The game screen's own initialisation when it has one; otherwise the least that enters play: the game
-// root shown and the chat player started on the current row.
-template <class G>
-void InitGameChat(G* game) {
-  if constexpr (requires { game->InitChatUI(); }) {
-    game->InitChatUI();
-  } else {
-    game->Owner()->SetActive(true);
-    if (auto* chat = game->template GetComponentInChildren<vask::ui::ChatUIComponent>(true)) {
-      chat->Owner()->SetActive(true);
-      chat->BeginPlay();
-    }
-  }
-}
-
-#ifdef TL_HAVE_DEATH_VIEW
-template <class D>
-void InitDeath(D* death, int value) {
-  if constexpr (requires { death->InitUI(value); }) death->InitUI(value);
-}
-template <class D>
-void LazyInitDeath(D* death) {
-  if constexpr (requires { death->LazyInitUI(); }) death->LazyInitUI();
-}
-#endif
-
-}  // namespace
 
 void Scene::Init() {
   engine::GameObject* canvas = engine::Scene::FindWithTag(AppMain::TagMainCanvas, true);
@@ -110,12 +71,8 @@ void Scene::MoveToTitleScene() {
 void Scene::MoveToDeathScene(int myValue) {
   moving_ = true;
   Transition()->FadeOut(FadePreset, FadeSeconds, [this, myValue] {
-#ifdef TL_HAVE_DEATH_VIEW
     vask::ui::DeathUIComponent* death =
         gameScene ? gameScene->GetComponentInChildren<vask::ui::DeathUIComponent>(true) : nullptr;
-#else
-    void* death = nullptr;
-#endif
     if (!death) {
       // Without a death view play would stay behind the faded screen: it goes on at the restart point.
       engine::LogError(engine::Format("Manager.Scene: no death view for {0}; back to the chat", myValue));
@@ -123,13 +80,11 @@ void Scene::MoveToDeathScene(int myValue) {
       Transition()->FadeIn(FadePreset, FadeSeconds, [this] { moving_ = false; });
       return;
     }
-#ifdef TL_HAVE_DEATH_VIEW
-    InitDeath(death, myValue);
+    death->InitUI(myValue);
     Transition()->FadeIn(FadePreset, FadeSeconds, [this, death] {
       moving_ = false;
-      if (!death->IsDestroyed()) LazyInitDeath(death);
+      if (!death->IsDestroyed()) death->LazyInitUI();
     });
-#endif
   });
 }
 
@@ -146,11 +101,10 @@ void Scene::InitChatUI() {
     engine::LogError("Manager.Scene: InitChatUI without a game screen");
     return;
   }
-  InitGameChat(gameScene);
+  gameScene->InitChatUI();
 }
 
 void Scene::DoShowGameLinkWindow() {
-#ifdef TL_HAVE_POPUPS
   using vask::UIExtension::PopupMessageUtility;
   auto* popups = PopupMessageUtility::Get();
   vask::UIExtension::PopupMessage* popup =
@@ -163,9 +117,6 @@ void Scene::DoShowGameLinkWindow() {
     vask::util::DataManager::SetNoticeForceCloseCheckDAY();
     popup->Dispose();
   }, nullptr);
-#else
-  engine::LogWarning("Manager.Scene: no popup layer for the notice");
-#endif
 }
 
 }  // namespace Manager

@@ -16,14 +16,10 @@
 #include "engine/ui/Text.h"
 #include "media/SoundManager.h"
 #include "platform/BiTrackingManager.h"
-#include "state/DataManager.h"
-#include "text/StringTable.h"
-
-#if __has_include("shell/PopupMessageUtility.h")
 #include "shell/PopupMessage.h"
 #include "shell/PopupMessageUtility.h"
-#define TL_HAVE_POPUPS 1
-#endif
+#include "state/DataManager.h"
+#include "text/StringTable.h"
 
 using vask::util::DataManager;
 
@@ -149,7 +145,6 @@ void LoadingUIComponent::Tap() {
 }
 
 bool LoadingUIComponent::ShowBrokenSavePopup() {
-#ifdef TL_HAVE_POPUPS
   auto* popups = ::vask::UIExtension::PopupMessageUtility::Get();
   ::vask::UIExtension::PopupMessage* popup =
       popups ? popups->CreateMessage(::vask::UIExtension::PopupMessageUtility::MessageType::OneButton) : nullptr;
@@ -163,10 +158,6 @@ bool LoadingUIComponent::ShowBrokenSavePopup() {
       },
       nullptr);
   return true;
-#else
-  engine::LogWarning(BrokenSaveMessage);
-  return false;
-#endif
 }
 
 void LoadingUIComponent::OnDestroy() {
