@@ -58,10 +58,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  const uint8_t pick = data[0];
+  static const int tables = [] {
+    int n = 0;
+    ForEachTableType([&n]<class T>() { ++n; });
+    return n;
+  }();
+  const int pick = data[0] % tables;
   int index = 0;
   ForEachTableType([&]<class T>() {
-    if (index++ == pick % 47) Check<T>(data + 1, size - 1);
+    if (index++ == pick) Check<T>(data + 1, size - 1);
   });
   return 0;
 }
