@@ -1,13 +1,12 @@
 #include "engine/ui/AudioConfig.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Resources.h"
 
 namespace engine {
 
@@ -85,14 +84,12 @@ std::optional<AudioConfig> AudioConfig::Parse(std::string_view json, std::string
 }
 
 std::optional<AudioConfig> AudioConfig::LoadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  auto text = detail::ReadWholeFile(path);
+  if (!text) {
     LogError(Format("{0}: the audio configuration cannot be read", path));
     return std::nullopt;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), path);
+  return Parse(*text, path);
 }
 
 }  // namespace engine

@@ -8,14 +8,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <fstream>
-#include <sstream>
 #include <tuple>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Resources.h"
 
 namespace engine {
 
@@ -143,14 +142,12 @@ FontLibrary::~FontLibrary() {
 }
 
 bool FontLibrary::LoadConfig(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  auto text = detail::ReadWholeFile(path);
+  if (!text) {
     LogError(Format("Fonts: cannot read {0}", path));
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  nlohmann::json doc = nlohmann::json::parse(ss.str(), nullptr, false);
+  nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object() || !doc.contains("fonts") || !doc["fonts"].is_object()) {
     LogError(Format("Fonts: {0} has no \"fonts\" object", path));
     return false;

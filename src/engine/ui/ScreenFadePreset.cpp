@@ -4,13 +4,12 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Resources.h"
 
 namespace engine {
 
@@ -189,14 +188,12 @@ std::optional<ScreenFadePreset> ScreenFadePreset::Parse(std::string_view json, s
 }
 
 std::optional<ScreenFadePreset> ScreenFadePreset::LoadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  auto text = detail::ReadWholeFile(path);
+  if (!text) {
     LogError(Format("{0}: the fade preset cannot be read", path));
     return std::nullopt;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), path);
+  return Parse(*text, path);
 }
 
 std::vector<ScreenFadePreset> ScreenFadePreset::LoadFolder(const std::string& folder) {

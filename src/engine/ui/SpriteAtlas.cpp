@@ -8,7 +8,6 @@
 #include <string_view>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -173,11 +172,9 @@ std::unique_ptr<SpriteLibrary>& Instance() {
 }
 
 void ReadAtlasJson(const fs::path& file, SpriteAtlas& atlas) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  nlohmann::json doc = nlohmann::json::parse(ss.str(), nullptr, false);
+  auto text = detail::ReadWholeFile(file.string());
+  if (!text) return;
+  nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
     LogError(Format("Sprites: {0} is not a JSON object", file.string()));
     return;

@@ -40,6 +40,13 @@ class TextLayoutTest : public ::testing::Test {
   }
 };
 
+TEST_F(TextLayoutTest, AFontConfigurationThatCannotBeReadIsLoggedAndKeepsTheMap) {
+  LogCapture log;
+  EXPECT_FALSE(FontLibrary::Get().LoadConfig(TL_BUILD_DIR "/no-such-folder/fonts.json"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Fonts: cannot read"));
+  EXPECT_TRUE(FontLibrary::Get().HasName("NotoSansKR-Medium"));
+}
+
 TEST_F(TextLayoutTest, RichTagsNestAndUnknownTagsStayText) {
   const RichColor base{1, 2, 3, 255};
   struct Run {

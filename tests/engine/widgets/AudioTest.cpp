@@ -111,6 +111,12 @@ TEST(AudioConfigTest, ShippedConfigurationHasTheGameCategories) {
   EXPECT_TRUE(config->FindItem("efm_menu_click"));
 }
 
+TEST(AudioConfigTest, AFileThatCannotBeReadIsLoggedAndRefused) {
+  engine::LogCapture log;
+  EXPECT_FALSE(AudioConfig::LoadFile(TL_BUILD_DIR "/no-such-folder/AudioConfig.json"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "the audio configuration cannot be read"));
+}
+
 // The built game's configuration and its OGG files, when the content has been built.
 TEST(AudioShippedTest, BuiltConfigurationPlaysItsFiles) {
   const std::string resources = TL_BUILD_DIR "/Resources";

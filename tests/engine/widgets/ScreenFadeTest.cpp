@@ -131,6 +131,12 @@ TEST(ScreenFadePresetTest, FolderOrderIsNumericAndABrokenFileKeepsItsPlace) {
   EXPECT_GE(shipped.size(), 1u);
 }
 
+TEST(ScreenFadePresetTest, AFileThatCannotBeReadIsLoggedAndRefused) {
+  engine::LogCapture log;
+  EXPECT_FALSE(ScreenFadePreset::LoadFile(TL_BUILD_DIR "/no-such-folder/1.json"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "the fade preset cannot be read"));
+}
+
 class ScreenFadeTest : public ::testing::Test {
  protected:
   void SetUp() override {
