@@ -1,14 +1,10 @@
 #pragma once
 // Registers a component type with the scene loader unless a type of that name is registered already (its
-// own library may register it too).
-#include "engine/ui/ComponentRegistry.h"
+// own library may register it too). One helper serves the core and the shell.
+#include "shell/RegisterOnce.h"
 
 namespace core {
 
-template <class T>
-void RegisterOnce(const char* name) {
-  auto& registry = engine::ComponentRegistry::Get();
-  if (!registry.Find(name)) registry.Register<T>(name);
-}
+using vask::ui::RegisterOnce;
 
 }  // namespace core
