@@ -833,11 +833,17 @@ SaveRead<T> Load(std::string_view key, std::string_view file, T fallback, const 
   return result;
 }
 
+SaveFile::Batch::Op MakeOp(std::string_view key, int type, Bytes encoded) {
+  SaveFile::Batch::Op op;
+  op.key = std::string(key);
+  op.type = type;
+  op.encoded = std::move(encoded);
+  return op;
+}
+
 SaveStatus Single(std::string_view key, int type, Bytes encoded, std::string_view file, const SaveSettings& settings) {
-  std::vector<SaveFile::Batch::Op> ops(1);
-  ops[0].key = std::string(key);
-  ops[0].type = type;
-  ops[0].encoded = std::move(encoded);
+  std::vector<SaveFile::Batch::Op> ops;
+  ops.push_back(MakeOp(key, type, std::move(encoded)));
   return Apply(file, settings, ops);
 }
 
@@ -1067,16 +1073,6 @@ void SaveFile::CloseAll() {
 
 SaveFile::Batch::Batch(std::string file, const SaveSettings& settings)
     : file_(std::move(file)), settings_(settings) {}
-
-namespace {
-SaveFile::Batch::Op MakeOp(std::string_view key, int type, Bytes encoded) {
-  SaveFile::Batch::Op op;
-  op.key = std::string(key);
-  op.type = type;
-  op.encoded = std::move(encoded);
-  return op;
-}
-}  // namespace
 
 SaveFile::Batch& SaveFile::Batch::SaveInt(std::string_view key, std::int32_t value) {
   ops_.push_back(MakeOp(key, kInt, EncodeInt(value)));
