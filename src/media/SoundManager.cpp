@@ -28,6 +28,15 @@ void SetVolume(std::string_view category, float value) {
   Audio().SetCategoryVolume(category, value);
 }
 
+// False, with the two log lines, for an id the audio configuration lacks.
+bool IsValidOrLogged(const std::string& name) {
+  if (Audio().IsValidAudioId(name)) return true;
+  engine::LogError("Audio itme :" + name + " is InValidAudio!! ");
+  engine::LogError("Check the audio configuration (" + std::string(AudioControllerLauncher::AUDIO_CONTROLLER_RES_PATH) +
+                   ") for this audio id");
+  return false;
+}
+
 }  // namespace
 
 void SoundManager::Init(std::function<void()> myOnCallBackLoadComplete) {
@@ -41,26 +50,13 @@ void SoundManager::Music_Play(const std::string& name) {
     const engine::AudioItem* item = audio.Config().FindItem(current);
     if (item && item->category == MUSIC_CATEGORY) audio.StopMusic(1.0f);
   }
-  if (!audio.IsValidAudioId(name)) {
-    engine::LogError("Audio itme :" + name + " is InValidAudio!! ");
-    engine::LogError("Check the audio configuration (" + std::string(AudioControllerLauncher::AUDIO_CONTROLLER_RES_PATH) +
-                     ") for this audio id");
-    return;
-  }
-  audio.PlayMusic(name);
+  if (IsValidOrLogged(name)) audio.PlayMusic(name);
 }
 
 void SoundManager::Music_Stop(float value) { Audio().StopMusic(value); }
 
 void SoundManager::EFM_Play(const std::string& name) {
-  engine::AudioSystem& audio = Audio();
-  if (!audio.IsValidAudioId(name)) {
-    engine::LogError("Audio itme :" + name + " is InValidAudio!! ");
-    engine::LogError("Check the audio configuration (" + std::string(AudioControllerLauncher::AUDIO_CONTROLLER_RES_PATH) +
-                     ") for this audio id");
-    return;
-  }
-  audio.PlayEffect(name);
+  if (IsValidOrLogged(name)) Audio().PlayEffect(name);
 }
 
 void SoundManager::StopEffect(const std::string& name) { Audio().StopEffect(name); }
