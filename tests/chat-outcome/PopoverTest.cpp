@@ -205,6 +205,23 @@ TEST_F(PopoverTest, AMissingForcedImageLogsAndPlayGoesOn) {
   EXPECT_EQ(Ids(), (std::vector<int>{10000100, 10000200}));
 }
 
+TEST_F(PopoverTest, AForcedImageMissingRightAfterAShownOneClosesThePopover) {
+  SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, 40, 20, 32, SDL_PIXELFORMAT_ARGB8888);
+  engine::SpriteLibrary::Get().AddAtlas("Images").Add(std::make_shared<engine::Sprite>("there", pixels));
+  Add(Row(10000100, NodeType::Image_ForcePopup, {10000200}, 0.2f), "Images/there");
+  Add(Row(10000200, NodeType::Image_ForcePopup, {}, 0.2f), "Images/not_there");
+  engine::LogCapture log;
+  Start(10000100);
+  Step(0.3);
+  ASSERT_TRUE(chat_->imagePopoverUIComponent->IsShown());
+  for (int frame = 0; frame < 100 && !log.Contains("image is null : Images/not_there"); ++frame) Frames(1);
+  ASSERT_TRUE(log.Contains("image is null : Images/not_there"));
+  // The second row's picture is missing: no popover, not the first picture's frame left empty.
+  EXPECT_FALSE(chat_->imagePopoverUIComponent->IsShown());
+  Step(1.0);
+  EXPECT_EQ(Ids(), (std::vector<int>{10000100, 10000200}));
+}
+
 TEST_F(PopoverTest, TwoAnimationRowsSkipTheSecondPreDelayAndTapsDoNotSkipThem) {
   auto* popover = chat_->animationPopoverUIComponent;
   popover->animator = popover->Owner()->AddComponent<engine::Animator>();

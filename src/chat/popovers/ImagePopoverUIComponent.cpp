@@ -23,6 +23,8 @@ void ImagePopoverUIComponent::Activate(int index, bool snapToBottomOnInactive) {
   if (contentImage) contentImage->SetSprite(sprite);
   if (!sprite) {
     engine::LogWarning("image is null : " + name);
+    // A picture of the row before may still be shown: it goes, rather than stay as an empty frame.
+    Inactivate();
     return;
   }
   if (contentImage) {

@@ -20,7 +20,7 @@ class ImagePopoverUIComponent : public PopoverUIComponent {
 
   // Stays in its place among its siblings.
   void Initialize(ChatUIComponent* sender) override;
-  // Shows the picture named by the row's text; without one it logs "image is null : " and stays hidden.
+  // Shows the picture named by the row's text; without one it logs "image is null : " and is hidden.
   void Activate(int index, bool snapToBottomOnInactive) override;
   void Inactivate() override;
 
