@@ -135,7 +135,9 @@ void Animator::Advance(float seconds) {
   const bool first = firstStep_;
   firstStep_ = false;
   float to = from + std::max(0.0f, seconds * speed_);
-  if (!clip->loop || length <= 0) {
+  // A looping clip too short to tell one pass from the next (a frame rate far beyond any screen's) plays
+  // once: the passes below would never use up the step.
+  if (!clip->loop || length <= kTimeEpsilon) {
     if (to >= length - kTimeEpsilon) to = length;
     time_ = to;
     ShowFrame(clip->FrameAt(to));

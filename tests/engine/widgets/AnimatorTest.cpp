@@ -100,6 +100,18 @@ TEST_F(AnimatorTest, LoopingClipRepeatsItsEventsEveryPass) {
   EXPECT_NEAR(animator->PlaybackTime(), 0.2f, 1e-4);
 }
 
+TEST_F(AnimatorTest, ALoopingClipShorterThanTheTimeToleranceEndsInsteadOfHanging) {
+  engine::GameObject* o = MakeAnimated("a");
+  auto* animator = o->GetComponent<engine::Animator>();
+  auto clip = std::make_shared<engine::AnimationClip>(*Clip("flicker", true));
+  clip->frameRate = 1e6f;  // four frames in 4 µs
+  clip->events = {{0.0f, "PlayEffectSound", "efm_flicker"}};
+  animator->Play(clip);
+  Frames(3, 0.1);
+  EXPECT_FALSE(animator->IsPlaying());
+  EXPECT_EQ(o->GetComponent<Receiver>()->heard.size(), 1u);
+}
+
 TEST_F(AnimatorTest, SharedOverrideSlotAndTriggers) {
   auto shared = std::make_shared<engine::AnimatorOverrideController>();
   engine::GameObject* a = MakeAnimated("a");
