@@ -46,6 +46,7 @@
 #include "shell/GameUIComponent.h"
 #include "shell/NotificationUtility.h"
 #include "state/DataManager.h"
+#include "support/SaveFolder.h"
 
 namespace {
 
@@ -67,13 +68,10 @@ class Game {
  public:
   Game() {
     engine::SetConsoleLogging(false);
-    std::string pattern = (fs::temp_directory_path() / "tl-bench-core-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) folder_ = pattern;
     engine::Scene::ResetForTests();
     Reset();
+    folder_ = testsupport::UseFreshSaveFolder("tl-bench-core");
     engine::SetDataFolder(folder_);
-    engine::SaveSettings::Default().folder = folder_;
-    engine::Preferences::ResetForTests(folder_ + "/preferences.json");
     engine::Resources::SetRoot(kBuild + "/Resources");
     TableLoad::SetDataFolder(kBuild + "/data");
     engine::FontLibrary::Get().LoadConfig(kBuild + "/Resources/Fonts/fonts.json");

@@ -23,6 +23,7 @@
 #include "shell/GameUIComponent.h"
 #include "shell/NotificationUtility.h"
 #include "shell/ShellComponents.h"
+#include "support/SaveFolder.h"
 #include "state/DataManager.h"
 
 namespace {
@@ -32,12 +33,9 @@ constexpr double kFrame = 1.0 / 60.0;
 // The game screen from its template under a full-screen canvas, entered, with the chat paused.
 struct Screen {
   Screen() {
-    const std::string pattern = (std::filesystem::temp_directory_path() / "tl-shell-bench-XXXXXX").string();
-    folder = pattern;
-    if (!::mkdtemp(folder.data())) std::abort();
     engine::Scene::ResetForTests();
-    engine::SaveSettings::Default().folder = folder;
-    engine::Preferences::ResetForTests(folder + "/preferences.json");
+    folder = testsupport::UseFreshSaveFolder("tl-shell-bench");
+    if (folder.empty()) std::abort();
     vask::util::DataManager::ResetForTests();
     vask::util::DataManager::InitDefualtES3Setting();
     vask::util::NotificationUtility::ResetForTests();

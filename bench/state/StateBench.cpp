@@ -13,6 +13,7 @@
 #include "data/Table.h"
 #include "engine/store/SaveFile.h"
 #include "state/DataManager.h"
+#include "support/SaveFolder.h"
 
 namespace {
 
@@ -22,17 +23,15 @@ using vask::util::DataManager;
 class Folder {
  public:
   Folder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tl-state-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
-    engine::SaveFile::CloseAll();
-    engine::SaveSettings::Default().folder = path_;
+    path_ = testsupport::UseFreshSaveFolder("tl-state-bench");
+    if (path_.empty()) std::abort();
     DataManager::ResetForTests();
     DataManager::InitDefualtES3Setting();
   }
   ~Folder() {
     engine::SaveFile::CloseAll();
     DataManager::ResetForTests();
+    engine::Preferences::ResetForTests();
     std::error_code error;
     std::filesystem::remove_all(path_, error);
   }

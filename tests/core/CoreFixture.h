@@ -47,6 +47,7 @@
 #include "shell/GameUIComponent.h"
 #include "shell/NotificationUtility.h"
 #include "state/DataManager.h"
+#include "support/SaveFolder.h"
 #include "text/StringTable.h"
 
 namespace core_test {
@@ -62,15 +63,10 @@ class CoreTest : public ::testing::Test {
   static constexpr double kFrame = 1.0 / 60.0;
 
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tl-core-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
     engine::Scene::ResetForTests();
-    engine::SaveFile::CloseAll();
+    folder_ = testsupport::UseFreshSaveFolder("tl-core");
+    ASSERT_FALSE(folder_.empty());
     engine::SetDataFolder(folder_);
-    engine::SaveSettings::Default() = engine::SaveSettings{};
-    engine::SaveSettings::Default().folder = folder_;
-    engine::Preferences::ResetForTests(folder_ + "/preferences.json");
     ResetGlobals();
     engine::EventSystem::ResetForTests();
     engine::Resources::SetRoot(BuildDir() + "/Resources");
