@@ -2,12 +2,10 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/scene/GameObject.h"
@@ -21,23 +19,6 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLayout.h"
 #include "engine/ui/UIRenderer.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-// Every allocation of the program is counted (the idle frame must make none).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -143,10 +124,10 @@ struct IdleScreen {
 
 void BM_IdleFrameDraw(benchmark::State& state) {
   IdleScreen screen;
-  long before = g_allocations.load();
+  long before = bench::AllocationCount();
   for (auto _ : state) screen.renderer.DrawFrame(screen.window);
   state.counters["allocs_per_frame"] =
-      static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations());
   state.counters["draw_calls"] = screen.renderer.Context().DrawCalls();
   PeakMemory(state);
 }
@@ -157,10 +138,10 @@ void BM_IdleFrameStep(benchmark::State& state) {
   IdleScreen screen;
   Runtime::AddHook(FramePhase::Draw, [&] { screen.renderer.DrawFrame(screen.window); });
   Runtime::StepFrames(3, 1.0 / 60);
-  long before = g_allocations.load();
+  long before = bench::AllocationCount();
   for (auto _ : state) Runtime::Step(1.0 / 60);
   state.counters["allocs_per_frame"] =
-      static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations());
   PeakMemory(state);
 }
 BENCHMARK(BM_IdleFrameStep)->Unit(benchmark::kMicrosecond);
