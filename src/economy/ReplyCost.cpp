@@ -1,8 +1,6 @@
 #include "economy/ReplyCost.h"
 
-#include <charconv>
-#include <string_view>
-
+#include "chat/ChatScript.h"
 #include "config/Define.h"
 #include "config/Setting.h"
 #include "economy/StoreButton.h"
@@ -16,17 +14,6 @@
 namespace vask::economy {
 namespace {
 
-std::optional<int> WholeNumber(std::string_view piece) {
-  while (!piece.empty() && (piece.front() == ' ' || piece.front() == '\t')) piece.remove_prefix(1);
-  while (!piece.empty() && (piece.back() == ' ' || piece.back() == '\t' || piece.back() == '\r')) piece.remove_suffix(1);
-  if (!piece.empty() && piece.front() == '+') piece.remove_prefix(1);
-  int value = 0;
-  const char* end = piece.data() + piece.size();
-  auto [ptr, ec] = std::from_chars(piece.data(), end, value);
-  if (piece.empty() || ec != std::errc() || ptr != end) return std::nullopt;
-  return value;
-}
-
 int CostOfType(int type) { return global::Define::GetCostByType(static_cast<global::TICKET_COST>(type)); }
 
 std::string Lang(int id) { return Manager::StringTable().Lang(id).content; }
@@ -35,14 +22,10 @@ std::string Lang(int id) { return Manager::StringTable().Lang(id).content; }
 
 std::optional<std::vector<int>> ReplyCost::CostList(const std::string& value1) {
   if (value1.empty()) return std::nullopt;
+  // Whole numbers as the script's values are read: an optional sign and surrounding blanks.
   std::vector<int> list;
-  std::string_view rest = value1;
-  for (;;) {
-    const size_t comma = rest.find(',');
-    if (auto value = WholeNumber(rest.substr(0, comma))) list.push_back(*value);
-    if (comma == std::string_view::npos) break;
-    rest.remove_prefix(comma + 1);
-  }
+  for (const std::string& piece : chat::ChatScript::SplitFields(value1))
+    if (auto value = chat::ChatScript::ParseInt(piece)) list.push_back(*value);
   return list;
 }
 

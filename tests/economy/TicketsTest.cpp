@@ -144,6 +144,8 @@ TEST_F(TicketTest, ACostListDropsPiecesThatAreNoNumbersAndFallsBackPerReply) {
   EXPECT_EQ(ReplyCost::ChargeCost(ReplyCost::CostList(""), 0), 1);
   EXPECT_EQ(ReplyCost::BadgeCost(ReplyCost::CostList(""), 0), 0);
   EXPECT_EQ(*ReplyCost::CostList(" 3 ,1,,2.5,-"), (std::vector<int>{3, 1}));
+  // Whole numbers as every script value is read: one optional sign, blanks around.
+  EXPECT_EQ(*ReplyCost::CostList("+-3,\t2\r\n,+4"), (std::vector<int>{2, 4}));
 }
 
 TEST_F(TicketTest, TheBadgeShowsOnlyACostFromChapterFiveOn) {
