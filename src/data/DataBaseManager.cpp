@@ -15,6 +15,11 @@ DataBaseManager*& Cached() {
   static DataBaseManager* cached = nullptr;
   return cached;
 }
+// The manager whose IndexMedia the stored-row hook calls.
+DataBaseManager*& HookOwner() {
+  static DataBaseManager* owner = nullptr;
+  return owner;
+}
 
 int ChapterOf(int32_t id) { return id / Define::CHAPTER_DIGIT_VAR; }
 
@@ -49,12 +54,22 @@ DataBaseManager* DataBaseManager::Ins() {
 void DataBaseManager::Init() {
   if (m_tableLoad == nullptr) m_tableLoad = GetComponent<TableLoad>();
   ChatData::SetStoredHook([this](const ChatData& row) { IndexMedia(row); });
+  HookOwner() = this;
 }
 
-void DataBaseManager::OnDestroy() {
-  ChatData::SetStoredHook({});
+// A manager that never woke up gets no OnDestroy, and another one may have taken the hook over since: the
+// hook goes with the manager it calls, however that manager goes.
+void DataBaseManager::Release() {
+  if (HookOwner() == this) {
+    ChatData::SetStoredHook({});
+    HookOwner() = nullptr;
+  }
   if (Cached() == this) Cached() = nullptr;
 }
+
+void DataBaseManager::OnDestroy() { Release(); }
+
+DataBaseManager::~DataBaseManager() { Release(); }
 
 bool DataBaseManager::EnsureTableLoad() {
   if (m_tableLoad == nullptr) Init();

@@ -80,10 +80,14 @@ class DataBaseManager : public engine::Component {
   // The credit roll as rich text.
   std::string LoadCreditTextFromDB() const;
 
+  ~DataBaseManager() override;
+
  protected:
   void OnDestroy() override;
 
  private:
   void OnReadComplete();
   bool EnsureTableLoad();
+  // Lets go of the stored-row hook and the cached instance when they are this manager's.
+  void Release();
 };

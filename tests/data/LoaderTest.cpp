@@ -350,6 +350,30 @@ TEST_F(LoaderTest, InsFindsTheManagerInTheScene) {
   EXPECT_EQ(DataBaseManager::Ins(), nullptr);
 }
 
+// The hook that indexes stored chat rows calls one manager; it must never outlive that manager.
+TEST_F(LoaderTest, TheStoredRowHookGoesWithItsManager) {
+  const int bgm = static_cast<int>(Parameter::BGM);
+  // A second manager takes the hook over; the first one going leaves it with the second.
+  DataBaseManager* second = engine::GameObject::Create("Second")->AddComponent<DataBaseManager>();
+  second->Init();
+  engine::Destroy(object_);
+  engine::Scene::FlushDestroyed();
+  BinaryWriter w;
+  WriteFields(Chat(10000100, bgm, "bgm_a"), w);
+  BinaryReader reader(w.Bytes());
+  ParseRows<ChatData1>(reader);
+  EXPECT_EQ(second->GetBgm(10000100), "bgm_a");
+
+  // A manager on an inactive object never wakes, so it gets no OnDestroy; its hook goes all the same.
+  engine::GameObject* idle = engine::GameObject::Create("Idle");
+  idle->SetActive(false);
+  idle->AddComponent<DataBaseManager>()->Init();
+  EXPECT_TRUE(ChatData::GetStoredHook());
+  engine::Destroy(idle);
+  engine::Scene::FlushDestroyed();
+  EXPECT_FALSE(ChatData::GetStoredHook());
+}
+
 TEST_F(LoaderTest, EntryPointsExistForChaptersOneToSixteen) {
   EXPECT_TRUE(TableLoad::FindEntryPoint("ChatData1"));
   EXPECT_TRUE(TableLoad::FindEntryPoint("Chat16KOR"));
