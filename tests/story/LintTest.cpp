@@ -97,6 +97,12 @@ INSTANTIATE_TEST_SUITE_P(
                  L::Error, "is in chapter 3, which has no tables", 6},
         LintCase{"row_nothing_reaches", [](Files& s, Files&) { s[kChapter] += "10000160\tLeft\tNormalDialog\t1\t1\t10000150\tNone\tNone\t\t1\ta\tb\tc\n"; },
                  L::Warning, "row 10000160 is not reached", 9},
+        LintCase{"row_behind_the_unread_entry_of_a_select",
+                 [](Files& s, Files&) {
+                   Replace(s, kChapter, "10000120,0,10000130", "10000120,10000160,10000130");
+                   s[kChapter] += "10000160\tLeft\tNormalDialog\t1\t1\t10000150\tNone\tNone\t\t1\ta\tb\tc\n";
+                 },
+                 L::Warning, "row 10000160 is not reached", 9},
         LintCase{"option_count_does_not_match_kind", [](Files& s, Files&) { Replace(s, kChapter, "Yes/No", "Yes/No/Maybe"); },
                  L::Error, "eng text has 3 option(s)", 4},
         LintCase{"closing_tag_other_than_italics_splits", [](Files& s, Files&) { Replace(s, kChapter, "Yes/No", "<b>Yes</b>/No"); },

@@ -96,6 +96,8 @@ constexpr NamedId kSystemTexts[] = {
     {"TAP_TO_DESCRIPTION", Define::TAP_TO_DESCRIPTION}};
 
 bool IsChoice(int kind) { return kind == kSelect || kind == kSelect1 || kind == kSelect3 || kind == kSelect4; }
+// Entry 1 of a two-option choice is never read: its options follow entries 0 and 2.
+bool UnreadEntry(int kind, size_t k) { return kind == kSelect && k == 1; }
 
 // Kinds whose text is shown or used as a name.
 bool UsesText(int kind) {
@@ -517,7 +519,9 @@ class Linter {
     while (!queue.empty()) {
       const auto& r = rows[byId[queue.front()]];
       queue.pop_front();
-      for (auto next : r.nextIndices) visit(static_cast<int>(next));
+      for (size_t k = 0; k < r.nextIndices.size(); ++k) {
+        if (!UnreadEntry(r.type, k)) visit(static_cast<int>(r.nextIndices[k]));
+      }
     }
     for (size_t i = 0; i < rows.size(); ++i) {
       if (!seen.count(rows[i].num)) {
@@ -543,7 +547,7 @@ class Linter {
     for (size_t k = 0; k < next.size(); ++k) {
       int n = static_cast<int>(next[k]);
       if (n == 0) continue;
-      if (kind == kSelect && k == 1) continue;  // entry 1 of a two-option choice is never read
+      if (UnreadEntry(kind, k)) continue;
       int c = n / kChapterDigit;
       if (!chatIds_.count(c)) {
         Error(at, "successor " + std::to_string(n) + " is in chapter " + std::to_string(c) + ", which has no tables");
@@ -571,7 +575,7 @@ class Linter {
                       (kind == kSelect ? " (the second option follows entry 2)" : ""));
       }
       for (size_t k = 0; k < next.size() && static_cast<int>(k) < need; ++k) {
-        if (next[k] == 0 && !(kind == kSelect && k == 1)) Error(at, "option successor " + std::to_string(k) + " is 0; the choice would lead nowhere");
+        if (next[k] == 0 && !UnreadEntry(kind, k)) Error(at, "option successor " + std::to_string(k) + " is 0; the choice would lead nowhere");
       }
       CheckCostList(at, r.value1, OptionCount(kind));
     } else if (kind == kRandom) {
