@@ -7,6 +7,7 @@
 
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
+#include "engine/ui/Canvas.h"
 
 namespace engine {
 
@@ -98,7 +99,7 @@ void ScreenFade::Update(float dt) {
 }
 
 void ScreenFade::ReleaseTexture() {
-  if (texture_) SDL_DestroyTexture(texture_);
+  if (texture_ && textureGeneration_ == RenderGeneration()) SDL_DestroyTexture(texture_);
   texture_ = nullptr;
   textureOwner_ = nullptr;
 }
@@ -116,7 +117,8 @@ void ScreenFade::Draw(SDL_Renderer* renderer, const SDL_Rect& viewport) {
   const int shortSide = std::min(viewport.w, viewport.h);
   const int cellPixels = std::max(1, shortSide / kGridShortSide);
   const int gw = std::max(1, viewport.w / cellPixels), gh = std::max(1, viewport.h / cellPixels);
-  if (textureOwner_ != renderer || gw != gridW_ || gh != gridH_ || !texture_) {
+  if (textureOwner_ != renderer || textureGeneration_ != RenderGeneration() || gw != gridW_ || gh != gridH_ ||
+      !texture_) {
     ReleaseTexture();
     texture_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, gw, gh);
     if (!texture_) {
@@ -126,6 +128,7 @@ void ScreenFade::Draw(SDL_Renderer* renderer, const SDL_Rect& viewport) {
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
     textureOwner_ = renderer;
+    textureGeneration_ = RenderGeneration();
     gridW_ = gw;
     gridH_ = gh;
     pixels_.assign(static_cast<size_t>(gw) * gh, 0u);

@@ -75,8 +75,10 @@ class ScreenFade {
   double elapsed_ = 0.0;
   std::function<void()> onComplete_;
 
-  // The coverage is drawn as a small grid texture stretched over the screen.
+  // The coverage is drawn as a small grid texture stretched over the screen. It goes with its renderer: a
+  // texture made before the window's renderer was replaced is neither drawn nor destroyed again.
   SDL_Renderer* textureOwner_ = nullptr;
+  unsigned textureGeneration_ = 0;
   SDL_Texture* texture_ = nullptr;
   int gridW_ = 0, gridH_ = 0;
   std::vector<uint32_t> pixels_;

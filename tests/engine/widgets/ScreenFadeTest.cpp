@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "engine/base/Log.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/ScreenFade.h"
 
 namespace fs = std::filesystem;
@@ -246,6 +247,49 @@ TEST_F(ScreenFadeTest, DrawsTheWipeOverThePicture) {
   ScreenFade::ResetForTests();  // its texture belongs to the renderer: released first
   SDL_DestroyRenderer(renderer);
   SDL_FreeSurface(surface);
+}
+
+// The window's renderer replaced mid-fade (closed and opened again) takes the fade's texture with it: the
+// fade makes a new one for the new renderer instead of drawing, or later destroying, the one that is gone (a
+// read of freed memory inside SDL, which memcheck shows when this test runs under valgrind).
+TEST_F(ScreenFadeTest, AFadeIsDrawnAgainAfterTheWindowsRendererIsReplaced) {
+  engine::Window window;
+  engine::WindowOptions options;
+  options.headless = true;
+  options.width = 90;
+  options.height = 160;
+  ASSERT_TRUE(window.Open(options));
+  auto topPixel = [&] {
+    window.BeginFrame();
+    fade().Draw(window.Renderer(), SDL_Rect{0, 0, 90, 160});
+    SDL_Surface* s = window.ReadPixels();
+    const uint32_t p = static_cast<uint32_t*>(s->pixels)[10 * s->pitch / 4 + 45] & 0xffffffu;
+    SDL_FreeSurface(s);
+    return p;
+  };
+  ASSERT_TRUE(fade().ApplyPreset(1, true));
+  fade().FadeOut();
+  Frames(10, 0.1f);  // half of the wipe: the top is covered
+  EXPECT_EQ(topPixel(), 0x0000ffu);
+  SDL_Surface* green = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_FillRect(green, nullptr, 0xff00ff00u);
+  for (int reopen = 0; reopen < 2; ++reopen) {
+    SCOPED_TRACE(reopen + 1);
+    window.Close();
+    ASSERT_TRUE(window.Open(options));
+    // A texture made at once may get the memory of the fade's old one: it must stay the picture's own.
+    SDL_Texture* picture = SDL_CreateTextureFromSurface(window.Renderer(), green);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(topPixel(), 0x0000ffu);
+    window.BeginFrame();
+    ASSERT_EQ(SDL_RenderCopy(window.Renderer(), picture, nullptr, nullptr), 0) << SDL_GetError();
+    SDL_Surface* s = window.ReadPixels();
+    EXPECT_EQ(static_cast<uint32_t*>(s->pixels)[80 * s->pitch / 4 + 45] & 0xffffffu, 0x00ff00u);
+    SDL_FreeSurface(s);
+  }
+  SDL_FreeSurface(green);
+  window.Close();
+  ScreenFade::ResetForTests();  // the texture went with the renderer: not destroyed again
 }
 
 }  // namespace
