@@ -172,11 +172,17 @@ void BM_ParseChatScript(benchmark::State& s) {
   });
   SetWarmHeap(false);
 }
-// The reader alone: every row read and handed to a registrar that keeps nothing.
-void BM_ParseChatScriptNotStored(benchmark::State& s) {
-  ChatData::SetRegistrar([](ChatData&&) {});
-  Parse<ChatData1>(s, Script(), [] { return static_cast<size_t>(kRows); });
-  ChatData::SetRegistrar({});
+// The reader alone: every row read into one row object, nothing stored.
+void BM_ParseChatScriptNotStored(benchmark::State& state) {
+  const std::vector<uint8_t>& bytes = Script();
+  size_t rows = 0;
+  for (auto _ : state) {
+    BinaryReader reader(bytes);
+    ChatData1 row;
+    for (rows = 0; row.Read(&reader); ++rows) benchmark::DoNotOptimize(row.num);
+  }
+  if (rows != static_cast<size_t>(kRows)) state.SkipWithError("rows missing");
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 void BM_ReadChatText(benchmark::State& s) {
   SetWarmHeap(s.range(0) != 0);
@@ -219,7 +225,8 @@ int main(int argc, char** argv) {
       const std::string prefix = std::string("BM_Parse") + table;
       if (name.compare(0, prefix.size(), prefix) != 0) continue;
       const bool cold = name.find("warm:0") != std::string::npos;
-      const double read = reporter.rates[std::string("BM_Read") + table + (cold ? "/warm:0" : "/warm:1")];
+      const auto found = reporter.rates.find(std::string("BM_Read") + table + (cold ? "/warm:0" : "/warm:1"));
+      const double read = found != reporter.rates.end() ? found->second : 0.0;
       const bool notStored = name.find("NotStored") != std::string::npos;
       const bool db = name.find("db:1") != std::string::npos;
       if (read <= 0 || parse <= 0) continue;

@@ -1,6 +1,6 @@
 #include "data/BinaryReader.h"
 
-bool BinaryReader::ReadLongLength(size_t& out) {
+bool BinaryReader::ReadLength(size_t& out) {
   if (!ok_) return false;
   const size_t start = pos_;
   uint32_t length = 0;

@@ -90,23 +90,17 @@ class BinaryReader {
     }
     return true;
   }
+  // Rows take their texts through the quick row reader; this one serves single reads and names faults.
   template <class Text>
   bool ReadText(Text& out) {
-    // Short texts (a one-byte length that fits) take the inline path.
-    if (ok_ && pos_ < size_ && data_[pos_] < 0x80 && data_[pos_] < size_ - pos_) [[likely]] {
-      const size_t n = data_[pos_];
-      out.assign(reinterpret_cast<const char*>(data_ + pos_ + 1), n);
-      pos_ += n + 1;
-      return true;
-    }
     size_t length;
-    if (!ReadLongLength(length)) return false;
+    if (!ReadLength(length)) return false;
     out.assign(reinterpret_cast<const char*>(data_ + pos_), length);
     pos_ += length;
     return true;
   }
-  // A length of any width that fits in what is left; the reader stands after it.
-  bool ReadLongLength(size_t& length);
+  // A text's length that fits in what is left; the reader stands after it.
+  bool ReadLength(size_t& length);
   [[gnu::cold, gnu::noinline]] void FailShort(size_t needed);
   [[gnu::cold, gnu::noinline]] void Fail(size_t offset, std::string why);
   [[gnu::cold, gnu::noinline]] void FailCount(size_t offset, int32_t count);

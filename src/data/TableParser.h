@@ -28,10 +28,6 @@ void ReserveLike(size_t firstRowBytes, size_t bytesLeft) {
   constexpr size_t kMostReserved = 1 << 18;
   auto* registry = Table::RegistryOf<T>();
   if (registry == nullptr || firstRowBytes == 0) return;
-  // Room is real memory: none for rows a registrar takes elsewhere.
-  if constexpr (std::is_base_of_v<ChatData, T>) {
-    if (ChatData::HasRegistrar()) return;
-  }
   // The index, cheap per row, takes a quarter more than the guess; the rows themselves take the guess, and
   // rows past it go into chunks of their own.
   const size_t guess = std::min(1 + bytesLeft / firstRowBytes, kMostReserved);
@@ -59,7 +55,7 @@ ParseResult ParseEachRow(BinaryReader& reader, Next&& next) {
   return result;
 }
 
-// Chat-script rows without a registrar: each row is read straight into its place in Table::ChatData (a
+// Chat-script rows: each row is read straight into its place in Table::ChatData (a
 // present chat id is skipped silently, as ChatData::Regist does) and handed to the stored hook. The chapter
 // classes' rows are ChatData rows in every respect but the table's name.
 template <class T>
@@ -82,14 +78,15 @@ ParseResult ParseChatRowsInPlace(BinaryReader& reader) {
 template <class T>
 ParseResult ParseRows(BinaryReader& reader) {
   if constexpr (std::is_base_of_v<ChatData, T>) {
-    if (!ChatData::HasRegistrar()) return ParseChatRowsInPlace<T>(reader);
+    return ParseChatRowsInPlace<T>(reader);
+  } else {
+    // One row object serves every row: Read assigns every field, and Regist hands the contents on.
+    T row;
+    return ParseEachRow<T>(reader, [&] {
+      if (!row.Read(&reader)) return false;
+      const int32_t key = row.NUM();
+      if (!row.Regist()) table_parser::LogDuplicate(T::TableName(), key);
+      return true;
+    });
   }
-  // One row object serves every row: Read assigns every field, and Regist hands the contents on.
-  T row;
-  return ParseEachRow<T>(reader, [&] {
-    if (!row.Read(&reader)) return false;
-    const int32_t key = row.NUM();
-    if (!row.Regist() && !std::is_base_of_v<ChatData, T>) table_parser::LogDuplicate(T::TableName(), key);
-    return true;
-  });
 }

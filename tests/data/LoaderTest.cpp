@@ -40,7 +40,6 @@ class LoaderTest : public ::testing::Test {
     while (FileRead::InFlight() > 0) std::this_thread::yield();
     engine::ClearMainThreadQueue();
     Table::ResetForTests();
-    ChatData::SetRegistrar({});
     TableLoad::SetDataFolder({});
     std::system(("rm -rf " + folder_).c_str());
   }

@@ -13,7 +13,7 @@ class TableParserTest : public ::testing::Test {
   void SetUp() override { Table::ResetForTests(); }
   void TearDown() override {
     Table::ResetForTests();
-    ChatData::SetRegistrar({});
+    ChatData::SetStoredHook({});
   }
   template <class Row>
   static void Add(BinaryWriter& w, const Row& row) {
@@ -89,16 +89,30 @@ TEST_F(TableParserTest, ChatRowsPresentAlreadyAreSkippedSilently) {
   EXPECT_TRUE(log.Contains("ChatData1 Complete : 2, "));
 }
 
-TEST_F(TableParserTest, ChatRowsGoToTheInstalledRegistrar) {
-  std::vector<int32_t> seen;
-  ChatData::SetRegistrar([&seen](ChatData&& row) { seen.push_back(row.num); });
+// The stored hook sees each row Table::ChatData takes, once and complete, whether it is parsed or registered.
+TEST_F(TableParserTest, StoredHookSeesEachNewChatRowOnce) {
+  std::vector<std::pair<int32_t, std::string>> seen;
+  ChatData::SetStoredHook([&seen](const ChatData& row) {
+    EXPECT_EQ(Table::ChatData().Find(row.num), &row);
+    seen.emplace_back(row.num, row.value1.str());
+  });
   BinaryWriter w;
-  ChatData a;
-  a.num = 7;
-  Add(w, a);
+  for (auto [num, value] : {std::pair{7, "a"}, {8, "b"}, {7, "again"}}) {
+    ChatData row;
+    row.num = num;
+    row.value1 = value;
+    Add(w, row);
+  }
   Parse<ChatData2>(w.Bytes());
-  EXPECT_EQ(seen, std::vector<int32_t>{7});
-  EXPECT_EQ(Table::ChatData().Count(), 0u);
+  ChatData registered;
+  registered.num = 9;
+  EXPECT_TRUE(registered.Regist());
+  ChatData present;
+  present.num = 8;
+  EXPECT_TRUE(present.Regist());  // a present chat id still counts as registered, and is not seen again
+  const std::vector<std::pair<int32_t, std::string>> expected = {{7, "a"}, {8, "b"}, {9, ""}};
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(Table::ChatData().Count(), 3u);
 }
 
 TEST_F(TableParserTest, TextRowsOfEveryChapterFileGoToChatLanguage) {
@@ -155,7 +169,7 @@ TEST_F(TableParserTest, ClearChatDataTablesEmptiesOnlyTheChapterRegistries) {
   EXPECT_EQ(held->num, 10000100);  // a row held across the chapter change is still readable
 }
 
-TEST_F(TableParserTest, ChatRowsWithoutRegistrarKeepEveryFieldAndStopAtABrokenRow) {
+TEST_F(TableParserTest, ChatRowsKeepEveryFieldAndStopAtABrokenRow) {
   BinaryWriter w;
   ChatData a;
   a.num = 10000100;

@@ -66,14 +66,8 @@ class ChatData : public BReader {
   int32_t NUM() const override { return num; }
   int32_t Num() const { return num; }
 
-  // Where registering rows go when one is installed; without one a row goes straight into Table::ChatData
-  // (a present key is skipped). An empty function restores that default.
-  using Registrar = std::function<void(ChatData&&)>;
-  static void SetRegistrar(Registrar registrar);
-  // Whether rows go to an installed registrar rather than straight into Table::ChatData.
-  static bool HasRegistrar();
-  // Called with each row that Table::ChatData takes (a new chat id) when no registrar is installed: the
-  // story database indexes music and pictures with it, and rows are still read straight into their place.
+  // Called with each row that Table::ChatData takes (a new chat id): the story database indexes music and
+  // pictures with it, while rows are read straight into their place.
   using StoredHook = std::function<void(const ChatData&)>;
   static void SetStoredHook(StoredHook hook);
   static const StoredHook& GetStoredHook();

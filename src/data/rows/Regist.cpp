@@ -19,26 +19,16 @@ bool SourceList::Regist() { return Table::SourceList().Add(std::move(*this)); }
 bool Timeline::Regist() { return Table::Timeline().Add(std::move(*this)); }
 
 namespace {
-ChatData::Registrar& ChatRegistrar() {
-  static ChatData::Registrar registrar;
-  return registrar;
-}
 ChatData::StoredHook& ChatStoredHook() {
   static ChatData::StoredHook hook;
   return hook;
 }
 }  // namespace
 
-void ChatData::SetRegistrar(Registrar registrar) { ChatRegistrar() = std::move(registrar); }
-bool ChatData::HasRegistrar() { return static_cast<bool>(ChatRegistrar()); }
 void ChatData::SetStoredHook(StoredHook hook) { ChatStoredHook() = std::move(hook); }
 const ChatData::StoredHook& ChatData::GetStoredHook() { return ChatStoredHook(); }
 
 bool ChatData::Regist() {
-  if (auto& registrar = ChatRegistrar()) {
-    registrar(std::move(*this));
-    return true;
-  }
   const int32_t id = num;
   auto& table = Table::ChatData();
   if (table.Add(std::move(*this))) {
