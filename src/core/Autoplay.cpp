@@ -23,7 +23,8 @@ bool PickShownReply(int index) {
     if (!cell->m_ChatData || cell->m_ChatData->num != vask::util::DataManager::Id() || cell->selectId >= 0) continue;
     if (index < 0 || index >= static_cast<int>(cell->buttons.size()) || !cell->buttons[index]) return false;
     if (!cell->buttons[index]->Owner()->ActiveInHierarchy()) return false;
-    cell->OnClick(index);
+    // As a click would: nothing while the buttons are off (a cost popup open, or the pick under way).
+    cell->buttons[index]->Press();
     return true;
   }
   return false;

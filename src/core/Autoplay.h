@@ -16,7 +16,8 @@ struct ChatData;
 namespace core {
 
 // Picks reply `index` (0-based) of the choice the chat waits on, through the choice cell on screen, as a
-// press of its button would (the reply's cost included); false when no choice cell offers it.
+// press of its button would (the reply's cost included), so nothing happens while its buttons are off;
+// false when no choice cell offers it.
 bool PickShownReply(int index);
 
 class Autoplay : public engine::Component {

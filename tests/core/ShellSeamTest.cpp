@@ -1,6 +1,7 @@
 // Where the start-up meets the game screen: the back key each frame, the broken-save popup before the move
 // to the game view, and the notice window.
 #include "CoreFixture.h"
+#include "chat/cells/SelectCell.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Text.h"
 #include "shell/Button.h"
@@ -65,6 +66,45 @@ TEST_F(CoreTest, SpaceTapsTheReadyTitleAndThenTheChatInFrontOfIt) {
   ASSERT_TRUE(title_->Owner()->ActiveInHierarchy());
   pressKey(engine::KeyCode::Space);
   EXPECT_TRUE(chat_->IsRunningOn());
+}
+
+// Keys 1 to 4 press the reply buttons, so they do nothing while the buttons are off (as while a cost popup
+// is open) instead of picking a second time.
+TEST_F(CoreTest, ReplyKeysPressTheButtonsOfTheShownChoice) {
+  using vask::UIExtension::ChatUIComponentExtension::SelectCell;
+  const auto pressKey = [](engine::KeyCode key) {
+    engine::Input::BeginFrame();
+    engine::Input::KeyDown(key);
+    Frame();
+    engine::Input::BeginFrame();
+    engine::Input::KeyUp(key);
+    Frame();
+  };
+  const auto shownChoice = []() -> SelectCell* {
+    for (SelectCell* cell : engine::Scene::FindObjectsOfType<SelectCell>())
+      if (cell->m_ChatData && cell->m_ChatData->num == DataManager::Id() && cell->selectId < 0) return cell;
+    return nullptr;
+  };
+  LoadMain();
+  ASSERT_TRUE(BootToTitle());
+  ASSERT_TRUE(EnterGame());
+  engine::PointerEventData tap;
+  ASSERT_TRUE(StepUntil([&] {
+    if (!shownChoice()) chat_->OnPointerClick(tap);
+    return shownChoice() != nullptr;
+  }, 120.0));
+  StepSeconds(1.0);
+  SelectCell* cell = shownChoice();
+  ASSERT_NE(cell, nullptr);
+  const int choiceId = DataManager::Id();
+  cell->SetButtonsInteractable(false);
+  pressKey(engine::KeyCode::Alpha1);
+  StepSeconds(0.5);
+  EXPECT_EQ(cell->selectId, -1);
+  EXPECT_EQ(DataManager::Id(), choiceId);
+  cell->SetButtonsInteractable(true);
+  pressKey(engine::KeyCode::Alpha1);
+  EXPECT_EQ(cell->selectId, 0);
 }
 
 TEST_F(CoreTest, BrokenSaveDataIsAnnouncedBeforeTheMoveToTheGame) {
