@@ -1,7 +1,11 @@
 #include "engine/base/MainThread.h"
 
+#include <exception>
 #include <mutex>
+#include <string>
 #include <vector>
+
+#include "engine/base/Log.h"
 
 namespace engine {
 namespace {
@@ -31,7 +35,16 @@ int RunMainThreadQueue() {
     std::lock_guard lock(g_mutex);
     batch.swap(g_queue);
   }
-  for (auto& fn : batch) fn();
+  // One completion that throws must not drop the others of its batch: they would never run.
+  for (auto& fn : batch) {
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      LogError(std::string("Runtime: a main-thread completion threw: ") + e.what());
+    } catch (...) {
+      LogError("Runtime: a main-thread completion threw an unknown exception");
+    }
+  }
   return static_cast<int>(batch.size());
 }
 

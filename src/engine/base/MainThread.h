@@ -7,8 +7,8 @@ namespace engine {
 
 // Thread-safe; may be called from any thread.
 void PostToMainThread(std::function<void()> fn);
-// Runs everything posted before this call, in posting order. Called by the frame loop (and by tests).
-// Returns how many ran.
+// Runs everything posted before this call, in posting order; one that throws is logged and the rest still
+// run. Called by the frame loop (and by tests). Returns how many ran.
 int RunMainThreadQueue();
 // Drops everything queued (a test starting from a clean slate).
 void ClearMainThreadQueue();

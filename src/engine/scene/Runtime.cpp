@@ -75,13 +75,7 @@ void Runtime::Step(double unscaledSeconds) {
   w.RunUpdates(true);
   RunHooks(FramePhase::Draw);
   w.ResumeEndOfFrameWaits();
-  try {
-    RunMainThreadQueue();
-  } catch (const std::exception& e) {
-    LogError(std::string("Runtime: a main-thread completion threw: ") + e.what());
-  } catch (...) {
-    LogError("Runtime: a main-thread completion threw an unknown exception");
-  }
+  RunMainThreadQueue();
   w.ProcessDestroys();
   w.CompactUpdateList();
   w.CompactRoutines();

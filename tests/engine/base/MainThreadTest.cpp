@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
 #include <thread>
 
+#include "engine/base/Log.h"
 #include "engine/base/MainThread.h"
 
 TEST(MainThread, PostsRunInOrderOnTheDrainingThreadAndWakeTheLoop) {
@@ -30,4 +32,18 @@ TEST(MainThread, WorkPostedWhileDrainingWaitsForTheNextFrame) {
   EXPECT_EQ(later, 0);
   EXPECT_EQ(engine::RunMainThreadQueue(), 1);
   EXPECT_EQ(later, 1);
+}
+
+TEST(MainThread, ACompletionThatThrowsIsLoggedAndTheRestOfItsBatchStillRuns) {
+  engine::ClearMainThreadQueue();
+  engine::LogCapture log;
+  std::vector<int> ran;
+  engine::PostToMainThread([&] { ran.push_back(0); });
+  engine::PostToMainThread([] { throw std::runtime_error("broken answer"); });
+  engine::PostToMainThread([] { throw 7; });
+  engine::PostToMainThread([&] { ran.push_back(3); });
+  EXPECT_EQ(engine::RunMainThreadQueue(), 4);
+  EXPECT_EQ(ran, (std::vector<int>{0, 3}));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "a main-thread completion threw: broken answer"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "a main-thread completion threw an unknown exception"));
 }
