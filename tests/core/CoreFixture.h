@@ -26,6 +26,7 @@
 #include "data/TableLoad.h"
 #include "engine/base/MainThread.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/Input.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/Scene.h"
@@ -114,6 +115,15 @@ class CoreTest : public ::testing::Test {
     sdk::TapSdk::WaitForPending();
     engine::Resources::WaitForWorker();
     engine::Runtime::Step(kFrame);
+  }
+  // A key pressed in one frame and released in the next.
+  static void PressKey(engine::KeyCode key) {
+    engine::Input::BeginFrame();
+    engine::Input::KeyDown(key);
+    Frame();
+    engine::Input::BeginFrame();
+    engine::Input::KeyUp(key);
+    Frame();
   }
   // Steps frames until `done` holds; false when `seconds` of game time pass first.
   static bool StepUntil(const std::function<bool()>& done, double seconds = 10.0) {

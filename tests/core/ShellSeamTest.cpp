@@ -45,17 +45,9 @@ TEST_F(CoreTest, TheReleasedBackKeyGoesToTheGameScreenEachFrame) {
 }
 
 TEST_F(CoreTest, SpaceTapsTheReadyTitleAndThenTheChatInFrontOfIt) {
-  const auto pressKey = [](engine::KeyCode key) {
-    engine::Input::BeginFrame();
-    engine::Input::KeyDown(key);
-    Frame();
-    engine::Input::BeginFrame();
-    engine::Input::KeyUp(key);
-    Frame();
-  };
   LoadMain();
   ASSERT_TRUE(BootToTitle());
-  pressKey(engine::KeyCode::Space);
+  PressKey(engine::KeyCode::Space);
   EXPECT_TRUE(app_->SceneManager().IsMoving());
   ASSERT_TRUE(StepUntil([this] { return app_->ChapterLoads() == 1 && !app_->SceneManager().IsMoving(); }));
   StepSeconds(1.0);
@@ -64,7 +56,7 @@ TEST_F(CoreTest, SpaceTapsTheReadyTitleAndThenTheChatInFrontOfIt) {
   ASSERT_FALSE(chat_->IsRunningOn());
   // The title stays active beneath the game screen; the key is the chat's, and a tap resumes it.
   ASSERT_TRUE(title_->Owner()->ActiveInHierarchy());
-  pressKey(engine::KeyCode::Space);
+  PressKey(engine::KeyCode::Space);
   EXPECT_TRUE(chat_->IsRunningOn());
 }
 
@@ -72,14 +64,6 @@ TEST_F(CoreTest, SpaceTapsTheReadyTitleAndThenTheChatInFrontOfIt) {
 // is open) instead of picking a second time.
 TEST_F(CoreTest, ReplyKeysPressTheButtonsOfTheShownChoice) {
   using vask::UIExtension::ChatUIComponentExtension::SelectCell;
-  const auto pressKey = [](engine::KeyCode key) {
-    engine::Input::BeginFrame();
-    engine::Input::KeyDown(key);
-    Frame();
-    engine::Input::BeginFrame();
-    engine::Input::KeyUp(key);
-    Frame();
-  };
   const auto shownChoice = []() -> SelectCell* {
     for (SelectCell* cell : engine::Scene::FindObjectsOfType<SelectCell>())
       if (cell->m_ChatData && cell->m_ChatData->num == DataManager::Id() && cell->selectId < 0) return cell;
@@ -98,12 +82,12 @@ TEST_F(CoreTest, ReplyKeysPressTheButtonsOfTheShownChoice) {
   ASSERT_NE(cell, nullptr);
   const int choiceId = DataManager::Id();
   cell->SetButtonsInteractable(false);
-  pressKey(engine::KeyCode::Alpha1);
+  PressKey(engine::KeyCode::Alpha1);
   StepSeconds(0.5);
   EXPECT_EQ(cell->selectId, -1);
   EXPECT_EQ(DataManager::Id(), choiceId);
   cell->SetButtonsInteractable(true);
-  pressKey(engine::KeyCode::Alpha1);
+  PressKey(engine::KeyCode::Alpha1);
   EXPECT_EQ(cell->selectId, 0);
 }
 
