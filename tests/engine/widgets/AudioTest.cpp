@@ -289,13 +289,13 @@ TEST_F(AudioOutputTest, MusicVolumeZeroBeforeTheFirstTrackKeepsItSilent) {
   Mix(0.3);
   const auto music = Amplitudes(400.0f);
   const auto effect = Amplitudes(600.0f);
-  // Where the effect plays steadily (its start and the cut at closing smear the spectrum), at item
-  // volume 0.3 × 0.5 with its category untouched, nothing of the music is heard.
+  // Where the effect plays steadily, at item volume 0.3 × 0.5 with its category untouched, nothing of the
+  // music is heard. A window the effect ends in, or the device's close cuts, can still read almost steady
+  // while the step smears the spectrum: only windows whose neighbours are steady too are measured.
+  const auto steadyAt = [&effect](size_t w) { return std::fabs(effect[w] - 0.15f) <= 0.01f; };
   int steady = 0;
-  // The last windows hold the cut where the device closed, wherever the mixer had got to: left out.
-  const size_t usable = music.size() > 2 ? music.size() - 2 : 0;
-  for (size_t w = 0; w < usable; ++w) {
-    if (std::fabs(effect[w] - 0.15f) > 0.01f) continue;
+  for (size_t w = 1; w + 1 < effect.size(); ++w) {
+    if (!steadyAt(w - 1) || !steadyAt(w) || !steadyAt(w + 1)) continue;
     ++steady;
     ASSERT_LT(music[w], 0.002f) << w;
   }
