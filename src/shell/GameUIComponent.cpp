@@ -46,11 +46,6 @@ GameUIComponent*& Cached() {
   return instance;
 }
 
-int64_t WallSeconds() {
-  using namespace std::chrono;
-  return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
-}
-
 const char* BoolText(bool value) { return value ? "True" : "False"; }
 
 // The scene files name the game screen's components; they are known before any scene is read.
@@ -75,7 +70,7 @@ GameUIComponent* GameUIComponent::Get() {
 
 void GameUIComponent::Awake() { BindButtons(); }
 
-void GameUIComponent::Start() { startTime_ = WallSeconds(); }
+void GameUIComponent::Start() { util::BiTrackingManager::GetInstance().MarkGameScreenUp(); }
 
 TabUIComponent* GameUIComponent::TabOf(int type) const {
   switch (type) {
@@ -330,10 +325,8 @@ void GameUIComponent::OnApplicationFocus(bool focused) {
   engine::LogInfo(engine::Format("OnApplicationFocus enableSaveGameData > {0}",
                                  BoolText(util::DataManager::enableSaveGameData())));
   if (!util::DataManager::enableSaveGameData() || !Owner()->ActiveInHierarchy() || focused) return;
-  const int64_t playTime = WallSeconds() - startTime_;
-  util::BiTrackingManager::Instance().SendEvent(
-      "Login", "game_active",
-      engine::Format("{{\"action_name\":\"game_active\",\"play_time\":{0}}}", playTime));
+  util::BiTrackingManager& tracking = util::BiTrackingManager::GetInstance();
+  tracking.TrackingEvent(util::BiTrackingManager::Action::Login, "game_active", tracking.MeasurePlayTime());
   SaveGame();
   OnPauseBtnClick();
 }

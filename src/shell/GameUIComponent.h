@@ -144,7 +144,6 @@ class GameUIComponent : public engine::Component {
   bool buttonsBound_ = false;
   engine::Sequence _tabUISwitchingSequence;
   std::vector<SafeAreaComponent*> SafeAreaComponentList;
-  int64_t startTime_ = 0;  // wall clock in seconds when the game screen came up
 };
 
 }  // namespace vask::ui

@@ -55,7 +55,7 @@ TEST_F(CoreTest, BootEndsOnTheReadyTitleWithTheServicesInPlace) {
   EXPECT_FALSE(plugins->Admob()->IsInitialized());
   EXPECT_NE(plugins->Tapjoy(), nullptr);
   ASSERT_NE(plugins->GameService(), nullptr);
-  const auto& events = vask::util::BiTrackingManager::Instance().Events();
+  const auto& events = vask::util::BiTrackingManager::GetInstance().Events();
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.front().actionType, "Login");
   EXPECT_EQ(events.front().actionName, "game_boot");
@@ -81,7 +81,7 @@ TEST_F(CoreTest, TapsBeforeReadyAndDuringTheFadeOutDoNothing) {
   EXPECT_EQ(app_->ChapterLoads(), 1);
   EXPECT_EQ(CountLines(log, "Load SpriteAtlas"), 1);
   EXPECT_EQ(CountLines(log, "DoOnCallBackChapterLoad"), 1);
-  const auto& events = vask::util::BiTrackingManager::Instance().Events();
+  const auto& events = vask::util::BiTrackingManager::GetInstance().Events();
   EXPECT_EQ(std::count_if(events.begin(), events.end(), [](const auto& e) { return e.actionName == "enter_game"; }),
             1);
 }

@@ -15,6 +15,7 @@
 #include "engine/ui/SpriteAtlas.h"
 #include "media/SoundManager.h"
 #include "platform/BiTrackingManager.h"
+#include "sdk/PublisherBridge.h"
 #include "sdk/TapSdk.h"
 #include "shell/GameUIComponent.h"
 #include "shell/NotificationUtility.h"
@@ -29,6 +30,7 @@ inline void ResetGlobals() {
   vask::util::DataManager::ResetForTests();
   vask::util::NotificationUtility::ResetForTests();
   vask::util::BiTrackingManager::ResetForTests();
+  sdk::PublisherBridge::ResetForTests();
   vask::media::SoundManager::ResetForTests();
   Table::ResetForTests();
   CoreSystem::Setting::ResetForTests();

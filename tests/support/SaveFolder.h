@@ -1,11 +1,12 @@
 #pragma once
-// A fresh temporary folder for one test: the save files and the preferences go there, with the library's
-// default settings, so no test sees another's progress.
+// A fresh temporary folder for one test: the save files, the preferences and the rest of the data folder
+// (telemetry) go there, with the library's default settings, so no test sees another's progress.
 #include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 
+#include "engine/store/DataFolder.h"
 #include "engine/store/Preferences.h"
 #include "engine/store/SaveFile.h"
 
@@ -19,6 +20,7 @@ inline std::string UseFreshSaveFolder(const std::string& prefix) {
   engine::SaveSettings::Default() = engine::SaveSettings{};
   engine::SaveSettings::Default().folder = pattern;
   engine::Preferences::ResetForTests(pattern + "/preferences.json");
+  engine::SetDataFolder(pattern);
   return pattern;
 }
 

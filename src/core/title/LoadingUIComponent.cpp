@@ -67,7 +67,7 @@ void LoadingUIComponent::Start() {
       titleBgm->Play();
   }
   FitTitle();
-  util::BiTrackingManager::Instance().SendEvent("Login", "game_boot");
+  util::BiTrackingManager::GetInstance().TrackingEvent(util::BiTrackingManager::Action::Login, "game_boot");
   if (title)
     title->PlayOpening([this] { DoOnEndStartAnimnation(); });
   else
@@ -136,12 +136,12 @@ void LoadingUIComponent::Tap() {
   media::SoundManager::Music_Stop(1.0f);
   media::SoundManager::EFM_Play(std::string(global::Define::INTRO_CLICK_EFM));
   if (DataManager::SaveDataBrokenAlarm() && ShowBrokenSavePopup()) {
-    util::BiTrackingManager::Instance().SendEvent("Login", "enter_game");
+    util::BiTrackingManager::GetInstance().TrackingEvent(util::BiTrackingManager::Action::Login, "enter_game");
     return;
   }
   DataManager::SetSaveDataBrokenAlarm(false);
   if (AppMain* app = AppMain::Ins()) app->SceneManager().BeginMoveTitleSceneToGameScene();
-  util::BiTrackingManager::Instance().SendEvent("Login", "enter_game");
+  util::BiTrackingManager::GetInstance().TrackingEvent(util::BiTrackingManager::Action::Login, "enter_game");
 }
 
 bool LoadingUIComponent::ShowBrokenSavePopup() {
