@@ -1,5 +1,6 @@
 #include "collections/CollectionsComponents.h"
 
+#include "collections/AchievementCellView.h"
 #include "collections/AchievementInfoUI.h"
 #include "collections/AchievementUIComponent.h"
 #include "collections/CharacterInfoUIComponent.h"
@@ -14,6 +15,7 @@ void RegisterCollectionsComponents() {
   RegisterOnce<HistoryUIComponent>("HistoryUIComponent");
   RegisterOnce<CharacterListUIComponent>("CharacterListUIComponent");
   RegisterOnce<AchievementInfoUI>("AchievementInfoUI");
+  RegisterOnce<UIExtension::AchievementCellView>("AchievementCellView");
   RegisterOnce<HistoryDescriptionUIComponent>("HistoryDescriptionUIComponent");
   RegisterOnce<CharacterInfoUIComponent>("CharacterInfoUIComponent");
 }

@@ -32,6 +32,7 @@
 #include "text/Languages.h"
 #include "text/StringTable.h"
 #include "chat/ChatUIComponent.h"
+#include "collections/CollectionKit.h"
 #include "core/PrefabManager.h"
 #include "shell/PopupMessageUtility.h"
 
@@ -47,7 +48,9 @@ const std::string& AppMain::TapClientId() {
 }
 
 AppMain::AppMain() = default;
-AppMain::~AppMain() = default;
+AppMain::~AppMain() {
+  if (vask::ui::CollectionFontManager() == &fontManager_) vask::ui::SetCollectionFontManager(nullptr);
+}
 
 void AppMain::DeclareFields(engine::FieldTable<AppMain>& table) {
   table.Field("titleBgm", &AppMain::titleBgm).Field("uiAtlas", &AppMain::uiAtlasName_);
@@ -59,6 +62,7 @@ void AppMain::Awake() {
   Core::Init();
   DataManager::InitDefualtES3Setting();
   if (!uiAtlasName_.empty()) uiAtlas = engine::SpriteLibrary::Get().LoadAtlas(uiAtlasName_);
+  vask::ui::SetCollectionFontManager(&fontManager_);
   // The chat player hands chapter changes and deaths over to the application.
   vask::ui::ChatUIComponent::SetResetChatDataPoc([](int id) {
     if (AppMain* app = AppMain::Ins()) app->ResetChatDataPoc(id);
