@@ -44,7 +44,7 @@
 #include "platform/BiTrackingManager.h"
 #include "sdk/TapSdk.h"
 #include "shell/GameUIComponent.h"
-#include "shell/NotificationUtility.h"
+#include "shell/kit/NotificationUtility.h"
 #include "state/DataManager.h"
 #include "support/SaveFolder.h"
 

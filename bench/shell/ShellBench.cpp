@@ -21,7 +21,7 @@
 #include "engine/ui/SceneLoader.h"
 #include "engine/ui/UIRenderer.h"
 #include "shell/GameUIComponent.h"
-#include "shell/NotificationUtility.h"
+#include "shell/kit/NotificationUtility.h"
 #include "shell/ShellComponents.h"
 #include "support/SaveFolder.h"
 #include "state/DataManager.h"

@@ -16,8 +16,8 @@
 #include "engine/ui/ListView.h"
 #include "media/SoundManager.h"
 #include "shell/GameUIComponent.h"
-#include "shell/NotificationUtility.h"
-#include "shell/TransitionComponent.h"
+#include "shell/kit/NotificationUtility.h"
+#include "shell/kit/TransitionComponent.h"
 #include "state/DataManager.h"
 #include "text/StringTable.h"
 

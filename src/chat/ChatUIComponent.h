@@ -15,7 +15,7 @@
 #include "engine/scene/Routine.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/PointerEvents.h"
-#include "shell/TabUIComponent.h"
+#include "shell/kit/TabUIComponent.h"
 #include "state/SavedChatData.h"
 
 namespace engine {

@@ -10,7 +10,7 @@
 #include "engine/ui/ComponentRegistry.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "shell/Button.h"
+#include "shell/kit/Button.h"
 #include "state/DataManager.h"
 #include "text/StringTable.h"
 

@@ -9,7 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
-#include "shell/Button.h"
+#include "shell/kit/Button.h"
 #include "text/StringTable.h"
 
 namespace vask::ui {

@@ -1,6 +1,6 @@
 #pragma once
 // The profile popup of one character. Its content comes with the collection screens' own work.
-#include "shell/DetailPanelUIComponent.h"
+#include "shell/kit/DetailPanelUIComponent.h"
 
 namespace vask::ui {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The character list tab (its list comes with the character profiles' own work).
-#include "shell/TabUIComponent.h"
+#include "shell/kit/TabUIComponent.h"
 
 namespace vask::ui {
 

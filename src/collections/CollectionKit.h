@@ -8,8 +8,8 @@
 
 #include "engine/scene/Tween.h"
 #include "engine/ui/ListView.h"
-#include "shell/DetailPanelUIComponent.h"
-#include "shell/TabUIComponent.h"
+#include "shell/kit/DetailPanelUIComponent.h"
+#include "shell/kit/TabUIComponent.h"
 
 namespace engine {
 class GameObject;

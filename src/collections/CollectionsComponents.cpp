@@ -7,7 +7,7 @@
 #include "collections/CharacterListUIComponent.h"
 #include "collections/HistoryDescriptionUIComponent.h"
 #include "collections/HistoryUIComponent.h"
-#include "shell/RegisterOnce.h"
+#include "shell/kit/RegisterOnce.h"
 
 namespace vask::ui {
 void RegisterCollectionsComponents() {

@@ -1,6 +1,6 @@
 #pragma once
 // The detail popup of one history entry. Its content comes with the collection screens' own work.
-#include "shell/DetailPanelUIComponent.h"
+#include "shell/kit/DetailPanelUIComponent.h"
 
 namespace vask::ui {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The history tab (its list comes with the history screens' own work).
-#include "shell/TabUIComponent.h"
+#include "shell/kit/TabUIComponent.h"
 
 namespace vask::ui {
 

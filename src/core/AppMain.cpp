@@ -25,7 +25,7 @@
 #include "platform/PluginManager.h"
 #include "sdk/TapSdk.h"
 #include "shell/GameUIComponent.h"
-#include "shell/NotificationUtility.h"
+#include "shell/kit/NotificationUtility.h"
 #include "state/DataManager.h"
 #include "state/OpitonSettingWithPlaying.h"
 #include "state/OptionSetting.h"
@@ -34,7 +34,7 @@
 #include "chat/ChatUIComponent.h"
 #include "collections/CollectionKit.h"
 #include "core/PrefabManager.h"
-#include "shell/PopupMessageUtility.h"
+#include "shell/kit/PopupMessageUtility.h"
 
 #ifndef TL_TAP_CLIENT_ID
 #define TL_TAP_CLIENT_ID "tl6x2desktop00000a"

@@ -11,7 +11,7 @@
 #include "engine/scene/Runtime.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/EventSystem.h"
-#include "shell/Button.h"
+#include "shell/kit/Button.h"
 #include "state/DataManager.h"
 #include "text/StringTable.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Registers a component type with the scene loader unless a type of that name is registered already (its
 // own library may register it too). One helper serves the core and the shell.
-#include "shell/RegisterOnce.h"
+#include "shell/kit/RegisterOnce.h"
 
 namespace core {
 

@@ -7,11 +7,11 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "shell/GameUIComponent.h"
-#include "shell/TransitionComponent.h"
+#include "shell/kit/TransitionComponent.h"
 #include "state/DataManager.h"
 #include "chat/outcome/DeathUIComponent.h"
-#include "shell/PopupMessage.h"
-#include "shell/PopupMessageUtility.h"
+#include "shell/kit/PopupMessage.h"
+#include "shell/kit/PopupMessageUtility.h"
 #include "text/StringTable.h"
 
 namespace Manager {

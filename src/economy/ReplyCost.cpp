@@ -6,8 +6,8 @@
 #include "economy/StoreButton.h"
 #include "economy/StoreUIComponent.h"
 #include "engine/scene/Scene.h"
-#include "shell/PopupMessage.h"
-#include "shell/PopupMessageUtility.h"
+#include "shell/kit/PopupMessage.h"
+#include "shell/kit/PopupMessageUtility.h"
 #include "state/DataManager.h"
 #include "text/StringTable.h"
 

@@ -6,7 +6,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/ComponentRegistry.h"
 #include "engine/ui/Text.h"
-#include "shell/Button.h"
+#include "shell/kit/Button.h"
 #include "state/DataManager.h"
 
 namespace vask::UIExtension {

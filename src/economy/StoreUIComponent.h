@@ -2,7 +2,7 @@
 // The store panel over the game screen. What it has so far: opening and closing over the game screen
 // (which pauses and resumes the chat), the day's advert record refreshed on every opening, and the ticket
 // counter refreshed on closing. The offers and the rewarded advert come with the store's own work.
-#include "shell/OverlayPanelUIComponent.h"
+#include "shell/kit/OverlayPanelUIComponent.h"
 
 namespace vask::ui {
 

@@ -26,10 +26,10 @@
 #include "engine/ui/Text.h"
 #include "media/SoundManager.h"
 #include "platform/BiTrackingManager.h"
-#include "shell/Button.h"
-#include "shell/NotificationUtility.h"
-#include "shell/PopupMessageUtility.h"
-#include "shell/SafeAreaComponent.h"
+#include "shell/kit/Button.h"
+#include "shell/kit/NotificationUtility.h"
+#include "shell/kit/PopupMessageUtility.h"
+#include "shell/kit/SafeAreaComponent.h"
 #include "shell/SettingUIComponent.h"
 #include "shell/ShellComponents.h"
 #include "state/DataManager.h"
@@ -51,6 +51,7 @@ const char* BoolText(bool value) { return value ? "True" : "False"; }
 // The scene files name the game screen's components; they are known before any scene is read.
 [[maybe_unused]] const bool registered = [] {
   RegisterShellComponents();
+  OverlayPanelUIComponent::SetDefaultHost([]() -> OverlayPanelHost* { return GameUIComponent::Get(); });
   return true;
 }();
 

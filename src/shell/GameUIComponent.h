@@ -14,6 +14,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Tween.h"
 #include "shell/TabUIType.h"
+#include "shell/kit/OverlayPanelUIComponent.h"
 
 namespace engine {
 class GameObject;
@@ -50,7 +51,7 @@ class EndingCreditUIComponent;
 class CreditUIComponent;
 class SafeAreaComponent;
 
-class GameUIComponent : public engine::Component {
+class GameUIComponent : public engine::Component, public OverlayPanelHost {
  public:
   static constexpr float kTabSlideSeconds = 0.4f;
 
@@ -103,7 +104,7 @@ class GameUIComponent : public engine::Component {
   void Initialize();
   void SwitchTabView(int switchTargetId);
   // The store and settings panels report their opening (false) and closing (true).
-  void OnFocusChanged(bool focused);
+  void OnFocusChanged(bool focused) override;
   void SetPlayPauseBtn(bool onPlayBtn);
   // Both play and pause buttons take `flag` as their interactable flag.
   void SetPlayPauseBtnEnable(bool flag);

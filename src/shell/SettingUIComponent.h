@@ -1,7 +1,7 @@
 #pragma once
 // The settings panel over the game screen. What it has so far: opening and closing over the game screen,
 // which pauses and resumes the chat. The options themselves come with the settings screen's own work.
-#include "shell/OverlayPanelUIComponent.h"
+#include "shell/kit/OverlayPanelUIComponent.h"
 
 namespace vask::ui {
 

@@ -8,7 +8,7 @@
 #include "data/Table.h"
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
-#include "shell/NotificationUtility.h"
+#include "shell/kit/NotificationUtility.h"
 #include "state/OpitonSettingWithPlaying.h"
 #include "state/OptionSetting.h"
 #include "state/SaveFileCopies.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The popup of one route's checkpoints. Its content comes with the timeline screen's own work.
-#include "shell/DetailPanelUIComponent.h"
+#include "shell/kit/DetailPanelUIComponent.h"
 
 namespace vask::ui {
 

@@ -1,6 +1,6 @@
 #include "timeline/TimelineComponents.h"
 
-#include "shell/RegisterOnce.h"
+#include "shell/kit/RegisterOnce.h"
 #include "timeline/TimeLineRouteInfoUI.h"
 #include "timeline/TimeLineRoutePopUI.h"
 #include "timeline/TimelineUIComponent2.h"

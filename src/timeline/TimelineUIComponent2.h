@@ -1,6 +1,6 @@
 #pragma once
 // The chapter timeline tab (its chapters and routes come with the timeline screen's own work).
-#include "shell/TabUIComponent.h"
+#include "shell/kit/TabUIComponent.h"
 
 namespace vask::ui {
 

@@ -17,9 +17,9 @@
 #include "engine/scene/Tween.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "shell/Button.h"
-#include "shell/PopupMessage.h"
-#include "shell/PopupMessageUtility.h"
+#include "shell/kit/Button.h"
+#include "shell/kit/PopupMessage.h"
+#include "shell/kit/PopupMessageUtility.h"
 #include "shell/ShellComponents.h"
 
 using namespace cells_test;

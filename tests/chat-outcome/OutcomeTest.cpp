@@ -16,7 +16,7 @@
 #include "engine/ui/Text.h"
 #include "platform/RequestReviewManager.h"
 #include "shell/GameUIComponent.h"
-#include "shell/TransitionComponent.h"
+#include "shell/kit/TransitionComponent.h"
 
 namespace chat_test {
 namespace {

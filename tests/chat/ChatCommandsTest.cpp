@@ -9,7 +9,7 @@
 #include "engine/scene/Time.h"
 #include "engine/ui/ScreenFade.h"
 #include "shell/GameUIComponent.h"
-#include "shell/TransitionComponent.h"
+#include "shell/kit/TransitionComponent.h"
 
 using namespace chat_test;
 

@@ -23,7 +23,7 @@
 #include "engine/ui/ListView.h"
 #include "engine/ui/ScrollRect.h"
 #include "media/SoundManager.h"
-#include "shell/NotificationUtility.h"
+#include "shell/kit/NotificationUtility.h"
 #include "state/DataManager.h"
 #include "state/OpitonSettingWithPlaying.h"
 #include "text/StringTable.h"

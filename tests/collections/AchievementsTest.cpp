@@ -9,7 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "shell/Button.h"
+#include "shell/kit/Button.h"
 #include "text/FontManager.h"
 
 namespace collections_test {

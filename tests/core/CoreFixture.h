@@ -46,7 +46,7 @@
 #include "platform/PluginManager.h"
 #include "sdk/TapSdk.h"
 #include "shell/GameUIComponent.h"
-#include "shell/NotificationUtility.h"
+#include "shell/kit/NotificationUtility.h"
 #include "state/DataManager.h"
 #include "support/SaveFolder.h"
 #include "text/StringTable.h"

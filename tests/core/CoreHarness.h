@@ -18,7 +18,7 @@
 #include "sdk/PublisherBridge.h"
 #include "sdk/TapSdk.h"
 #include "shell/GameUIComponent.h"
-#include "shell/NotificationUtility.h"
+#include "shell/kit/NotificationUtility.h"
 #include "state/DataManager.h"
 
 namespace core_harness {

@@ -4,9 +4,9 @@
 #include "chat/cells/SelectCell.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Text.h"
-#include "shell/Button.h"
-#include "shell/PopupMessage.h"
-#include "shell/PopupMessageUtility.h"
+#include "shell/kit/Button.h"
+#include "shell/kit/PopupMessage.h"
+#include "shell/kit/PopupMessageUtility.h"
 #include "text/StringTable.h"
 
 namespace core_test {

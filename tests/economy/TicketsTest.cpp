@@ -22,9 +22,10 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/SceneLoader.h"
 #include "engine/ui/Text.h"
-#include "shell/Button.h"
-#include "shell/PopupMessage.h"
-#include "shell/PopupMessageUtility.h"
+#include "shell/kit/Button.h"
+#include "shell/kit/KitComponents.h"
+#include "shell/kit/PopupMessage.h"
+#include "shell/kit/PopupMessageUtility.h"
 #include "state/DataManager.h"
 #include "text/StringTable.h"
 
@@ -77,6 +78,7 @@ class TicketTest : public ::testing::Test {
 
   // A popup layer and a ticket counter, as the game screen holds them.
   void BuildScreen() {
+    vask::ui::RegisterShellKitComponents();
     engine::Resources::SetRoot(std::string(TL_BUILD_DIR) + "/Resources");
     engine::FontLibrary::Get().LoadConfig(std::string(TL_BUILD_DIR) + "/Resources/Fonts/fonts.json");
     engine::GameObject* root = engine::GameObject::Create("PopUpRoot");

@@ -12,10 +12,10 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UIRenderer.h"
 #include "engine/ui/Text.h"
-#include "shell/Button.h"
-#include "shell/PopupMessage.h"
-#include "shell/PopupMessageUtility.h"
-#include "shell/TransitionComponent.h"
+#include "shell/kit/Button.h"
+#include "shell/kit/PopupMessage.h"
+#include "shell/kit/PopupMessageUtility.h"
+#include "shell/kit/TransitionComponent.h"
 #include "text/FontManager.h"
 
 namespace shell_test {

@@ -27,7 +27,7 @@
 #include "engine/ui/ScreenFade.h"
 #include "media/SoundManager.h"
 #include "shell/GameUIComponent.h"
-#include "shell/NotificationUtility.h"
+#include "shell/kit/NotificationUtility.h"
 #include "shell/ShellComponents.h"
 #include "state/DataManager.h"
 #include "state/OpitonSettingWithPlaying.h"

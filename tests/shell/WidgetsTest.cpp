@@ -9,8 +9,8 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerEvents.h"
-#include "shell/Button.h"
-#include "shell/ButtonAlphaFadeEffect.h"
+#include "shell/kit/Button.h"
+#include "shell/kit/ButtonAlphaFadeEffect.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "engine/store/Preferences.h"
 #include "engine/store/SaveFile.h"
 #include "media/SoundManager.h"
-#include "shell/NotificationUtility.h"
+#include "shell/kit/NotificationUtility.h"
 #include "state/DataManager.h"
 #include "support/SaveFolder.h"
 

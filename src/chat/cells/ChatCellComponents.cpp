@@ -7,7 +7,7 @@
 #include "chat/cells/SelectCellCost.h"
 #include "chat/cells/ThumbnailCell.h"
 #include "core/RegisterOnce.h"
-#include "shell/Button.h"
+#include "shell/kit/Button.h"
 
 namespace vask::UIExtension::ChatUIComponentExtension {
 

@@ -13,7 +13,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "media/SoundManager.h"
-#include "shell/Button.h"
+#include "shell/kit/Button.h"
 #include "state/DataManager.h"
 #include "text/StringTable.h"
 

@@ -10,7 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/ComponentRegistry.h"
 #include "engine/ui/Text.h"
-#include "shell/TransitionComponent.h"
+#include "shell/kit/TransitionComponent.h"
 #include "text/StringTable.h"
 
 namespace vask::ui {

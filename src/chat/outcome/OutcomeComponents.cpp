@@ -12,7 +12,7 @@
 #include "chat/popovers/HistoryAnimationUIComponent.h"
 #include "chat/popovers/ImagePopoverUIComponent.h"
 #include "chat/popovers/MonologPopoverUIComponent.h"
-#include "shell/RegisterOnce.h"
+#include "shell/kit/RegisterOnce.h"
 
 namespace vask::ui {
 

@@ -16,8 +16,8 @@
 #include "engine/ui/Text.h"
 #include "media/SoundManager.h"
 #include "platform/BiTrackingManager.h"
-#include "shell/PopupMessage.h"
-#include "shell/PopupMessageUtility.h"
+#include "shell/kit/PopupMessage.h"
+#include "shell/kit/PopupMessageUtility.h"
 #include "state/DataManager.h"
 #include "text/StringTable.h"
 

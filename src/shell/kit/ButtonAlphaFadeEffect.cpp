@@ -1,9 +1,9 @@
-#include "shell/ButtonAlphaFadeEffect.h"
+#include "shell/kit/ButtonAlphaFadeEffect.h"
 
 #include "engine/base/Log.h"
 #include "engine/ui/ComponentRegistry.h"
 #include "engine/ui/Graphic.h"
-#include "shell/Button.h"
+#include "shell/kit/Button.h"
 
 namespace vask::UIExtension {
 

@@ -1,4 +1,4 @@
-#include "shell/TransitionComponent.h"
+#include "shell/kit/TransitionComponent.h"
 
 #include <filesystem>
 #include <string>

@@ -1,4 +1,4 @@
-#include "shell/NotificationUtility.h"
+#include "shell/kit/NotificationUtility.h"
 
 #include <memory>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "shell/PopupMessage.h"
+#include "shell/kit/PopupMessage.h"
 
 #include <algorithm>
 #include <utility>
@@ -7,7 +7,7 @@
 #include "engine/scene/ObjectPool.h"
 #include "engine/ui/ComponentRegistry.h"
 #include "engine/ui/Text.h"
-#include "shell/Button.h"
+#include "shell/kit/Button.h"
 #include "text/FontManager.h"
 
 namespace vask::UIExtension {

@@ -1,4 +1,4 @@
-#include "shell/PopupMessageUtility.h"
+#include "shell/kit/PopupMessageUtility.h"
 
 #include <algorithm>
 
@@ -9,7 +9,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/ComponentRegistry.h"
 #include "engine/ui/SceneLoader.h"
-#include "shell/PopupMessage.h"
+#include "shell/kit/PopupMessage.h"
 
 namespace vask::UIExtension {
 namespace {

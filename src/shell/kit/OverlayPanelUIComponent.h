@@ -1,6 +1,8 @@
 #pragma once
 // The base of the panels that cover the game screen (store, settings): opening one tells the game screen
 // it lost the focus (the chat pauses), closing it gives the focus back (the chat resumes).
+#include <functional>
+
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -12,7 +14,14 @@ class FieldTable;
 
 namespace vask::ui {
 
-class GameUIComponent;
+// The screen under the panels: told when a panel takes the focus (false) and gives it back (true).
+class OverlayPanelHost {
+ public:
+  virtual void OnFocusChanged(bool focused) = 0;
+
+ protected:
+  ~OverlayPanelHost() = default;
+};
 
 class OverlayPanelUIComponent : public engine::Component {
  public:
@@ -21,8 +30,10 @@ class OverlayPanelUIComponent : public engine::Component {
   engine::Text* titleText = nullptr;
   int titleTextId = -1;
 
-  // Hidden, with its close button wired; `gameUI` hears the openings and closings.
-  void Initialize(GameUIComponent* gameUI);
+  // Hidden, with its close button wired; `host` hears the openings and closings.
+  void Initialize(OverlayPanelHost* host);
+  // Where a panel opened before its Initialize finds its host (the game screen installs it); may be empty.
+  static void SetDefaultHost(std::function<OverlayPanelHost*()> find);
   void Open();
   // Does nothing while the panel is closed.
   void Close();
@@ -35,8 +46,8 @@ class OverlayPanelUIComponent : public engine::Component {
   virtual void OnClosed() {}
 
  private:
-  GameUIComponent* GameUI() const;
-  GameUIComponent* gameUI_ = nullptr;
+  OverlayPanelHost* Host() const;
+  OverlayPanelHost* host_ = nullptr;
 };
 
 }  // namespace vask::ui

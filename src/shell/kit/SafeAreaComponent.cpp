@@ -1,4 +1,4 @@
-#include "shell/SafeAreaComponent.h"
+#include "shell/kit/SafeAreaComponent.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "shell/Button.h"
+#include "shell/kit/Button.h"
 
 #include "engine/scene/GameObject.h"
 #include "engine/ui/ComponentRegistry.h"

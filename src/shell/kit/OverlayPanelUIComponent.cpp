@@ -1,17 +1,26 @@
-#include "shell/OverlayPanelUIComponent.h"
+#include "shell/kit/OverlayPanelUIComponent.h"
 
 #include "engine/scene/GameObject.h"
 #include "engine/ui/ComponentRegistry.h"
 #include "engine/ui/Text.h"
 #include "media/SoundManager.h"
-#include "shell/Button.h"
-#include "shell/GameUIComponent.h"
+#include "shell/kit/Button.h"
 #include "text/StringTable.h"
 
 namespace vask::ui {
+namespace {
 
-void OverlayPanelUIComponent::Initialize(GameUIComponent* gameUI) {
-  gameUI_ = gameUI;
+std::function<OverlayPanelHost*()>& DefaultHost() {
+  static std::function<OverlayPanelHost*()> find;
+  return find;
+}
+
+}  // namespace
+
+void OverlayPanelUIComponent::SetDefaultHost(std::function<OverlayPanelHost*()> find) { DefaultHost() = std::move(find); }
+
+void OverlayPanelUIComponent::Initialize(OverlayPanelHost* host) {
+  host_ = host;
   Owner()->SetActive(false);
   if (titleText && titleTextId >= 0) titleText->SetText(Manager::StringTable().Lang(titleTextId).content);
   if (!closeButton) return;
@@ -24,7 +33,10 @@ void OverlayPanelUIComponent::Initialize(GameUIComponent* gameUI) {
   }
 }
 
-GameUIComponent* OverlayPanelUIComponent::GameUI() const { return gameUI_ ? gameUI_ : GameUIComponent::Get(); }
+OverlayPanelHost* OverlayPanelUIComponent::Host() const {
+  if (host_) return host_;
+  return DefaultHost() ? DefaultHost()() : nullptr;
+}
 
 bool OverlayPanelUIComponent::IsOpen() const { return Owner()->ActiveSelf(); }
 
@@ -32,14 +44,14 @@ void OverlayPanelUIComponent::Open() {
   if (IsOpen()) return;
   OnOpening();
   Owner()->SetActive(true);
-  if (GameUIComponent* game = GameUI()) game->OnFocusChanged(false);
+  if (OverlayPanelHost* host = Host()) host->OnFocusChanged(false);
 }
 
 void OverlayPanelUIComponent::Close() {
   if (!IsOpen()) return;
   Owner()->SetActive(false);
   OnClosed();
-  if (GameUIComponent* game = GameUI()) game->OnFocusChanged(true);
+  if (OverlayPanelHost* host = Host()) host->OnFocusChanged(true);
 }
 
 void OverlayPanelUIComponent::DeclareFields(engine::FieldTable<OverlayPanelUIComponent>& t) {
