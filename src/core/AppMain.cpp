@@ -12,6 +12,8 @@
 #include "core/title/TitleMusic.h"
 #include "data/DataBaseManager.h"
 #include "data/TableLoad.h"
+#include "economy/ADSManager.h"
+#include "economy/Util.h"
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/scene/GameObject.h"
@@ -59,6 +61,10 @@ void AppMain::DeclareFields(engine::FieldTable<AppMain>& table) {
 void AppMain::Awake() {
   EnsureGameRoot();
   EnsurePopupLayer();
+  ADSManager::Launch();
+  Utility::Util::SetBannerSpaceLayout([](float padding) {
+    if (auto* game = vask::ui::GameUIComponent::Get()) game->UpdateSafeAreaController(padding);
+  });
   Core::Init();
   DataManager::InitDefualtES3Setting();
   if (!uiAtlasName_.empty()) uiAtlas = engine::SpriteLibrary::Get().LoadAtlas(uiAtlasName_);
