@@ -4,12 +4,22 @@
 #include "timeline/TimeLineRouteInfoUI.h"
 #include "timeline/TimeLineRoutePopUI.h"
 #include "timeline/TimelineUIComponent2.h"
+#include "timeline/graph/Link.h"
+#include "timeline/graph/Node.h"
+#include "timeline/graph/SkinLink.h"
+#include "timeline/graph/TimelineUIComponent3.h"
+#include "timeline/graph/TimelineView.h"
 
 namespace vask::ui {
 void RegisterTimelineComponents() {
   RegisterOnce<TimelineUIComponent2>("TimelineUIComponent2");
   RegisterOnce<TimeLineRoutePopUI>("TimeLineRoutePopUI");
   RegisterOnce<TimeLineRouteInfoUI>("TimeLineRouteInfoUI");
+  RegisterOnce<TimelineUIComponent3>("TimelineUIComponent3");
+  RegisterOnce<Timeline3::TimelineView>("TimelineView");
+  RegisterOnce<Timeline3::Node>("Node");
+  RegisterOnce<Timeline3::Link>("Link");
+  RegisterOnce<Timeline3::SkinLink>("SkinLink");
 }
 
 }  // namespace vask::ui

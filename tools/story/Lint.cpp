@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "Names.h"
+#include "data/rows/ChatSuccessors.h"
 #include "data/rows/TagManager.h"
 #include "config/Define.h"
 #include "config/Setting.h"
@@ -97,7 +98,7 @@ constexpr NamedId kSystemTexts[] = {
 
 bool IsChoice(int kind) { return kind == kSelect || kind == kSelect1 || kind == kSelect3 || kind == kSelect4; }
 // Entry 1 of a two-option choice is never read: its options follow entries 0 and 2.
-bool UnreadEntry(int kind, size_t k) { return kind == kSelect && k == 1; }
+bool UnreadEntry(int kind, size_t k) { return IsUnreadSuccessor(kind, k); }
 
 // Kinds whose text is shown or used as a name.
 bool UsesText(int kind) {

@@ -5,6 +5,7 @@
 
 #include "Commands.h"
 #include "Dump.h"
+#include "StoryMap.h"
 #include "Tsv.h"
 #include "engine/base/Log.h"
 
@@ -36,11 +37,21 @@ int main(int argc, char** argv) {
   lint->add_flag("--no-warnings", noWarnings, "print errors only");
   lint->add_flag("--quiet", quiet, "no summary when there is no error");
 
+  MapOptions map;
+  auto* mapCmd = app.add_subcommand("map", "draw a chapter's row graph into a PNG");
+  mapCmd->add_option("PATH", map.path, "sources folder, content folder or data folder")->required();
+  mapCmd->add_option("OUT", map.out, "PNG to write")->required();
+  mapCmd->add_option("--chapter", map.chapter, "chapter number")->required();
+  mapCmd->add_option("--resources", map.resources, "the Resources folder (fonts)");
+  mapCmd->add_flag("--horizontal", map.horizontal, "depth groups as columns (default: rows, top to bottom)");
+  mapCmd->add_option("--scale", map.scale, "output pixels per layout unit (default 0.5)");
+
   CLI11_PARSE(app, argc, argv);
   try {
     if (*build) return Build(src, out, quiet);
     if (*dump) return DumpTable(file, std::cout, std::cerr) ? 0 : 1;
     if (*decompile) return Decompile(data, src);
+    if (*mapCmd) return MapCommand(map);
     if (*lint) return LintCommand(path, resources, !noWarnings, quiet);
   } catch (const SourceError& e) {
     std::cerr << e.what() << "\n";

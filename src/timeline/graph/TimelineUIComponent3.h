@@ -1,0 +1,36 @@
+#pragma once
+// Drives the graph view: makes its configuration and builds it when the component starts. As the developer
+// screen it shows the current chapter's rows with the current row lit (ShowChapter).
+#include "engine/scene/Component.h"
+#include "timeline/graph/Configuration.h"
+
+namespace engine {
+template <class T>
+class FieldTable;
+}
+
+namespace Timeline3 {
+class TimelineView;
+}
+
+namespace vask::ui {
+
+class TimelineUIComponent3 : public engine::Component {
+ public:
+  Timeline3::TimelineView* m_Timelineview = nullptr;
+
+  // 300 x 300 units, gaps 200, Top, horizontal, multi-ports, bent links, canvas margins 100.
+  static Timeline3::Configuration DriverConfiguration();
+  // Builds the view from the chapter's rows in Table.ChatData (in place of the node file), `currentRow` lit.
+  void ShowChapter(int chapter, int currentRow);
+
+  static void DeclareFields(engine::FieldTable<TimelineUIComponent3>& table);
+
+ protected:
+  void Start() override;
+
+ private:
+  bool showChapter_ = false;
+};
+
+}  // namespace vask::ui
