@@ -53,19 +53,14 @@ bool ReplyCost::TryPay(const std::string& value1, int index, int chatId, std::fu
       if (enableButtons) enableButtons();
       return false;
     }
+    // The replies come back in the close action, so that the back key frees them as the buttons do.
     popup->SetupElement(
         Lang(NeedTicketTextId), Lang(OpenStoreTextId),
-        [popup, enableButtons] {
+        [popup] {
           if (auto* store = engine::Scene::FindObjectOfType<ui::StoreUIComponent>(true)) store->Open();
-          if (enableButtons) enableButtons();
           popup->Dispose();
         },
-        Lang(CancelTextId),
-        [popup, enableButtons] {
-          if (enableButtons) enableButtons();
-          popup->Dispose();
-        },
-        nullptr);
+        Lang(CancelTextId), [popup] { popup->Dispose(); }, std::move(enableButtons));
     return false;
   }
   if (Charges(chatId)) {

@@ -200,19 +200,20 @@ void GameUIComponent::SwitchTabView(int switchTargetId) {
   media::SoundManager::Click();
   const int current = static_cast<int>(currentSelectedTabUI);
   if (switchTargetId == current) return;
-  const float direction = current < switchTargetId ? -1.0f : 1.0f;
-  if (chatUIComponent) chatUIComponent->Play_Pause_Toggle(switchTargetId == static_cast<int>(TabUIType::Chat));
-
-  TabUIComponent* from = TabOf(current);
+  // Both ends are checked before anything changes: a bad target neither pauses the chat nor frees a button.
   if (current < 0 || current > 4) {
     engine::LogError(engine::Format("{0} is Exception!", current));
     return;
   }
-  if (UIExtension::Button* button = NavigationButtonOf(current)) button->SetInteractable(true);
   if (switchTargetId < 0 || switchTargetId > 4) {
     engine::LogError(engine::Format("{0} is Exception", switchTargetId));
     return;
   }
+  const float direction = current < switchTargetId ? -1.0f : 1.0f;
+  if (chatUIComponent) chatUIComponent->Play_Pause_Toggle(switchTargetId == static_cast<int>(TabUIType::Chat));
+
+  TabUIComponent* from = TabOf(current);
+  if (UIExtension::Button* button = NavigationButtonOf(current)) button->SetInteractable(true);
   TabUIComponent* to = TabOf(switchTargetId);
   if (UIExtension::Button* button = NavigationButtonOf(switchTargetId)) button->SetInteractable(false);
   if (titleBarText) titleBarText->SetText(TitleOf(static_cast<TabUIType>(switchTargetId)));

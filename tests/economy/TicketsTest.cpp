@@ -190,6 +190,22 @@ TEST_F(TicketTest, TheSecondButtonOnlyMakesTheRepliesUsableAgain) {
   EXPECT_FALSE(popup->Owner()->ActiveSelf());
 }
 
+TEST_F(TicketTest, TheBackKeyClosesThePopupAsItsButtonsDoAndTheRepliesComeBackOnce) {
+  BuildScreen();
+  SetBalance(0);
+  int enabled = 0;
+  EXPECT_FALSE(ReplyCost::TryPay("", 0, 70000100, [&enabled] { ++enabled; }));
+  auto* popups = vask::UIExtension::PopupMessageUtility::Get();
+  auto* popup = popups->CurrentPopup();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_TRUE(popups->Close());
+  EXPECT_EQ(enabled, 1);
+  EXPECT_FALSE(popup->Owner()->ActiveSelf());
+  EXPECT_FALSE(store_->IsOpen());
+  EXPECT_FALSE(popups->Close());
+  EXPECT_EQ(enabled, 1);
+}
+
 TEST_F(TicketTest, AnAffordableReplyIsFreeBeforeChapterFiveAndChargedWithTheSwellFromIt) {
   BuildScreen();
   SetBalance(5);

@@ -1,6 +1,8 @@
 // The game screen: tab switches and their slide, the back key's order, focus loss and quit, the per-frame
 // play/pause button and the safe area.
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "ShellFixture.h"
 #include "chat/outcome/CreditUIComponent.h"
@@ -119,10 +121,50 @@ TEST_F(GameScreenTest, ASecondQuickSwitchEndsTheFirstSlideBeforeItStarts) {
 
 TEST_F(GameScreenTest, ATargetOutsideTheFiveIsLoggedAndChangesNoTab) {
   engine::LogCapture log;
+  ASSERT_TRUE(chat_->IsRunningOn());
   game_->SwitchTabView(7);
   EXPECT_TRUE(log.Contains("7 is Exception"));
   EXPECT_EQ(game_->CurrentSelectedTabUI(), TabUIType::Chat);
   EXPECT_FALSE(game_->Switching());
+  // Checked before anything moves: the chat plays on and its tab button stays the pressed one.
+  EXPECT_TRUE(chat_->IsRunningOn());
+  EXPECT_FALSE(game_->tabNavigationChatButton->Interactable());
+  game_->SwitchTabView(-1);
+  EXPECT_TRUE(chat_->IsRunningOn());
+  EXPECT_FALSE(game_->tabNavigationChatButton->Interactable());
+}
+
+TEST_F(GameScreenTest, BackKeyClosesStackedPopupsTopFirstThenReachesTheChat) {
+  auto* popups = vask::UIExtension::PopupMessageUtility::Get();
+  ASSERT_NE(popups, nullptr);
+  using Kind = vask::UIExtension::PopupMessageUtility::MessageType;
+  std::vector<std::string> closed;
+  auto* waiting = popups->CreateMessage(Kind::NoButton);
+  ASSERT_NE(waiting, nullptr);
+  waiting->SetupElement("Please wait", [&closed] { closed.push_back("waiting"); });
+  auto* result = popups->CreateMessage(Kind::OneButton);
+  ASSERT_NE(result, nullptr);
+  result->SetupElement("Done", "OK", [result] { result->Dispose(); }, [&closed] { closed.push_back("result"); });
+  auto* review = popups->CreateMessage(Kind::TwoButton);
+  ASSERT_NE(review, nullptr);
+  review->SetupElement("Like it?", "Yes", [review] { review->Dispose(); }, "No", [review] { review->Dispose(); },
+                       [&closed] { closed.push_back("review"); });
+  EXPECT_EQ(popups->CurrentPopup(), review);
+
+  game_->OnEscClick();
+  EXPECT_EQ(closed, (std::vector<std::string>{"review"}));
+  EXPECT_EQ(popups->CurrentPopup(), result);
+  // One closed by its own button leaves the one below it on top.
+  result->buttons[0]->OnProcessOnClick();
+  EXPECT_EQ(closed, (std::vector<std::string>{"review", "result"}));
+  EXPECT_EQ(popups->CurrentPopup(), waiting);
+  game_->OnEscClick();
+  EXPECT_EQ(closed, (std::vector<std::string>{"review", "result", "waiting"}));
+  EXPECT_FALSE(waiting->Owner()->ActiveSelf());
+  EXPECT_TRUE(chat_->IsRunningOn());
+  // With no popup left the back key reaches the chat.
+  game_->OnEscClick();
+  EXPECT_FALSE(chat_->IsRunningOn());
 }
 
 TEST_F(GameScreenTest, BackKeyClosesAnOpenPopupAndNothingElse) {

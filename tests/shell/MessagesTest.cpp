@@ -329,5 +329,40 @@ TEST_F(TransitionTest, TheDurationIsTheTimeAskedForAndTheActionRunsOnceAtItsEnd)
   EXPECT_FLOAT_EQ(engine::ScreenFade::Get().Progress(), 0.0f);
 }
 
+TEST_F(TransitionTest, AFadeAskedForWhileAnotherRunsKeepsBothActionsInTheOrderAsked) {
+  engine::ScreenFade::Get().SetPresets({Plain({0, 0, 0, 1}, 1.0f)});
+  std::vector<std::string> ran;
+  transition_->FadeOut(0, 1.0f, [&ran] { ran.push_back("out"); });
+  Step(0.5);
+  // The second fade takes over the screen from where the first left it.
+  transition_->FadeIn(0, 1.0f, [this, &ran] {
+    ran.push_back("in");
+    transition_->FadeOut(0, 0.2f, [&ran] { ran.push_back("again"); });
+  });
+  Step(0.2);
+  EXPECT_TRUE(ran.empty());
+  Step(0.35);  // half the screen was left to uncover: 0.5 s
+  EXPECT_EQ(ran, (std::vector<std::string>{"out", "in"}));
+  // The fade started by an action has its own end.
+  Step(0.3);
+  EXPECT_EQ(ran, (std::vector<std::string>{"out", "in", "again"}));
+  Step(2.0);
+  EXPECT_EQ(ran.size(), 3u);
+}
+
+TEST_F(TransitionTest, AnActionThatStartsAFadeWhileEarlierActionsWaitRunsAfterThem) {
+  engine::ScreenFade::Get().SetPresets({Plain({0, 0, 0, 1}, 1.0f)});
+  std::vector<std::string> ran;
+  transition_->FadeOut(0, 1.0f, [this, &ran] {
+    ran.push_back("first");
+    transition_->FadeIn(0, 0.5f, [&ran] { ran.push_back("third"); });
+  });
+  transition_->FadeOut(0, 1.0f, [&ran] { ran.push_back("second"); });
+  Step(1.1);
+  EXPECT_EQ(ran, (std::vector<std::string>{"first", "second"}));
+  Step(0.6);
+  EXPECT_EQ(ran, (std::vector<std::string>{"first", "second", "third"}));
+}
+
 }  // namespace
 }  // namespace shell_test

@@ -79,18 +79,29 @@ PopupMessage* PopupMessageUtility::CreateMessage(MessageType messageType) {
   object->Transform().SetAnchoredPosition({0, 0});
   object->Transform().SetLocalScale({1, 1});
   popup->SetPool(pools_[kind].get());
-  m_currentPopup = popup;
+  // A pooled popup comes back for a new message: it moves to the top.
+  std::erase(m_currentPopup, popup);
+  m_currentPopup.push_back(popup);
   return popup;
 }
 
+PopupMessage* PopupMessageUtility::CurrentPopup() {
+  while (!m_currentPopup.empty()) {
+    PopupMessage* top = m_currentPopup.back();
+    if (top && !top->IsDestroyed() && top->Owner()->ActiveSelf()) return top;
+    m_currentPopup.pop_back();
+  }
+  return nullptr;
+}
+
 bool PopupMessageUtility::Close() {
-  if (!m_currentPopup || m_currentPopup->IsDestroyed() || !m_currentPopup->Owner()->ActiveSelf()) {
+  PopupMessage* popup = CurrentPopup();
+  if (!popup) {
     engine::LogInfo("There is none Popup !!");
     return false;
   }
   engine::LogInfo("There is Popup and Close!!");
-  PopupMessage* popup = m_currentPopup;
-  m_currentPopup = nullptr;
+  m_currentPopup.pop_back();
   popup->Dispose();
   return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Popup messages of the four kinds, each taken from its own object pool and placed under the "PopUpRoot"
-// object. Only the popup made last is the current one, which the back key closes.
+// object. Popups opened over popups stack: the back key closes the top one, then the one below it.
 #include <array>
 #include <memory>
 #include <string>
@@ -38,12 +38,13 @@ class PopupMessageUtility : public engine::Component, public Manager::IChangeFon
 
   // A fresh popup of that kind, shown under "PopUpRoot", ready for one SetupElement; null for another kind.
   PopupMessage* CreateMessage(MessageType messageType);
-  // Closes the current popup (its close action runs); false when none is open.
+  // Closes the top popup still open (its close action runs); false when none is open.
   bool Close();
   // The three message kinds take the language's font; the notice keeps its own.
   void ChangeFont(Manager::FontManager& fontManager) override;
 
-  PopupMessage* CurrentPopup() const { return m_currentPopup; }
+  // The top popup still open; null when none is.
+  PopupMessage* CurrentPopup();
 
   static void DeclareFields(engine::FieldTable<PopupMessageUtility>& table);
 
@@ -54,7 +55,8 @@ class PopupMessageUtility : public engine::Component, public Manager::IChangeFon
   void EnsurePools();
   engine::GameObject* PopUpRoot();
 
-  PopupMessage* m_currentPopup = nullptr;
+  // Open popups, the one made last at the back; ones disposed by their own buttons are dropped on the way.
+  std::vector<PopupMessage*> m_currentPopup;
   engine::GameObject* _popUpRootObj = nullptr;
   std::array<std::unique_ptr<engine::ObjectPool>, 4> pools_;
   std::array<std::vector<engine::GameObject*>, 4> made_;  // every instance of each kind, for font changes

@@ -1,5 +1,7 @@
 #include "shell/kit/TransitionComponent.h"
 
+#include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -14,6 +16,44 @@ namespace {
 TransitionComponent*& Cached() {
   static TransitionComponent* instance = nullptr;
   return instance;
+}
+
+// The actions of fades asked for and not yet ended, oldest first, each with its request's number. The
+// engine's fade keeps only the newest callback; that callback runs every action up to its own.
+struct PendingActions {
+  struct Entry {
+    uint64_t number;
+    std::function<void()> action;
+  };
+  std::deque<Entry> entries;
+  uint64_t next = 0;
+  bool running = false;
+};
+
+PendingActions& Pending() {
+  static PendingActions pending;
+  return pending;
+}
+
+// Registers `action` and returns the callback to hand to the engine's fade.
+std::function<void()> Track(std::function<void()> action) {
+  PendingActions& pending = Pending();
+  // With no fade running and no action being run, what is left belongs to fades that were dropped with the
+  // fade itself (a reset), not to any fade that can still end.
+  if (!engine::ScreenFade::Get().IsFading() && !pending.running) pending.entries.clear();
+  const uint64_t number = ++pending.next;
+  pending.entries.push_back({number, std::move(action)});
+  return [number] {
+    PendingActions& queue = Pending();
+    const bool outer = !queue.running;
+    queue.running = true;
+    while (!queue.entries.empty() && queue.entries.front().number <= number) {
+      std::function<void()> action = std::move(queue.entries.front().action);
+      queue.entries.pop_front();
+      if (action) action();
+    }
+    if (outer) queue.running = false;
+  };
 }
 
 }  // namespace
@@ -51,7 +91,7 @@ float TransitionComponent::FadeOut(int id, float time, std::function<void()> onC
   engine::ScreenFade& fade = engine::ScreenFade::Get();
   if (id != -1) SetTransitionShader(id, true);
   fade.SetDuration(time);
-  fade.FadeOut(std::move(onCompleteAction));
+  fade.FadeOut(Track(std::move(onCompleteAction)));
   return time;
 }
 
@@ -59,7 +99,7 @@ float TransitionComponent::FadeIn(int id, float time, std::function<void()> onCo
   engine::ScreenFade& fade = engine::ScreenFade::Get();
   if (id != -1) SetTransitionShader(id, false);
   fade.SetDuration(time);
-  fade.FadeIn(std::move(onCompleteAction));
+  fade.FadeIn(Track(std::move(onCompleteAction)));
   return time;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The single full-screen fade of the game: covers the screen (out) or uncovers it (in) with the look of a
 // designer-made preset from "Transition Data/", and runs an action when done. The engine's ScreenFade draws
-// it and the app's frame hook advances it.
+// it and the app's frame hook advances it. A fade asked for while another runs takes over the screen, and
+// the earlier fade's action still runs, once, before the later one's: actions run in the order the fades
+// were asked for, when the fade that took over ends.
 #include <functional>
 #include <string_view>
 
