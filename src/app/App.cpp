@@ -8,6 +8,8 @@
 
 #include "app/GameEntry.h"
 #include "app/Script.h"
+#include "app/Startup.h"
+#include "config/VersionInfo.h"
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThread.h"
@@ -40,12 +42,14 @@ std::string ExeDir() {
   return dir;
 }
 
-std::string ResolveResources(const AppOptions& o, const std::string& exeDir) {
-  if (!o.resources.empty()) return o.resources;
-  std::error_code ec;
-  fs::path beside = fs::path(exeDir) / ".." / "Resources";
-  if (fs::is_directory(beside, ec)) return fs::weakly_canonical(beside, ec).string();
-  return "Resources";
+// A start that cannot go on: one line on the console (and, with a display, in a message box, since a game
+// started from the desktop menu has no console), then the status.
+int StartupFailure(const AppOptions& o, const std::string& why) {
+  std::string line = "threadlight: cannot start: " + why;
+  std::fprintf(stderr, "%s\n", line.c_str());
+  engine::LogError(line);
+  if (!o.headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Threadlight", line.c_str(), nullptr);
+  return kStartupFailed;
 }
 
 // Runs the script one step at a time inside the frame (after input polling, before Update).
@@ -163,28 +167,57 @@ int Main(int argc, char** argv) {
     if (!message.empty()) std::fprintf(stderr, "threadlight: %s\n", message.c_str());
     return code;
   }
+  if (options.version) {
+    std::printf("threadlight %s\n", CoreSystem::VersionInfo::VersionText().c_str());
+    return 0;
+  }
   return Run(options);
 }
 
 int Run(const AppOptions& options) {
   AppOptions o = options;
   if (!o.headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    // A run that plays itself can go on without a window; a player's run cannot.
+    if (!o.autoplay && o.script.empty() && o.frames < 0 && o.screenshot.empty()) {
+      std::fprintf(stderr,
+                   "threadlight: no display found: the game needs a display to be played.\n"
+                   "To watch it play without one: threadlight --headless --autoplay 7 --until-chapter 2\n");
+      return kStartupFailed;
+    }
     std::fprintf(stderr, "threadlight: no display found, running headless\n");
     o.headless = true;
   }
 
-  // Folders and the log.
+  // Folders and the log. A data folder given on the command line keeps the log too (a run of its own);
+  // otherwise the log lives in the state folder. The checks write to the log file only, so that a start
+  // that cannot go on prints the one line that says why.
   std::string dataDir = o.dataDir.empty() ? engine::DefaultDataFolder() : o.dataDir;
   engine::SetDataFolder(dataDir);
-  if (engine::EnsureFolder(dataDir)) engine::OpenLogFile(dataDir + "/threadlight.log");
+  std::string stateDir = o.dataDir.empty() ? engine::DefaultStateFolder() : dataDir;
+  const bool console = engine::ConsoleLogging();
+  engine::SetConsoleLogging(false);
+  std::string why = CheckDataFolder(dataDir);
+  if (why.empty()) {
+    if (stateDir != dataDir && engine::EnsureFolder(stateDir)) MoveOldLog(dataDir, stateDir);
+    engine::OpenLogFile(stateDir + "/threadlight.log");
+  }
+  engine::LogInfo("Threadlight " + CoreSystem::VersionInfo::VersionText());
+  engine::DeviceInfo::SetAppVersion(std::string(CoreSystem::VersionInfo::Version));
   std::string exeDir = ExeDir();
-  std::string resources = ResolveResources(o, exeDir);
-  std::string tables = o.data.empty() ? (fs::path(exeDir) / ".." / "data").lexically_normal().string() : o.data;
+  ShippedFolder resourceFolder = FindShippedFolder(o.resources, exeDir, "Resources");
+  ShippedFolder tableFolder = FindShippedFolder(o.data, exeDir, "data");
+  std::string resources = resourceFolder.path, tables = tableFolder.path;
+  if (why.empty()) why = CheckResources(resourceFolder, !o.gallery);
+  if (why.empty() && !o.gallery && HasGameEntry()) why = CheckTables(tableFolder);
+  if (why.empty()) why = CheckFonts(resources);
+  if (!why.empty()) return StartupFailure(o, why);
+  engine::SetConsoleLogging(console);
   SetFolders(dataDir, tables, resources);
   SetOptions(o);
   if (!o.lang.empty()) engine::DeviceInfo::SetSystemLanguageOverride(o.lang);
   engine::Resources::SetRoot(resources);
-  engine::LogInfo(engine::Format("Threadlight: resources {0}, data {1}, saves {2}", resources, tables, dataDir));
+  engine::LogInfo(engine::Format("Folders: resources {0}, data {1}, saves {2}, log {3}", resources, tables,
+                                 dataDir, stateDir));
 
   // The script is read before anything opens, so a bad one fails at once.
   std::optional<Script> script;
@@ -218,8 +251,6 @@ int Run(const AppOptions& options) {
       SDL_SetWindowIcon(window.SdlWindow(), icon->Surface());
   }
 
-  std::string fontsJson = resources + "/Fonts/fonts.json";
-  if (fs::exists(fontsJson)) engine::FontLibrary::Get().LoadConfig(fontsJson);
   if (fs::is_directory(resources + "/Transition Data")) engine::ScreenFade::Get().LoadPresets(resources + "/Transition Data");
 
   // A completion posted by a worker wakes a loop that sleeps until input (SDL_PushEvent is thread-safe).

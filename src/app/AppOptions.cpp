@@ -20,6 +20,7 @@ int ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& message) 
   cli.add_option("--script", o.script, "Script of taps, keys, waits, screenshots and dumps");
   cli.add_option("--screenshot", o.screenshot, "Write the last frame as a PNG at exit");
   cli.add_flag("--gallery", o.gallery, "Open the widget gallery");
+  cli.add_flag("--version", o.version, "Print the version and stop");
   cli.add_option("--autoplay", o.autoplaySeed, "Play on its own with this seed, printing the story")
       ->each([&o](const std::string&) { o.autoplay = true; });
   cli.add_option("--choices", o.choices, "With --autoplay: the replies to pick, e.g. 1,2,1");

@@ -18,6 +18,7 @@ struct AppOptions {
   std::string script;
   std::string screenshot;  // written at exit
   bool gallery = false;
+  bool version = false;   // print the version and stop
   // The headless player (the game's driver reads these): taps through, picks replies, prints the story.
   bool autoplay = false;
   uint32_t autoplaySeed = 0;

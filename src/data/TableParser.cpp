@@ -19,7 +19,7 @@ void LogBrokenRow(std::string_view table, size_t rowIndex, size_t rowOffset, con
 }
 
 void LogComplete(std::string_view table, size_t rows, size_t length) {
-  engine::LogError(std::string(table) + " Complete : " + std::to_string(rows) + ", " + std::to_string(length));
+  engine::LogInfo(std::string(table) + " Complete : " + std::to_string(rows) + ", " + std::to_string(length));
 }
 
 }  // namespace table_parser

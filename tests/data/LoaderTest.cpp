@@ -133,7 +133,7 @@ TEST_F(LoaderTest, CommonBatchCompletesOnceAtLeastOneSecondAfterTheLastParse) {
   ASSERT_EQ(calls, 1);
   EXPECT_EQ(Table::Events().Count(), 2u);
   EXPECT_EQ(log.Count(" Complete : "), 15u);
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Credit Complete : 0, 0"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Credit Complete : 0, 0"));
   EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
                            "File does not exist : " + folder_ + "/Achievement.bytes, No such file or directory"));
   EXPECT_GE(completedAt - lastParse, 1.0 - 1e-9);

@@ -37,7 +37,7 @@ TEST_F(TableParserTest, EmptyFileGivesNoRowsAndTheCompleteLine) {
   const auto result = Parse<Events>({});
   EXPECT_EQ(result.rows, 0u);
   EXPECT_EQ(Table::Events().Count(), 0u);
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Events Complete : 0, 0"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Events Complete : 0, 0"));
 }
 
 TEST_F(TableParserTest, DuplicateKeyKeepsTheFirstRow) {
@@ -51,7 +51,7 @@ TEST_F(TableParserTest, DuplicateKeyKeepsTheFirstRow) {
   EXPECT_EQ(Table::Events().Find(5)->informationCode, 100);
   EXPECT_EQ(log.Count(" : Aleady Exist ID : "), 1u);
   EXPECT_TRUE(log.Contains("Events : Aleady Exist ID : 5"));
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Events Complete : 3, 24"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Events Complete : 3, 24"));
 }
 
 TEST_F(TableParserTest, RowsKeepFileOrder) {

@@ -7,14 +7,21 @@
 #include "Dump.h"
 #include "StoryMap.h"
 #include "Tsv.h"
+#include "config/VersionInfo.h"
 #include "engine/base/Log.h"
 
 using namespace story;
+
+namespace {
+// Exit statuses: success, findings or a failed command, a bad command line.
+constexpr int kOk = 0, kFailed = 1, kUsage = 2;
+}  // namespace
 
 int main(int argc, char** argv) {
   engine::SetConsoleLogging(false);
   CLI::App app{"story: the content tool of Threadlight (build, dump, decompile, lint)"};
   app.require_subcommand(1);
+  app.set_version_flag("--version", "story " + CoreSystem::VersionInfo::VersionText());
 
   std::string src, out, file, data, path, resources;
   bool quiet = false, noWarnings = false;
@@ -46,19 +53,41 @@ int main(int argc, char** argv) {
   mapCmd->add_flag("--horizontal", map.horizontal, "depth groups as columns (default: rows, top to bottom)");
   mapCmd->add_option("--scale", map.scale, "output pixels per layout unit (default 0.5)");
 
-  CLI11_PARSE(app, argc, argv);
+  // A first word that names no subcommand would otherwise read as a stray argument.
+  if (argc > 1 && argv[1][0] != '-') {
+    std::string word = argv[1];
+    bool known = false;
+    for (const CLI::App* sub : app.get_subcommands({})) known = known || sub->get_name() == word;
+    if (!known) {
+      std::cerr << "story: unknown subcommand \"" << word << "\" (build, dump, decompile, lint or map; see story --help)\n";
+      return kUsage;
+    }
+  }
   try {
-    if (*build) return Build(src, out, quiet);
-    if (*dump) return DumpTable(file, std::cout, std::cerr) ? 0 : 1;
-    if (*decompile) return Decompile(data, src);
-    if (*mapCmd) return MapCommand(map);
-    if (*lint) return LintCommand(path, resources, !noWarnings, quiet);
+    app.parse(argc, argv);
+  } catch (const CLI::Success& e) {  // --help, --version
+    app.exit(e);
+    return kOk;
+  } catch (const CLI::ParseError& e) {
+    std::cerr << "story: " << e.what() << "\n";
+    if (!app.got_subcommand(build) && !app.got_subcommand(dump) && !app.got_subcommand(decompile) &&
+        !app.got_subcommand(lint) && !app.got_subcommand(mapCmd))
+      std::cerr << "usage: story build|dump|decompile|lint|map ... (see story --help)\n";
+    return kUsage;
+  }
+  try {
+    int status = kOk;
+    if (*build) status = Build(src, out, quiet);
+    if (*dump) status = DumpTable(file, std::cout, std::cerr) ? kOk : kFailed;
+    if (*decompile) status = Decompile(data, src);
+    if (*mapCmd) status = MapCommand(map);
+    if (*lint) status = LintCommand(path, resources, !noWarnings, quiet);
+    return status == kOk ? kOk : kFailed;
   } catch (const SourceError& e) {
     std::cerr << e.what() << "\n";
-    return 1;
+    return kFailed;
   } catch (const std::exception& e) {
     std::cerr << "story: " << e.what() << "\n";
-    return 1;
+    return kFailed;
   }
-  return 0;
 }

@@ -1,7 +1,7 @@
 #include "engine/base/Log.h"
 
 #include <spdlog/sinks/base_sink.h>
-#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
@@ -66,11 +66,12 @@ void LogInfo(std::string_view text) { Log(LogLevel::Info, text); }
 void LogWarning(std::string_view text) { Log(LogLevel::Warning, text); }
 void LogError(std::string_view text) { Log(LogLevel::Error, text); }
 
-bool OpenLogFile(const std::string& path) {
+bool OpenLogFile(const std::string& path, size_t maxBytes, size_t files) {
   Registry& r = Reg();
   std::lock_guard lock(r.mutex);
   try {
-    auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, false);
+    // spdlog counts the rolled-over files beside the one being written.
+    auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(path, maxBytes, files > 1 ? files - 1 : 1);
     r.file = std::make_shared<spdlog::logger>("threadlight-file", sink);
     r.file->set_pattern("%Y-%m-%d %H:%M:%S.%e [%l] %v");
     r.file->set_level(spdlog::level::info);
@@ -84,6 +85,12 @@ void SetConsoleLogging(bool on) {
   Registry& r = Reg();
   std::lock_guard lock(r.mutex);
   r.consoleOn = on;
+}
+
+bool ConsoleLogging() {
+  Registry& r = Reg();
+  std::lock_guard lock(r.mutex);
+  return r.consoleOn;
 }
 
 LogCapture::LogCapture() : impl_(new Impl) {

@@ -1,5 +1,6 @@
 #pragma once
 // Logging at three levels, to the console, to an optional log file and to capture sinks that tests read.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,10 +14,15 @@ void LogWarning(std::string_view text);
 void LogError(std::string_view text);
 void Log(LogLevel level, std::string_view text);
 
-// Adds a log file (appended to, flushed on warnings and errors). Safe to call again with another path.
-bool OpenLogFile(const std::string& path);
+// Adds a log file (appended to, flushed on warnings and errors). Past `maxBytes` it rolls over: "x.log" becomes
+// "x.1.log", the older ones move up, and only `files` files are kept in all. Safe to call again with
+// another path.
+constexpr size_t kLogFileBytes = 1024 * 1024;
+constexpr size_t kLogFiles = 3;
+bool OpenLogFile(const std::string& path, size_t maxBytes = kLogFileBytes, size_t files = kLogFiles);
 // Console output can be silenced (tests and tools that print their own output).
 void SetConsoleLogging(bool on);
+bool ConsoleLogging();
 
 struct LogLine {
   LogLevel level;

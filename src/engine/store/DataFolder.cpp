@@ -18,14 +18,20 @@ std::string EnvOrEmpty(const char* name) {
   return value ? std::string(value) : std::string();
 }
 
-}  // namespace
-
-std::string DefaultDataFolder() {
-  std::string xdg = EnvOrEmpty("XDG_DATA_HOME");
+std::string XdgFolder(const char* variable, const char* underHome, const char* fallback) {
+  std::string xdg = EnvOrEmpty(variable);
   if (!xdg.empty() && xdg.front() == '/') return xdg + "/threadlight";
   std::string home = EnvOrEmpty("HOME");
-  if (home.empty()) return "threadlight-data";
-  return home + "/.local/share/threadlight";
+  if (home.empty()) return fallback;
+  return home + underHome;
+}
+
+}  // namespace
+
+std::string DefaultDataFolder() { return XdgFolder("XDG_DATA_HOME", "/.local/share/threadlight", "threadlight-data"); }
+
+std::string DefaultStateFolder() {
+  return XdgFolder("XDG_STATE_HOME", "/.local/state/threadlight", "threadlight-state");
 }
 
 std::string DataFolder() {

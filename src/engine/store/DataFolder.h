@@ -7,6 +7,9 @@ namespace engine {
 // $XDG_DATA_HOME/threadlight, else ~/.local/share/threadlight (relative XDG values are ignored, as XDG says).
 std::string DefaultDataFolder();
 
+// $XDG_STATE_HOME/threadlight, else ~/.local/state/threadlight: where the log lives.
+std::string DefaultStateFolder();
+
 // The folder in use: the one set by SetDataFolder (the app's --data-dir), else DefaultDataFolder().
 std::string DataFolder();
 // An empty folder goes back to the default. Does not create the folder.

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <tuple>
 
 #include <nlohmann/json.hpp>
@@ -85,22 +87,30 @@ int Font::Measure(std::string_view utf8) {
   return w;
 }
 
-const FontLibrary::Mapped* FontLibrary::MapFile(const std::string& path) {
+const FontLibrary::Mapped* FontLibrary::MapFile(const std::string& path, std::string& why) {
   auto it = files_.find(path);
-  if (it != files_.end()) return it->second.data ? &it->second : nullptr;
-  Mapped m;
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat st {};
-  if (fd >= 0 && fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size < (1LL << 31)) {
-    void* p = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    if (p != MAP_FAILED) {
-      m.data = p;
-      m.size = static_cast<size_t>(st.st_size);
+  if (it == files_.end()) {
+    Mapped m;
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || fstat(fd, &st) != 0) {
+      m.error = std::strerror(errno);
+    } else if (!S_ISREG(st.st_mode) || st.st_size <= 0 || st.st_size >= (1LL << 31)) {
+      m.error = S_ISREG(st.st_mode) ? "not a font file (size " + std::to_string(st.st_size) + ")" : "not a file";
+    } else {
+      void* p = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+      if (p == MAP_FAILED) {
+        m.error = std::strerror(errno);
+      } else {
+        m.data = p;
+        m.size = static_cast<size_t>(st.st_size);
+      }
     }
+    if (fd >= 0) close(fd);
+    it = files_.emplace(path, std::move(m)).first;
   }
-  if (fd >= 0) close(fd);
-  auto& slot = files_[path] = m;
-  return slot.data ? &slot : nullptr;
+  if (!it->second.data) why = it->second.error;
+  return it->second.data ? &it->second : nullptr;
 }
 
 bool FontLibrary::Key::operator<(const Key& o) const {
@@ -188,12 +198,27 @@ void FontLibrary::SetFace(const std::string& name, FontFace face) {
 
 bool FontLibrary::HasName(std::string_view name) const { return faces_.find(name) != faces_.end(); }
 
+std::vector<std::string> FontLibrary::Names() const {
+  std::vector<std::string> names;
+  for (const auto& [name, face] : faces_) names.push_back(name);
+  return names;
+}
+
 bool FontLibrary::IsMissing(std::string_view name) const { return missing_.find(name) != missing_.end(); }
 
-std::shared_ptr<OpenFace> FontLibrary::OpenFaceFor(const FontFace& face, int style, int size) {
+std::string FontLibrary::MissingReason(std::string_view name) const {
+  auto it = missing_.find(name);
+  return it == missing_.end() ? std::string() : it->second;
+}
+
+std::shared_ptr<OpenFace> FontLibrary::OpenFaceFor(const FontFace& face, int style, int size, std::string& why) {
   auto key = std::make_tuple(face.file, face.index, style);
-  if (auto known = openFaces_[key].lock()) return known->At(size) ? known : nullptr;
-  const Mapped* mapped = MapFile(face.file);
+  if (auto known = openFaces_[key].lock()) {
+    if (known->At(size)) return known;
+    why = TTF_GetError();
+    return nullptr;
+  }
+  const Mapped* mapped = MapFile(face.file, why);
   if (!mapped) return nullptr;
   auto open = [mapped, index = face.index, style](int at) -> TTF_Font* {
     SDL_RWops* rw = SDL_RWFromConstMem(mapped->data, static_cast<int>(mapped->size));
@@ -203,8 +228,14 @@ std::shared_ptr<OpenFace> FontLibrary::OpenFaceFor(const FontFace& face, int sty
     TTF_SetFontHinting(ttf, TTF_HINTING_LIGHT);
     return ttf;
   };
+  // SDL keeps the last error of any kind: cleared first, what is left afterwards is this opening's.
+  SDL_ClearError();
   TTF_Font* first = open(size);
-  if (!first) return nullptr;
+  if (!first) {
+    why = TTF_GetError();
+    if (why.empty()) why = "FreeType cannot read it";
+    return nullptr;
+  }
   auto opened = std::make_shared<OpenFace>(std::move(open), first, size);
   openFaces_[key] = opened;
   return opened;
@@ -235,22 +266,24 @@ Font* FontLibrary::Find(std::string_view name, int size, bool bold, bool italic)
   auto face = faces_.find(faceName);
   if (face == faces_.end()) {
     LogError(Format("Fonts: no font named \"{0}\"", faceName));
-    missing_[faceName] = true;
+    missing_[faceName] = "no font of that name is configured";
     NewGeneration();
     return nullptr;
   }
   if (!ttfInit_) {
+    SDL_ClearError();
     if (TTF_Init() != 0) {
       LogError(Format("Fonts: cannot start SDL_ttf: {0}", TTF_GetError()));
       return nullptr;
     }
     ttfInit_ = true;
   }
-  std::shared_ptr<OpenFace> opened = OpenFaceFor(face->second, style, size);
+  std::string why;
+  std::shared_ptr<OpenFace> opened = OpenFaceFor(face->second, style, size, why);
   if (!opened) {
     LogError(Format("Fonts: cannot open \"{0}\" ({1}, face {2}): {3}", faceName, face->second.file,
-                    face->second.index, TTF_GetError()));
-    missing_[faceName] = true;
+                    face->second.index, why));
+    missing_[faceName] = face->second.file + ", face " + std::to_string(face->second.index) + ": " + why;
     NewGeneration();
     return nullptr;
   }

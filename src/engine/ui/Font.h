@@ -107,11 +107,16 @@ class FontLibrary {
   bool LoadConfig(const std::string& path);
   void SetFace(const std::string& name, FontFace face);
   bool HasName(std::string_view name) const;
+  // Every configured name, in order.
+  std::vector<std::string> Names() const;
 
   // The face for a name at a size; nullptr when the name is unknown or its file cannot be opened (logged
   // once per name). Bold prefers a "<family>-Bold" sibling and otherwise synthesises it.
   Font* Find(std::string_view name, int size, bool bold = false, bool italic = false);
   bool IsMissing(std::string_view name) const;
+  // Why a missing name could not be opened ("no such file ...", FreeType's complaint); empty when it is not
+  // missing.
+  std::string MissingReason(std::string_view name) const;
 
   // Changes whenever a name is mapped to another face, so that texts laid out with the old one lay out again.
   uint64_t Epoch() const { return epoch_; }
@@ -121,7 +126,7 @@ class FontLibrary {
 
  private:
   std::map<std::string, FontFace, std::less<>> faces_;
-  std::map<std::string, bool, std::less<>> missing_;
+  std::map<std::string, std::string, std::less<>> missing_;  // name -> why
   struct Key {
     std::string name;
     int size;
@@ -131,7 +136,8 @@ class FontLibrary {
   std::map<Key, std::unique_ptr<Font>> open_;
   // Opened faces by file, index and style; fonts hold them, so a face outlives its entry here.
   std::map<std::tuple<std::string, int, int>, std::weak_ptr<OpenFace>> openFaces_;
-  std::shared_ptr<OpenFace> OpenFaceFor(const FontFace& face, int style, int size);
+  // Null with `why` set when the face cannot be opened.
+  std::shared_ptr<OpenFace> OpenFaceFor(const FontFace& face, int style, int size, std::string& why);
   // Faces replaced by SetFace stay open: layouts made with them may still be drawn once.
   std::vector<std::unique_ptr<Font>> retired_;
   uint64_t epoch_ = 0;
@@ -142,9 +148,11 @@ class FontLibrary {
   struct Mapped {
     void* data = nullptr;
     size_t size = 0;
+    std::string error;
   };
   std::map<std::string, Mapped, std::less<>> files_;
-  const Mapped* MapFile(const std::string& path);
+  // Null with `why` set (the system's reason) when the file cannot be mapped.
+  const Mapped* MapFile(const std::string& path, std::string& why);
   bool ttfInit_ = false;
 };
 
