@@ -5,18 +5,11 @@
 #include "collections/AchievementCellView.h"
 #include "config/Define.h"
 #include "data/Table.h"
-#include "engine/base/Format.h"
-#include "engine/base/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/ComponentRegistry.h"
 #include "engine/ui/SceneLoader.h"
 
 namespace vask::ui {
-namespace {
-// Keys are meant to run on without gaps; a range far wider than the table is a typo, not a collection.
-constexpr int kMaxKeyRange = 100000;
-}  // namespace
-
 void AchievementUIComponent::Initialize() {
   TabUIComponent::Initialize();
   BindList();
@@ -35,19 +28,9 @@ void AchievementUIComponent::OnComponentAppears() {
 void AchievementUIComponent::CountKeys() {
   const auto& rows = Table::Achievement();
   firstKey_ = global::Define::ACHIEVEMENT_INI();
-  cellCount_ = 0;
-  if (rows.Empty()) return;
-  int last = firstKey_;
+  int last = firstKey_ - 1;
   for (const ::Achievement& row : rows) last = std::max(last, row.num);
-  const long range = static_cast<long>(last) - firstKey_ + 1;
-  if (range > kMaxKeyRange) {
-    engine::LogError(engine::Format("Table.Achievement: keys run from {0} to {1}; only the first {2} are shown",
-                                    firstKey_, last, kMaxKeyRange));
-  }
-  cellCount_ = static_cast<int>(std::min<long>(range, kMaxKeyRange));
-  if (cellCount_ != static_cast<int>(rows.Count()))
-    engine::LogWarning(engine::Format("Table.Achievement: {0} rows for the {1} keys from {2}", rows.Count(),
-                                      cellCount_, firstKey_));
+  cellCount_ = CollectionKeyRange("Achievement", firstKey_, last, rows.Count());
 }
 
 int AchievementUIComponent::GetNumberOfCells(engine::ListView&) { return cellCount_; }

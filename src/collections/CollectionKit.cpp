@@ -25,6 +25,18 @@ std::string CollectionNumber(int number) {
   return (number < 0 ? "No.-" : "No.") + digits;
 }
 
+int CollectionKeyRange(std::string_view table, int firstKey, int lastKey, size_t rows) {
+  constexpr long kMaxRange = 100000;
+  const long range = static_cast<long>(lastKey) - firstKey + 1;
+  if (range <= 0) return 0;
+  if (range > kMaxRange)
+    engine::LogError(engine::Format("Table.{0}: keys run from {1} to {2}; only the first {3} are shown", table,
+                                    firstKey, lastKey, kMaxRange));
+  else if (static_cast<size_t>(range) != rows)
+    engine::LogWarning(engine::Format("Table.{0}: {1} rows for the {2} keys from {3}", table, rows, range, firstKey));
+  return static_cast<int>(std::min(range, kMaxRange));
+}
+
 std::shared_ptr<engine::Sprite> CollectionSprite(int imageId) { return StorySpriteOfPicture(imageId); }
 
 std::shared_ptr<engine::Sprite> CollectionSpriteByName(const std::string& rawName) {

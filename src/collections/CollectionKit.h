@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/scene/Tween.h"
 #include "engine/ui/ListView.h"
@@ -27,6 +28,11 @@ namespace vask::ui {
 
 // "No." and the number with at least two digits: No.01, No.10, No.123.
 std::string CollectionNumber(int number);
+
+// How many keys a list of `rows` rows shows from `firstKey` to `lastKey`: the whole range, so that a key
+// missing in between shows as an empty or locked place instead of hiding the rows after it. A range far
+// wider than the table is a typo in a key, not a collection: it is cut (logged). 0 when lastKey < firstKey.
+int CollectionKeyRange(std::string_view table, int firstKey, int lastKey, size_t rows);
 
 // The sprite of picture id `imageId` (SourceList), found as the game finds story pictures; null when none.
 std::shared_ptr<engine::Sprite> CollectionSprite(int imageId);

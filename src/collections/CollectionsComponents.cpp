@@ -5,6 +5,7 @@
 #include "collections/AchievementUIComponent.h"
 #include "collections/CharacterInfoUIComponent.h"
 #include "collections/CharacterListUIComponent.h"
+#include "collections/HistoryCellView.h"
 #include "collections/HistoryDescriptionUIComponent.h"
 #include "collections/HistoryUIComponent.h"
 #include "shell/kit/RegisterOnce.h"
@@ -17,6 +18,8 @@ void RegisterCollectionsComponents() {
   RegisterOnce<AchievementInfoUI>("AchievementInfoUI");
   RegisterOnce<UIExtension::AchievementCellView>("AchievementCellView");
   RegisterOnce<HistoryDescriptionUIComponent>("HistoryDescriptionUIComponent");
+  RegisterOnce<UIExtension::HistoryCellView>("HistoryCellView");
+  RegisterOnce<UIExtension::ContentInfo>("ContentInfo");
   RegisterOnce<CharacterInfoUIComponent>("CharacterInfoUIComponent");
 }
 
