@@ -31,12 +31,14 @@
 #include "state/DataManager.h"
 #include "state/OpitonSettingWithPlaying.h"
 #include "state/OptionSetting.h"
+#include "state/ReadingComfort.h"
 #include "text/Languages.h"
 #include "text/StringTable.h"
 #include "chat/ChatUIComponent.h"
 #include "collections/CollectionKit.h"
 #include "core/PrefabManager.h"
 #include "shell/kit/PopupMessageUtility.h"
+#include "shell/SettingUIComponent.h"
 
 #ifndef TL_TAP_CLIENT_ID
 #define TL_TAP_CLIENT_ID "tl6x2desktop00000a"
@@ -75,6 +77,11 @@ void AppMain::Awake() {
   });
   vask::ui::ChatUIComponent::SetMoveToDeathScene([](int value) {
     if (AppMain* app = AppMain::Ins()) app->SceneManager().MoveToDeathScene(value);
+  });
+  vask::ui::SettingUIComponent::SetSceneFlow({
+      [] { if (AppMain* app = AppMain::Ins()) app->SceneManager().DoShowGameLinkWindow(); },
+      [] { if (AppMain* app = AppMain::Ins()) app->SceneManager().MoveToTitleScene(); },
+      [] { if (AppMain* app = AppMain::Ins()) app->SceneManager().BeginMoveTitleSceneToGameScene(); },
   });
 }
 
@@ -147,6 +154,7 @@ void AppMain::DoOnCallBackCommonDBLoad() {
   CoreSystem::Setting::Instance().Init();
   Core::System().OptionSetting().Init();
   Core::System().OpitonSettingWithPlaying().Init();
+  vask::util::ReadingComfort::Apply();
   if (PrefabManager* prefabs = PrefabManager::Ins()) prefabs->Load();
   DataManager::LoadGameDataFromAutoSavedGameData();
   DoInitLoadingUI();

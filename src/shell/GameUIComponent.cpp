@@ -123,7 +123,7 @@ void GameUIComponent::BindButtons() {
       });
   if (m_settingButton)
     m_settingButton->AddOnClick([this] {
-      if (settingUIComponent && interactable) settingUIComponent->Open();
+      if (settingUIComponent) settingUIComponent->Show();
     });
 }
 
@@ -227,11 +227,10 @@ void GameUIComponent::SwitchTabView(int switchTargetId) {
     to->OnComponentAppears();
     to->RectTransform().SetAnchoredPosition({-(toWidth * direction), 0});
   }
+  const float slide = engine::Tweens::MotionSeconds(kTabSlideSeconds);
   _tabUISwitchingSequence = engine::Tweens::MakeSequence(this);
-  if (from)
-    _tabUISwitchingSequence.Join(
-        engine::Tweens::AnchorPos(from->RectTransform(), {fromWidth * direction, 0}, kTabSlideSeconds));
-  if (to) _tabUISwitchingSequence.Join(engine::Tweens::AnchorPos(to->RectTransform(), {0, 0}, kTabSlideSeconds));
+  if (from) _tabUISwitchingSequence.Join(engine::Tweens::AnchorPos(from->RectTransform(), {fromWidth * direction, 0}, slide));
+  if (to) _tabUISwitchingSequence.Join(engine::Tweens::AnchorPos(to->RectTransform(), {0, 0}, slide));
   _tabUISwitchingSequence.AppendCallback([from, to, fromWidth, direction] {
     if (from) {
       from->RectTransform().SetAnchoredPosition({fromWidth * direction, 0});

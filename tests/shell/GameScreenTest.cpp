@@ -182,7 +182,7 @@ TEST_F(GameScreenTest, BackKeyClosesAnOpenPopupAndNothingElse) {
 }
 
 TEST_F(GameScreenTest, BackKeyWithTheSettingsOpenClosesThemAndResumesTheChat) {
-  game_->settingUIComponent->Open();
+  game_->settingUIComponent->Show();
   EXPECT_FALSE(game_->Focused());
   EXPECT_FALSE(chat_->IsRunningOn());
   game_->OnEscClick();
@@ -193,7 +193,7 @@ TEST_F(GameScreenTest, BackKeyWithTheSettingsOpenClosesThemAndResumesTheChat) {
 
 TEST_F(GameScreenTest, BackKeyOverTheSettingsClosesTheCreditsFirst) {
   ASSERT_NE(game_->creditUIComponent, nullptr);
-  game_->settingUIComponent->Open();
+  game_->settingUIComponent->Show();
   game_->creditUIComponent->OnVisibilityChanged(true);
   Step(0.5);
   ASSERT_TRUE(game_->creditUIComponent->m_IsVisible);
@@ -321,7 +321,7 @@ TEST_F(GameScreenTest, OpeningEachTabAndPanelNeverFails) {
   Frames(2);
   EXPECT_EQ(game_->storeUIComponent->titleText->GetText(), "Store");
   game_->OnEscClick();
-  game_->settingUIComponent->Open();
+  game_->settingUIComponent->Show();
   Frames(2);
   game_->OnEscClick();
   EXPECT_TRUE(game_->Focused());

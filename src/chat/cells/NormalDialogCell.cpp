@@ -7,6 +7,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/ComponentRegistry.h"
 #include "engine/ui/Text.h"
+#include "state/ReadingComfort.h"
 
 namespace vask::UIExtension::ChatUIComponentExtension {
 
@@ -21,6 +22,8 @@ void NormalDialogCell::SetData(int index, float& height) {
   engine::RectTransform& label = text->Transform();
   label.SetSize(engine::Vector2{maxWidth, label.Size().y});
   if (m_nbsp) shown = ChatScript::NoBreakSpaces(shown);
+  if (designFontSize_ == 0) designFontSize_ = text->FontSize();
+  text->SetFontSize(util::ReadingComfort::ScaledFontSize(designFontSize_));
   text->SetText(std::move(shown));
 
   const float textWidth = std::min(text->PreferredWidth(), maxWidth);

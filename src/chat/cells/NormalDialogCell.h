@@ -31,6 +31,9 @@ class NormalDialogCell : public ChatCellView {
   void SetData(int index, float& height) override;
 
   static void DeclareFields(engine::FieldTable<NormalDialogCell>& table);
+
+ private:
+  int designFontSize_ = 0;  // the template's size, which the reading-comfort text size scales
 };
 
 }  // namespace vask::UIExtension::ChatUIComponentExtension

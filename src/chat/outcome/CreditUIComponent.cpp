@@ -19,6 +19,7 @@ void CreditUIComponent::OnVisibilityChanged(bool isVisible) {
   slide_.Kill();
   engine::RectTransform& panel = Transform();
   const float height = panel.Size().y;
+  const float slide = engine::Tweens::MotionSeconds(SlideSeconds);
   if (isVisible) {
     Owner()->SetActive(true);
     panel.SetAnchoredPosition({panel.AnchoredPosition().x, -height});
@@ -30,13 +31,13 @@ void CreditUIComponent::OnVisibilityChanged(bool isVisible) {
       contentText->Transform().SetSizeDelta(
           {contentText->Transform().SizeDelta().x, contentText->PreferredHeight(width) + contentPadding});
     }
-    slide_ = engine::Tweens::AnchorPos(panel, {panel.AnchoredPosition().x, 0}, SlideSeconds);
+    slide_ = engine::Tweens::AnchorPos(panel, {panel.AnchoredPosition().x, 0}, slide);
   } else {
     if (!Owner()->ActiveInHierarchy()) {
       Owner()->SetActive(false);
       return;
     }
-    slide_ = engine::Tweens::AnchorPos(panel, {panel.AnchoredPosition().x, -height}, SlideSeconds)
+    slide_ = engine::Tweens::AnchorPos(panel, {panel.AnchoredPosition().x, -height}, slide)
                  .OnComplete([this] { Owner()->SetActive(false); });
   }
 }

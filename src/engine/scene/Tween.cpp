@@ -489,6 +489,13 @@ int Tweens::ActiveCount() {
   return n;
 }
 
+namespace {
+bool g_reducedMotion = false;
+}  // namespace
+
+void Tweens::SetReducedMotion(bool on) { g_reducedMotion = on; }
+bool Tweens::ReducedMotion() { return g_reducedMotion; }
+
 void Tweens::Advance(float scaledSeconds, float unscaledSeconds) {
   auto& w = detail::World::Get();
   if (w.tweens.empty()) return;

@@ -139,6 +139,12 @@ class Tweens {
   static int ActiveCount();
   // Advances every tween by the given seconds (the frame loop calls this; tests may too).
   static void Advance(float scaledSeconds, float unscaledSeconds);
+
+  // Reduced motion (a reading-comfort option): while on, decorative motion (slides, pulses, fades) is cut to
+  // its end. Their owners pass such durations through MotionSeconds; timing the story relies on does not.
+  static void SetReducedMotion(bool on);
+  static bool ReducedMotion();
+  static float MotionSeconds(float seconds) { return ReducedMotion() ? 0.0f : seconds; }
 };
 
 }  // namespace engine

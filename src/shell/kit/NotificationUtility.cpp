@@ -178,7 +178,8 @@ void NotificationUtility::Show(const MessageInfo& info) {
   slide_.Kill();
   engine::RectTransform* t = &Transform();
   const float x = t->AnchoredPosition().x;
-  slide_ = engine::Tweens::To(this, t->AnchoredPosition(), engine::Vector2{x, 0.0f}, kSlideSeconds,
+  slide_ = engine::Tweens::To(this, t->AnchoredPosition(), engine::Vector2{x, 0.0f},
+                              engine::Tweens::MotionSeconds(kSlideSeconds),
                               [t](engine::Vector2 p) { t->SetAnchoredPosition(p); })
                .OnComplete([this] { currentProcess = StartRoutine(WaitThenClose()); });
 }
@@ -200,7 +201,8 @@ void NotificationUtility::Close() {
   slide_.Kill();
   engine::RectTransform* t = &Transform();
   slide_ = engine::Tweens::To(this, t->AnchoredPosition(), engine::Vector2{t->AnchoredPosition().x, -Height()},
-                              kSlideSeconds, [t](engine::Vector2 p) { t->SetAnchoredPosition(p); })
+                              engine::Tweens::MotionSeconds(kSlideSeconds),
+                              [t](engine::Vector2 p) { t->SetAnchoredPosition(p); })
                .SetEase(engine::Ease::OutExpo)
                .OnComplete([this] {
                  OnClosed();

@@ -8,6 +8,7 @@
 
 #include "engine/scene/Resources.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Tween.h"
 #include "engine/ui/ScreenFade.h"
 
 namespace vask::util {
@@ -90,7 +91,7 @@ void TransitionComponent::SetTransitionShader(int id, bool setTransitionColor) {
 float TransitionComponent::FadeOut(int id, float time, std::function<void()> onCompleteAction) {
   engine::ScreenFade& fade = engine::ScreenFade::Get();
   if (id != -1) SetTransitionShader(id, true);
-  fade.SetDuration(time);
+  fade.SetDuration(engine::Tweens::MotionSeconds(time));
   fade.FadeOut(Track(std::move(onCompleteAction)));
   return time;
 }
@@ -98,7 +99,7 @@ float TransitionComponent::FadeOut(int id, float time, std::function<void()> onC
 float TransitionComponent::FadeIn(int id, float time, std::function<void()> onCompleteAction) {
   engine::ScreenFade& fade = engine::ScreenFade::Get();
   if (id != -1) SetTransitionShader(id, false);
-  fade.SetDuration(time);
+  fade.SetDuration(engine::Tweens::MotionSeconds(time));
   fade.FadeIn(Track(std::move(onCompleteAction)));
   return time;
 }
