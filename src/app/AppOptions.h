@@ -25,6 +25,7 @@ struct AppOptions {
   std::string choices;    // "1,2,1": the picks, 1-based, in order
   int untilChapter = 0;   // stop when play reaches this chapter
   std::string lang;       // the device language for this run ("ko", "en", "zh_CN", ...)
+  bool loginGate = false;     // the store's login window on the title, as on the Chinese store's phones
 };
 
 // Parses argv. Returns -1 to go on; otherwise the process exit code (help shown, or an error with

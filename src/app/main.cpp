@@ -3,6 +3,7 @@
 #include "app/AppOptions.h"
 #include "app/GameEntry.h"
 #include "core/AppMain.h"
+#include "config/GameSetting.h"
 #include "core/Autoplay.h"
 #include "data/TableLoad.h"
 #include "engine/scene/GameObject.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
   app::RegisterGameEntry([](engine::GameObject* root) {
     TableLoad::SetDataFolder(app::TableDataDir());
     const app::AppOptions& options = app::Options();
+    if (options.loginGate) vask::global::GameSetting::Instance().UseStoreLoginGate = true;
     if (!options.autoplay || !root) return;
     core::Autoplay::Options play;
     play.seed = options.autoplaySeed;

@@ -43,6 +43,7 @@ bool GameSetting::LoadJson(std::string_view text, std::string_view source) {
       {"ROUTE_ALL_UNLOCK", &GameSetting::ROUTE_ALL_UNLOCK}, {"SKIP_MODE", &GameSetting::SKIP_MODE},
       {"Cheat_DebugLog_Mode", &GameSetting::Cheat_DebugLog_Mode}, {"VERBOSE", &GameSetting::VERBOSE},
       {"FREE", &GameSetting::FREE}, {"PV", &GameSetting::PV},
+      {"UseStoreLoginGate", &GameSetting::UseStoreLoginGate},
   };
   for (const Switch& s : kSwitches) {
     auto it = json.find(s.name);

@@ -17,6 +17,8 @@ class GameSetting {
   bool VERBOSE = false;
   bool FREE = false;
   bool PV = false;
+  // The store's login window gates the title (phones of the Chinese store); off on the desktop.
+  bool UseStoreLoginGate = false;
 
   static constexpr std::string_view ResourcePath = "GameSettingData/GameSetting";
 

@@ -24,6 +24,7 @@
 #include "engine/ui/SceneLoader.h"
 #include "engine/ui/SpriteAtlas.h"
 #include "media/SoundManager.h"
+#include "platform/PlatformComponents.h"
 #include "platform/PluginManager.h"
 #include "sdk/TapSdk.h"
 #include "shell/GameUIComponent.h"
@@ -256,6 +257,7 @@ void RegisterComponents() {
   RegisterOnce<DataBaseManager>("DataBaseManager");
   RegisterOnce<TableLoad>("TableLoad");
   RegisterOnce<vask::plugin::PluginManager>("PluginManager");
+  vask::plugin::RegisterPlatformComponents();
   vask::ui::RegisterTitleComponents();
 }
 

@@ -18,6 +18,8 @@ struct State {
   TapSdk::Behaviour behaviour;
   std::string clientId;
   bool initialized = false;
+  bool initAnswered = false;
+  int loginCalls = 0;
   bool antiAddictionReady = false;
   bool inGame = false;
   TapSdk::ResultCallback onResult;
@@ -65,11 +67,22 @@ void TapSdk::Init(const std::string& clientId, InitCallback done) {
     {
       std::lock_guard lock(S().mutex);
       S().initialized = ok;
+      S().initAnswered = true;
       if (ok) S().clientId = clientId;
     }
     if (!ok) engine::LogWarning("TapSdk: initialisation failed");
     if (done) done(ok, ok ? std::string() : std::string("client id refused"));
   });
+}
+
+bool TapSdk::InitAnswered() {
+  std::lock_guard lock(S().mutex);
+  return S().initAnswered;
+}
+
+int TapSdk::LoginCalls() {
+  std::lock_guard lock(S().mutex);
+  return S().loginCalls;
 }
 
 bool TapSdk::IsInitialized() {
@@ -90,6 +103,10 @@ void TapSdk::GetCurrentAccessToken(TokenCallback done) {
 }
 
 void TapSdk::Login(TokenCallback done) {
+  {
+    std::lock_guard lock(S().mutex);
+    ++S().loginCalls;
+  }
   Behaviour b = CurrentBehaviour();
   bool ready = IsInitialized();
   Answer([b, ready, done = std::move(done)] {
@@ -173,6 +190,8 @@ void TapSdk::ResetForTests() {
   S().behaviour = Behaviour{};
   S().clientId.clear();
   S().initialized = false;
+  S().initAnswered = false;
+  S().loginCalls = 0;
   S().antiAddictionReady = false;
   S().inGame = false;
   S().onResult = nullptr;

@@ -43,10 +43,14 @@ class TapSdk {
   // Initialises the SDK for the game's client id (18 characters). A malformed id fails like the vendor's.
   static void Init(const std::string& clientId, InitCallback done = nullptr);
   static bool IsInitialized();
+  // Init has answered (successfully or not).
+  static bool InitAnswered();
   static const std::string& ClientId();
 
   static void GetCurrentAccessToken(TokenCallback done);
   static void Login(TokenCallback done);
+  // Logins asked for since the last reset.
+  static int LoginCalls();
   static void GetProfile(ProfileCallback done);
 
   // The anti-addiction module.

@@ -15,7 +15,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "media/SoundManager.h"
+#include "config/GameSetting.h"
 #include "platform/BiTrackingManager.h"
+#include "platform/TapLogInComponent.h"
 #include "shell/kit/PopupMessage.h"
 #include "shell/kit/PopupMessageUtility.h"
 #include "state/DataManager.h"
@@ -67,6 +69,7 @@ void LoadingUIComponent::Start() {
       titleBgm->Play();
   }
   FitTitle();
+  if (global::GameSetting::Instance().UseStoreLoginGate) TapLogInComponent::CreateWindow(Owner());
   util::BiTrackingManager::GetInstance().TrackingEvent(util::BiTrackingManager::Action::Login, "game_boot");
   if (title)
     title->PlayOpening([this] { DoOnEndStartAnimnation(); });
@@ -130,7 +133,7 @@ void LoadingUIComponent::OnDisActivate() { Owner()->SetActive(false); }
 void LoadingUIComponent::OnPointerClick(engine::PointerEventData& /*event*/) { Tap(); }
 
 void LoadingUIComponent::Tap() {
-  if (!interactable) return;
+  if (!interactable || TapLogInComponent::IsBlocking()) return;
   interactable = false;
   if (titleBgm) titleBgm->Release();
   media::SoundManager::Music_Stop(1.0f);
