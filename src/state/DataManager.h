@@ -2,6 +2,7 @@
 // The single owner of the player's story progress and the facade for saving, loading and options.
 // In-memory state (position, characters, background) is written by the save procedure; keyed state (event
 // flags, unlock states, notifiers, music history, character-info list) goes to its save file at once.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -123,6 +124,21 @@ class DataManager {
   static bool ReStoreByBackup();
   static void ValidationSaveData();
   static void ValidationOldVersionSaveData();
+
+  // ---- Durable steps (see ProgressStep.h for steps of your own) ----
+  // The position and, when given, the displayed rows as one step, without rotating the backups: what the
+  // game writes at each choice, chapter change and outcome, so that a crash loses at most the rows since.
+  static engine::SaveStatus SaveProgress(const std::vector<data::SavedChatData>* displayedRows);
+  // Replaces both main files together (both or neither), keeping a copy ("<file>.replaced-<date-time>") of
+  // each file replaced. For a downloaded copy of the saves; the bytes must be save files (else nothing
+  // changes). Does not load them: call LoadGameDataFromAutoSavedGameData afterwards.
+  static engine::SaveStatus ReplaceBothSaveFiles(const std::vector<std::uint8_t>& autoSaved,
+                                                 const std::vector<std::uint8_t>& collectibles);
+  // The writes of the in-memory position, added to a batch of "AutoSavedGameData.bytes".
+  static void AddPositionTo(engine::SaveFile::Batch& batch);
+  // Every save reports here: the first failure after a success is told to the player ("could not save" and
+  // the reason); the log gets each one.
+  static void NoteSaveResult(const engine::SaveStatus& status);
 
   // ---- Options ----
   static int LanguageSetting();

@@ -311,7 +311,8 @@ TEST_F(SaveFilesTest, SaveWithABrokenMainFileKeepsTheGoodBackups) {
   SaveAt(10000104);
   EXPECT_EQ(StoredId("AutoSavedGameData.bak1"), 10000102);
   EXPECT_EQ(StoredId("AutoSavedGameData.bak2"), 10000101);
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Backup of AutoSavedGameData.bytes skipped"));
+  // The save itself fails on the broken file, so nothing rotates.
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "could not save: AutoSavedGameData.bytes"));
 }
 
 TEST_F(SaveFilesTest, BrokenOldFileIsKeptAsACopyAndDeleted) {

@@ -86,6 +86,7 @@ class SaveRecord {
 class SaveFile {
  public:
   class Batch;
+  class Together;
 
   static SaveStatus SaveInt(std::string_view key, std::int32_t value, std::string_view file,
                             const SaveSettings& settings = SaveSettings::Default());
@@ -146,6 +147,11 @@ class SaveFile {
   // or a forked child uses the files. A file replaced or rewritten behind the library's back is noticed by its
   // identity, size and change time, and read afresh.
   static void CloseAll();
+
+  // Finishes a step of several files (Together) that a crash cut short, or throws its half-made files away:
+  // afterwards every file of that step holds all of its new contents or all of its old. Commit runs it
+  // first; call it at start-up before the files are read.
+  static SaveStatus RecoverInterruptedStep(const SaveSettings& settings = SaveSettings::Default());
 };
 
 // Several writes that land together or not at all: collected in memory, applied in one transaction by
@@ -173,9 +179,45 @@ class SaveFile::Batch {
   };
 
  private:
+  friend class Together;
   std::string file_;
   SaveSettings settings_;
   std::vector<Op> ops_;
+};
+
+// Several save files changed as one durable step: after a crash at any moment the next start (or the next
+// Commit) finds every file of the step with its new contents, or every file with its old ones.
+//
+//   SaveFile::Together step;
+//   step.Edit("AutoSavedGameData.bytes").SaveInt("ChatID", id).DeleteKey("EventsData_7");
+//   step.Edit("CollectableItemData.bytes").SaveBool("HistoryDisable_3_State", true);
+//   step.Replace("Other.bytes", bytes);  // whole new contents, e.g. a downloaded copy
+//   if (SaveStatus s = step.Commit(); !s.Ok()) ...  // nothing changed; s.message says why
+//
+// Each file is staged beside itself ("<file>.staged") and a marker names the step's files before any of them
+// is renamed into place. Costs a copy of each edited file: use Batch for one file.
+class SaveFile::Together {
+ public:
+  explicit Together(const SaveSettings& settings = SaveSettings::Default());
+
+  // The writes to `file`, applied on top of its current contents (a missing file is created). Asking twice
+  // for one file gives the same batch.
+  Batch& Edit(std::string_view file);
+  // The whole new contents of `file` (checked like any save file before anything is replaced).
+  Together& Replace(std::string_view file, std::vector<std::uint8_t> bytes);
+
+  bool Empty() const { return files_.empty(); }
+  // Applies everything as one step and empties this (also on failure, when no file has changed).
+  SaveStatus Commit();
+
+ private:
+  struct Part {
+    std::string file;
+    std::optional<Batch> edit;
+    std::optional<std::vector<std::uint8_t>> bytes;
+  };
+  SaveSettings settings_;
+  std::vector<Part> files_;
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <random>
 
+#include "KilledWriter.h"
 #include "TempDir.h"
 #include "engine/store/SaveFile.h"
 
@@ -72,31 +73,9 @@ TEST(SaveFileCrash, KilledWritersLeaveTheOldOrTheNewValue) {
   int maxCounter = 0;
   for (int round = 0; round < 120 && std::chrono::steady_clock::now() < deadline; ++round) {
     std::string when = "after kill " + std::to_string(round);
-    SaveFile::CloseAll();  // no database may be open across fork
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      ::close(fds[0]);
-      Writer(settings, fds[1]);
-    }
-    ::close(fds[1]);
-    // Let a random number of commits land (none, often), then kill at a random moment of the next ones.
-    int acks = static_cast<int>(rng() % 12);
-    for (int i = 0; i < acks; ++i) {
-      int v = 0;
-      if (::read(fds[0], &v, sizeof v) != sizeof v) break;
-      committed = v;
-    }
-    ::usleep(static_cast<useconds_t>(rng() % 4000));
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << when << ": the writer stopped by itself, status " << status;
+    auto run = RunAndKill([&settings](int fd) { Writer(settings, fd); }, rng, 12, 4000, committed);
+    ASSERT_TRUE(run.killed) << when << ": the writer stopped by itself, status " << run.status;
     ++kills;
-    for (int v = 0; ::read(fds[0], &v, sizeof v) == sizeof v;) committed = v;
-    ::close(fds[0]);
 
     int counter = -1;
     ExpectConsistent(kFile, settings, counter, when);

@@ -1,0 +1,164 @@
+#pragma once
+// The SQLite side of the save files: one cached database per file (holding its lock), opening with a real
+// probe, creation by rename, one transaction per batch of writes. Callers hold Store::mutex.
+#include <sqlite3.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/store/SaveCodec.h"
+#include "engine/store/SaveSeal.h"
+
+namespace engine::save_detail {
+
+constexpr const char* kFormatName = "threadlight-save";
+constexpr int kFormatVersion = 1;
+constexpr int kApplicationId = 0x544C5356;  // "TLSV"
+
+struct FileStamp {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = 0;
+  std::int64_t mtime = 0;
+  std::int64_t ctime = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+// Nothing unless `path` is a regular file.
+std::optional<FileStamp> StampOf(const std::string& path);
+
+// One cached database. A file that failed to open keeps its verdict (db null) until the file changes, so a
+// broken file is reported once in the log, not on every read.
+struct Entry {
+  sqlite3* db = nullptr;
+  FileStamp stamp;
+  SaveStatus broken;
+  std::optional<Keys> keys;
+  // Compiled once per open database: compiling costs more than the statement itself.
+  std::map<const char*, sqlite3_stmt*> statements;
+};
+
+void FinalizeStatements(Entry& entry);
+
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) : owned_(true) { rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
+  // Borrows the entry's compiled copy (compiling it on first use) and resets it when done.
+  Statement(Entry& entry, const char* sql) : owned_(false) {
+    auto it = entry.statements.find(sql);
+    if (it != entry.statements.end()) {
+      stmt_ = it->second;
+      return;
+    }
+    rc_ = sqlite3_prepare_v3(entry.db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
+    if (rc_ == SQLITE_OK) entry.statements.emplace(sql, stmt_);
+    else owned_ = true;  // a failed compile leaves nothing to keep
+  }
+  ~Statement() {
+    if (owned_) {
+      sqlite3_finalize(stmt_);
+    } else {
+      sqlite3_reset(stmt_);
+      sqlite3_clear_bindings(stmt_);
+    }
+  }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  bool Prepared() const { return rc_ == SQLITE_OK; }
+  int PrepareCode() const { return rc_; }
+  void Text(int index, std::string_view text) {
+    sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  }
+  void Int(int index, int value) { sqlite3_bind_int(stmt_, index, value); }
+  void Blob(int index, const Bytes& bytes) {
+    sqlite3_bind_blob(stmt_, index, bytes.empty() ? "" : static_cast<const void*>(bytes.data()),
+                      static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+  }
+  int Step() { return sqlite3_step(stmt_); }
+  int ColumnInt(int i) { return sqlite3_column_int(stmt_, i); }
+  Bytes ColumnBlob(int i) {
+    const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt_, i));
+    int size = sqlite3_column_bytes(stmt_, i);
+    return data ? Bytes(data, data + size) : Bytes{};
+  }
+  std::string ColumnText(int i) {
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+    return data ? std::string(data, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i))) : std::string{};
+  }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+  int rc_ = SQLITE_OK;
+  bool owned_;
+};
+
+
+SaveStatus Status(SaveError error, std::string message);
+// A failure of SQLite itself: damaged files are "not a save file", everything else is the disk's.
+SaveStatus SqliteFailure(sqlite3* db, int rc, std::string_view file, std::string_view doing);
+bool Exec(sqlite3* db, const char* sql, int* rcOut = nullptr);
+void RemoveSidecars(const std::string& path);
+
+class Store {
+ public:
+  ~Store() { CloseAll(); }
+
+  std::mutex mutex;
+
+  // The open database of `path`, or nothing with the reason in `status` (Missing when there is no file).
+  Entry* Acquire(const std::string& path, std::string_view file, SaveStatus& status);
+  // Call after a write: checkpoints change the main file, and that must not look like a foreign change.
+  void Restamp(const std::string& path);
+
+  enum class Close {
+    Clean,    // fold the journal into the file first
+    Discard,  // throw the journal away with the connection
+  };
+  void Drop(const std::string& path, Close how);
+  // Leaves the main file self-contained: a healthy file's journal is folded in and the database closed.
+  // Anything beside a file that is not a save file is garbage and goes.
+  void Settle(const std::string& path, std::string_view file);
+  // Folds the journal in but keeps the database open (copies and raw reads).
+  void Checkpoint(const std::string& path, std::string_view file);
+  bool IsOpen(const std::string& path) const;
+  // A journal beside a file that is not open is what a crash left: committed data not yet in the file.
+  static bool HasJournal(const std::string& path);
+  void CloseAll();
+
+  static SaveStatus OpenExisting(const std::string& path, std::string_view file, off_t size, sqlite3*& out);
+  // A real query: opening succeeds on any garbage, the first statement is what fails.
+  static SaveStatus Probe(sqlite3* db, std::string_view file);
+  // Builds the database beside the target, with its first contents written by `fill`, and renames it into
+  // place: a crash during creation leaves either no file or the file with those contents.
+  static SaveStatus Create(const std::string& path, std::string_view file,
+                           const std::function<SaveStatus(Entry&)>& fill);
+
+ private:
+  std::map<std::string, Entry> open_;
+};
+
+Store& TheStore();
+
+// The file's path inside the settings folder, or nothing (with `status`) for a name that would leave it.
+std::optional<std::string> Resolve(std::string_view file, const SaveSettings& settings, bool forWrite,
+                                   SaveStatus& status);
+// The two paths of a copy or rename; the target's folder is made when missing.
+bool ResolveMove(std::string_view from, std::string_view to, const SaveSettings& settings, std::string& source,
+                 std::string& target, SaveStatus& status);
+
+using WriteOp = SaveFile::Batch::Op;
+
+// One transaction with every op; rolled back whole on the first failure. Creates the file when missing.
+SaveStatus Apply(std::string_view file, const SaveSettings& settings, const std::vector<WriteOp>& ops);
+// Replaces the file at `path` (whose cached database is closed first) with `bytes`, atomically.
+SaveStatus ReplaceWith(Store& store, const std::string& path, std::string_view file, const Bytes& bytes);
+
+}  // namespace engine::save_detail

@@ -1,0 +1,61 @@
+#pragma once
+// Shared by the files that make up DataManager: its in-memory state and the helpers of its save files.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/Define.h"
+#include "engine/base/Format.h"
+#include "engine/store/SaveFile.h"
+#include "state/DataManager.h"
+#include "state/OpitonSettingWithPlaying.h"
+#include "state/OptionSetting.h"
+#include "state/SaveKeys.h"
+
+namespace vask::util {
+
+struct DataManager::State {
+  std::vector<data::CharacterData> characterData;
+  std::string currentBackImgFileName{global::Define::DEFAULT_BG_IMG};
+  bool IsConvertCharacterInfoAddList = false;
+  int timeLineChatID = 0;
+  int id = 0;
+  int route = global::Define::DefaultRouteID;
+  bool isSaveDataBrokenAlarm = false;
+  bool enableSaveGameData = true;
+  const engine::SaveSettings* settings = nullptr;
+  std::function<const std::vector<data::SavedChatData>*()> displayedRows;
+  bool saveFailureTold = false;  // the player knows saving fails; told again after the next success
+  std::unique_ptr<Manager::OptionSetting> optionSetting;
+  std::unique_ptr<Manager::OpitonSettingWithPlaying> playingOptionSetting;
+};
+
+namespace dm_detail {
+
+using data::CharacterData;
+using data::SavedChatData;
+using engine::SaveFile;
+using global::Define;
+
+inline constexpr std::string_view kAuto = DataManager::AutoSavedGameDataFilePath;
+inline constexpr std::string_view kCollect = DataManager::CollectibleItemDataFilePath;
+inline constexpr std::string_view kPlayer = DataManager::PlayerDataFilePath;
+
+inline std::string Key(std::string_view pattern, int id) { return engine::Format(pattern, id); }
+
+// Whether the library can read the file; a missing file or key is not a failure.
+inline engine::SaveStatus Probe(std::string_view key, std::string_view file, const engine::SaveSettings& settings) {
+  return engine::SaveFile::KeyExists(key, file, settings).status;
+}
+
+inline std::string_view ProbeKeyOf(std::string_view file) {
+  return file == kCollect ? std::string_view(SaveKeys::ACHIEVEMENT_UPDATED)
+                          : std::string_view(SaveKeys::CHARACTER_INFO_ADD_LIST);
+}
+
+std::vector<engine::SaveRecord> ToRecords(const std::vector<data::SavedChatData>& list);
+
+}  // namespace dm_detail
+}  // namespace vask::util

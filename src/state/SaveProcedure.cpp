@@ -1,0 +1,147 @@
+// DataManager: the save procedure, the load and the displayed rows.
+#include "state/DataManagerState.h"
+
+#include "engine/base/Log.h"
+#include "shell/kit/NotificationUtility.h"
+#include "state/ProgressStep.h"
+#include "state/SaveFileCopies.h"
+
+namespace vask::util {
+
+using namespace dm_detail;
+
+// ---- Save files ----
+
+void DataManager::InitDefualtES3Setting() { S().settings = &engine::SaveSettings::Default(); }
+
+const engine::SaveSettings& DataManager::SaveSettings() {
+  const engine::SaveSettings* settings = S().settings;
+  return settings != nullptr ? *settings : engine::SaveSettings::Default();
+}
+
+
+void DataManager::LoadGameDataFromAutoSavedGameData() {
+  State& s = S();
+  const engine::SaveSettings& settings = SaveSettings();
+  s.timeLineChatID = SaveFile::LoadInt(SaveKeys::TIMELINE_CHAT_ID, kAuto, Define::DefaultChatDataID, settings).value;
+  SetId(SaveFile::LoadInt(SaveKeys::CHAT_ID, kAuto, Define::DefaultChatDataID, settings).value);
+  if (s.id == 0) {
+    std::vector<SavedChatData> rows;
+    LoadChatData(rows);
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+      if (it->id != 0) {
+        SetId(it->id);
+        break;
+      }
+    }
+  }
+  s.route = SaveFile::LoadInt(SaveKeys::ROUTE_ID, kAuto, Define::DefaultRouteID, settings).value;
+
+  s.characterData.clear();
+  auto stored = SaveFile::LoadRecordList(SaveKeys::CHARACTERS_DATA, kAuto, {}, settings);
+  if (!stored.Ok() && !stored.IsMissing()) engine::LogError(stored.status.message);
+  for (const engine::SaveRecord& record : stored.value) s.characterData.push_back(CharacterData::FromRecord(record));
+  if (s.characterData.empty()) s.characterData = DefaultCharacterList();
+
+  if (s.id == 0) SetId(Define::DefaultChatDataID);
+  // The save procedure writes the cached name back; it must be the stored one, not a stale one.
+  BackGroundImg();
+}
+
+void DataManager::LoadChatData(std::vector<SavedChatData>& list) {
+  list.clear();
+  const engine::SaveSettings& settings = SaveSettings();
+  if (!SaveFile::FileExists(kAuto, settings)) return;
+  auto stored = SaveFile::LoadRecordList(SaveKeys::CHAT_DATA_LIST, kAuto, {}, settings);
+  if (!stored.Ok() && !stored.IsMissing()) engine::LogError(stored.status.message);
+  for (const engine::SaveRecord& record : stored.value) list.push_back(SavedChatData::FromRecord(record));
+  const int id = Id();
+  while (!list.empty() && list.back().id == id) list.pop_back();
+  const int chapter = Chapter();
+  for (const SavedChatData& row : list) {
+    if (row.id / Define::CHAPTER_DIGIT_VAR != chapter) {
+      list.clear();
+      return;
+    }
+  }
+}
+
+void DataManager::SaveChatData(const std::vector<SavedChatData>* list) {
+  if (list == nullptr) return;
+  auto status = SaveFile::SaveRecordList(SaveKeys::CHAT_DATA_LIST, ToRecords(*list), kAuto, SaveSettings());
+  if (!status.Ok()) engine::LogError(status.message);
+}
+
+void DataManager::SaveChatDataWithEmptyData() {
+  auto status = SaveFile::SaveRecordList(SaveKeys::CHAT_DATA_LIST, {}, kAuto, SaveSettings());
+  if (!status.Ok()) engine::LogError(status.message);
+}
+
+void DataManager::AddPositionTo(SaveFile::Batch& batch) {
+  State& s = S();
+  EnsureCharacterList();
+  std::vector<engine::SaveRecord> characters;
+  characters.reserve(s.characterData.size());
+  for (const CharacterData& entry : s.characterData) characters.push_back(entry.ToRecord());
+  batch.SaveInt(SaveKeys::CHAT_ID, s.id)
+      .SaveInt(SaveKeys::TIMELINE_CHAT_ID, s.timeLineChatID)
+      .SaveInt(SaveKeys::ROUTE_ID, s.route)
+      .SaveRecordList(SaveKeys::CHARACTERS_DATA, characters)
+      .SaveString(SaveKeys::BACKGROUND_IMG, s.currentBackImgFileName);
+}
+
+engine::SaveStatus DataManager::SaveProgress(const std::vector<SavedChatData>* displayedRows) {
+  ProgressStep step;
+  step.Position();
+  if (displayedRows != nullptr) step.Transcript(*displayedRows);
+  return step.Commit();
+}
+
+void DataManager::DoSave(const std::vector<SavedChatData>* displayedRows) {
+  // The backups follow only a save that landed: a failed one must not push out a good generation.
+  if (SaveProgress(displayedRows).Ok()) Backup();
+}
+
+void DataManager::NoteSaveResult(const engine::SaveStatus& status) {
+  State& s = S();
+  if (status.Ok()) {
+    s.saveFailureTold = false;
+    return;
+  }
+  engine::LogError("could not save: " + status.message);
+  if (s.saveFailureTold) return;
+  s.saveFailureTold = true;
+  NotificationUtility::Ins().Append("could not save: " + status.message);
+}
+
+engine::SaveStatus DataManager::ReplaceBothSaveFiles(const std::vector<std::uint8_t>& autoSaved,
+                                                     const std::vector<std::uint8_t>& collectibles) {
+  const engine::SaveSettings& settings = SaveSettings();
+  for (std::string_view file : {kAuto, kCollect}) {
+    if (SaveFile::FileExists(file, settings) && KeepCopyOfSaveFile(file, "replaced", KeptBrokenCopies, settings).empty()) {
+      engine::SaveStatus refused{engine::SaveError::Io, std::string(file) + ": no copy could be kept, nothing replaced"};
+      NoteSaveResult(refused);
+      return refused;
+    }
+  }
+  SaveFile::Together step(settings);
+  step.Replace(kAuto, autoSaved).Replace(kCollect, collectibles);
+  engine::SaveStatus status = step.Commit();
+  NoteSaveResult(status);
+  return status;
+}
+
+void DataManager::SaveGameDataToAutoSavedGameData() { DoSave(nullptr); }
+
+void DataManager::TryToSaveUserGameData() {
+  const auto& provider = S().displayedRows;
+  TryToSaveUserGameData(provider ? provider() : nullptr);
+}
+
+void DataManager::TryToSaveUserGameData(const std::vector<SavedChatData>* displayedRows) { DoSave(displayedRows); }
+
+void DataManager::SetDisplayedRowsProvider(std::function<const std::vector<SavedChatData>*()> provider) {
+  S().displayedRows = std::move(provider);
+}
+
+}  // namespace vask::util

@@ -1,0 +1,148 @@
+// Durable steps of the save path: progress steps that never rotate, saves that fail without rotating, and
+// the replacement of both main files together.
+#include <gmock/gmock.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include "StateFixture.h"
+#include "engine/base/Log.h"
+#include "state/ProgressStep.h"
+#include "state/SaveFileCopies.h"
+
+namespace state_test {
+namespace {
+
+using engine::SaveFile;
+using vask::data::SavedChatData;
+using vask::util::DataManager;
+using vask::util::NotificationUtility;
+using vask::util::ProgressStep;
+
+constexpr std::string_view kAuto = DataManager::AutoSavedGameDataFilePath;
+constexpr std::string_view kCollect = DataManager::CollectibleItemDataFilePath;
+
+int StoredId(std::string_view file) { return SaveFile::LoadInt("ChatID", file, -1).value; }
+
+// Files may not grow beyond `bytes` while it lives: writes past it fail as on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    previous_ = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    ::signal(SIGXFSZ, previous_);
+  }
+
+ private:
+  rlimit old_{};
+  void (*previous_)(int) = nullptr;
+};
+
+std::vector<SavedChatData> Rows(int first, int count) {
+  std::vector<SavedChatData> rows;
+  for (int i = 0; i < count; ++i) rows.emplace_back(first + i, i % 2 == 0);
+  return rows;
+}
+
+class SaveStepsTest : public StateTest {
+ protected:
+  void SetUp() override {
+    StateTest::SetUp();
+    AddCharacters(2);
+  }
+  static void SaveAt(int id) {
+    DataManager::SetId(id);
+    DataManager::SaveGameDataToAutoSavedGameData();
+  }
+};
+
+TEST_F(SaveStepsTest, AProgressStepLandsPositionRowsAndFlagsWithoutRotating) {
+  SaveAt(10000101);
+  DataManager::SetEventContains(4);
+  DataManager::SetId(10000105);
+  DataManager::SetCharacterStat(1, 40);
+  ProgressStep step;
+  step.ResetEvents().SetEvent(9).Position().Transcript(Rows(10000101, 4));
+  step.Collections().SaveBool("HistoryDisable_2_State", true);
+  ASSERT_TRUE(step.Commit().Ok());
+
+  Restart();
+  DataManager::LoadGameDataFromAutoSavedGameData();
+  EXPECT_EQ(DataManager::Id(), 10000105);
+  EXPECT_EQ(DataManager::GetCharacterStat(1), 40);
+  EXPECT_FALSE(DataManager::GetEventContains(4));
+  EXPECT_TRUE(DataManager::GetEventContains(9));
+  EXPECT_TRUE(DataManager::GetHistoryDisableState(2));
+  std::vector<SavedChatData> rows;
+  DataManager::LoadChatData(rows);
+  EXPECT_EQ(rows.size(), 4u);
+  EXPECT_EQ(StoredId("AutoSavedGameData.bak1"), 10000101);  // the backups did not move
+  EXPECT_FALSE(Exists("AutoSavedGameData.bak2"));
+}
+
+TEST_F(SaveStepsTest, AFailedSaveRotatesNothingAndTellsThePlayerOnce) {
+  for (int id = 10000101; id <= 10000104; ++id) SaveAt(id);
+  ASSERT_EQ(StoredId("AutoSavedGameData.bak3"), 10000102);
+  NotificationUtility::ResetForTests();
+  engine::LogCapture log;
+  {
+    FileSizeLimit full(48 * 1024);
+    const auto rows = Rows(10000101, 6000);  // far more than the disk has room for
+    DataManager::SetId(10000110);
+    DataManager::TryToSaveUserGameData(&rows);
+    DataManager::TryToSaveUserGameData(&rows);
+  }
+  EXPECT_EQ(StoredId(kAuto), 10000104);  // the failed step left the old position whole
+  EXPECT_EQ(StoredId("AutoSavedGameData.bak1"), 10000104);
+  EXPECT_EQ(StoredId("AutoSavedGameData.bak2"), 10000103);
+  EXPECT_EQ(StoredId("AutoSavedGameData.bak3"), 10000102);
+  const auto& queue = NotificationUtility::Ins().MessageQueue();
+  ASSERT_EQ(queue.size(), 1u);
+  EXPECT_EQ(queue.front().MessageType, NotificationUtility::MessageType::AlramMsg);
+  EXPECT_THAT(queue.front().textMsg, ::testing::StartsWith("could not save: "));
+  EXPECT_EQ(log.Count("could not save: "), 2u);
+
+  // Saving works again: the save rotates, and a later failure is told again.
+  SaveAt(10000111);
+  EXPECT_EQ(StoredId("AutoSavedGameData.bak1"), 10000111);
+  EXPECT_EQ(StoredId("AutoSavedGameData.bak3"), 10000103);
+}
+
+TEST_F(SaveStepsTest, ReplacingBothFilesKeepsCopiesOfTheReplacedOnes) {
+  DataManager::SetAchievementState(1, true);
+  SaveAt(10000101);
+  // The "downloaded" pair: another player's files.
+  const std::string other = folder_ + "/other";
+  engine::SaveSettings elsewhere;
+  elsewhere.folder = other;
+  ASSERT_TRUE(SaveFile::SaveInt("ChatID", 20000150, kAuto, elsewhere).Ok());
+  ASSERT_TRUE(SaveFile::SaveBool("Achievement_7_State", true, kCollect, elsewhere).Ok());
+  auto autoBytes = SaveFile::LoadRawBytes(kAuto, elsewhere);
+  auto collectBytes = SaveFile::LoadRawBytes(kCollect, elsewhere);
+  ASSERT_TRUE(autoBytes.Ok() && collectBytes.Ok());
+
+  // Broken bytes for one of them: nothing changes.
+  EXPECT_FALSE(DataManager::ReplaceBothSaveFiles(autoBytes.value, {1, 2, 3}).Ok());
+  EXPECT_EQ(StoredId(kAuto), 10000101);
+  EXPECT_TRUE(DataManager::GetAchievementState(1));
+
+  ASSERT_TRUE(DataManager::ReplaceBothSaveFiles(autoBytes.value, collectBytes.value).Ok());
+  EXPECT_EQ(StoredId(kAuto), 20000150);
+  EXPECT_TRUE(DataManager::GetAchievementState(7));
+  EXPECT_FALSE(DataManager::GetAchievementState(1));
+  for (std::string_view file : {kAuto, kCollect}) {
+    auto kept = vask::util::KeptCopiesOfSaveFile(file, engine::SaveSettings::Default());
+    ASSERT_FALSE(kept.empty()) << file;
+    EXPECT_THAT(kept.back(), ::testing::StartsWith(std::string(file) + ".replaced-"));
+  }
+  auto kept = vask::util::KeptCopiesOfSaveFile(kAuto, engine::SaveSettings::Default());
+  EXPECT_EQ(StoredId(kept.back()), 10000101);
+}
+
+}  // namespace
+}  // namespace state_test
