@@ -13,6 +13,7 @@
 #include "data/DataBaseManager.h"
 #include "data/TableLoad.h"
 #include "economy/ADSManager.h"
+#include "economy/StoreUIComponent.h"
 #include "economy/Util.h"
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
@@ -67,6 +68,10 @@ void AppMain::Awake() {
   ADSManager::Launch();
   Utility::Util::SetBannerSpaceLayout([](float padding) {
     if (auto* game = vask::ui::GameUIComponent::Get()) game->UpdateSafeAreaController(padding);
+  });
+  vask::ui::StoreUIComponent::SetGameScreenInteractable([] {
+    auto* game = vask::ui::GameUIComponent::Get();
+    return !game || game->interactable;
   });
   Core::Init();
   DataManager::InitDefualtES3Setting();

@@ -255,7 +255,7 @@ void ADSManager::ShowVideo(IRewardAdCallback* rewardAdCallback) {
   engine::LogInfo("Developer show video....");
   if (IsRewardVideoReady()) {
     showPending_ = false;
-    sdk::AdMediationSdk::ShowRewardedVideo(RewardVideoID);
+    Show();
     return;
   }
   showPending_ = true;
@@ -265,6 +265,11 @@ void ADSManager::ShowVideo(IRewardAdCallback* rewardAdCallback) {
     return;
   }
   LoadRewardedVideo();
+}
+
+void ADSManager::Show() {
+  showing_ = true;
+  sdk::AdMediationSdk::ShowRewardedVideo(RewardVideoID);
 }
 
 void ADSManager::CancelShowVideo() { showPending_ = false; }
@@ -315,9 +320,10 @@ void ADSManager::CheckRewardedEvents() {
       // A tap that waited for this load: its video plays now, from the main thread.
       if (event == L::LoadSuccess && showPending_) {
         showPending_ = false;
-        if (IsRewardVideoReady()) sdk::AdMediationSdk::ShowRewardedVideo(RewardVideoID);
+        if (IsRewardVideoReady()) Show();
       }
       if (event == L::LoadFail) showPending_ = false;
+      if (event == L::PlayClosed || event == L::PlayFail) showing_ = false;
       OnRewardAdCallback(name, value);
     }
     for (int rewards = listener->TakeRewards(value); rewards > 0; --rewards) OnRewardAdCallback(L::Reward, value);

@@ -129,6 +129,8 @@ class ADSManager : public engine::Component {
   // The player gave up waiting: a load still on its way only caches the video.
   void CancelShowVideo();
   bool ShowPending() const { return showPending_; }
+  // A video was shown and has not closed (nor failed) yet.
+  bool IsShowing() const { return showing_; }
   bool IsRewardVideoReady();
   bool IsInterstitialReady();
   void SetCurrentRewardAdEventListener(IRewardAdCallback* callback) { currentRewardAdCallback = callback; }
@@ -161,6 +163,7 @@ class ADSManager : public engine::Component {
   void LoadBanner();
   void LoadInterstitial();
   void LoadRewardedVideo();
+  void Show();
   void StartCheckers();
   engine::Routine DoCheckEvents();
   void OnRewardAdCallback(const char* name, const std::string& value);
@@ -172,6 +175,7 @@ class ADSManager : public engine::Component {
   IRewardAdCallback* currentRewardAdCallback = nullptr;
   engine::RoutineHandle RewardVideochecker;
   bool showPending_ = false;  // a tap waits for a load
+  bool showing_ = false;
   bool starting_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -57,8 +57,9 @@ bool ReplyCost::TryPay(const std::string& value1, int index, int chatId, std::fu
     popup->SetupElement(
         Lang(NeedTicketTextId), Lang(OpenStoreTextId),
         [popup] {
-          if (auto* store = engine::Scene::FindObjectOfType<ui::StoreUIComponent>(true)) store->Open();
           popup->Dispose();
+          // Through the store's own opening: the notice first, until the player accepted it.
+          if (auto* store = engine::Scene::FindObjectOfType<ui::StoreUIComponent>(true)) store->Show();
         },
         Lang(CancelTextId), [popup] { popup->Dispose(); }, std::move(enableButtons));
     return false;

@@ -91,3 +91,14 @@ std::chrono::seconds RewardADCoolTime::GetRemainCoolTime() const {
 void RewardADCoolTime::DoInitCoolTime() {
   if (GetRemainCoolTime().count() == 0) _expireCoolTimeUnixTimestamp = 0;
 }
+
+void RewardADCoolTime::RecordWatched(int coolTimeSeconds) {
+  // A count from an earlier day starts again first.
+  DoInitWatchingCount(0);
+  ++_watchingCount;
+  engine::Preferences::SetInt(WatchingCountKey, _watchingCount);
+  if (coolTimeSeconds > 0) {
+    _expireCoolTimeUnixTimestamp = NowTimestamp() + coolTimeSeconds;
+    engine::Preferences::SetInt64(ExpireCoolTimeUnixTimestampKey, _expireCoolTimeUnixTimestamp);
+  }
+}

@@ -2,6 +2,7 @@
 // The per-day record of rewarded-advert viewing in the device preferences: the day, the count watched that
 // day and the end of a waiting time. Timestamps are the seconds from 1970-01-01 00:00:00 to the local
 // wall-clock reading taken as if it were in the origin's zone.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -28,6 +29,15 @@ class RewardADCoolTime {
   // Expiry minus now; zero without an expiry, negative once it has passed.
   std::chrono::seconds GetRemainCoolTime() const;
   bool DoCheckToday() const;
+  // A rewarded advert was watched: one more today, and (with a cool time above 0) the wait begins.
+  void RecordWatched(int coolTimeSeconds);
+  // The wait left, in whole seconds (0 when none or over); quiet, for a display refreshed every frame.
+  int64_t RemainingSeconds() const {
+    return _expireCoolTimeUnixTimestamp == 0 ? 0 : std::max<int64_t>(0, _expireCoolTimeUnixTimestamp - NowTimestamp());
+  }
+  bool IsCooling() const { return RemainingSeconds() > 0; }
+  // The day's count reached `dailyMax` (0: no daily limit).
+  bool DailyLimitReached(int dailyMax) const { return dailyMax > 0 && _watchingCount >= dailyMax; }
 
   int64_t RecordUnixTimestamp() const { return _recordUnixTimestamp; }
   int32_t WatchingCount() const { return _watchingCount; }

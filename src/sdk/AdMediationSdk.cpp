@@ -1,40 +1,19 @@
 #include "sdk/AdMediationSdk.h"
 
-#include <algorithm>
-#include <chrono>
-#include <condition_variable>
-#include <cstdint>
 #include <mutex>
 #include <set>
-#include <thread>
-#include <vector>
 
 #include "engine/base/Log.h"
-#include "engine/scene/Component.h"
-#include "engine/scene/GameObject.h"
-#include "engine/scene/Runtime.h"
-#include "engine/scene/Time.h"
 #include "sdk/HouseAdvertCard.h"
+#include "sdk/SdkClock.h"
 
 namespace sdk {
 
 namespace {
 
-struct Job {
-  double due = 0;
-  uint64_t order = 0;
-  std::function<void()> run;
-};
-
 struct State {
   std::mutex mutex;
-  std::condition_variable idle;
   AdMediationSdk::Behaviour behaviour;
-  AdMediationSdk::Clock clock = AdMediationSdk::Clock::Frame;
-  std::vector<Job> jobs;  // frame clock: answers not yet due
-  uint64_t nextOrder = 0;
-  int inFlight = 0;  // wall clock: sleeping answers
-  int activity = 0;
 
   std::string channel, subChannel;
   AdExtras customMap;
@@ -55,69 +34,7 @@ State& S() {
   return state;
 }
 
-// Frame clock: runs every answer that fell due, each on a worker thread of its own, in due order. The
-// frame waits for each, so the listener has recorded it before the game's own per-frame work runs.
-void DeliverDue() {
-  std::vector<Job> due;
-  {
-    std::lock_guard lock(S().mutex);
-    const double now = engine::Time::UnscaledNow();
-    auto split = std::stable_partition(S().jobs.begin(), S().jobs.end(), [now](const Job& j) { return j.due > now; });
-    due.assign(std::make_move_iterator(split), std::make_move_iterator(S().jobs.end()));
-    S().jobs.erase(split, S().jobs.end());
-  }
-  std::sort(due.begin(), due.end(), [](const Job& a, const Job& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
-  for (Job& job : due) std::thread(std::move(job.run)).join();
-}
-
-// The SDK's hidden object, as vendors' engine plug-ins have one: it delivers the answers that fell due in
-// each frame's Update, so the game's per-frame work of that frame sees them. A scene torn down takes it
-// along, and the next answer scheduled makes a new one.
-class SdkPump : public engine::Component {
- protected:
-  void Update() override { DeliverDue(); }
-  void OnDestroy() override;
-};
-
-SdkPump* pump = nullptr;
-
-void SdkPump::OnDestroy() {
-  if (pump != this) return;
-  pump = nullptr;
-  engine::Runtime::RemoveActivityCheck(S().activity);
-  S().activity = 0;
-}
-
-// Main thread (or an answer running while the main thread waits for it, when the pump is there already).
-void EnsureHooks() {
-  if (pump && !pump->Owner()->IsDestroyed()) return;
-  pump = engine::GameObject::Create("AdMediationSdk")->AddComponent<SdkPump>();
-  // The desktop loop sleeps when nothing moves: answers on their way and a running countdown keep it awake.
-  if (S().activity) engine::Runtime::RemoveActivityCheck(S().activity);
-  S().activity = engine::Runtime::AddActivityCheck([] {
-    std::lock_guard lock(S().mutex);
-    const HouseAdvertCard* card = HouseAdvertCard::Current();
-    return !S().jobs.empty() || (card && !card->Finished());
-  });
-}
-
-void Schedule(double seconds, std::function<void()> run) {
-  std::unique_lock lock(S().mutex);
-  if (S().clock == AdMediationSdk::Clock::Frame) {
-    S().jobs.push_back({engine::Time::UnscaledNow() + seconds, S().nextOrder++, std::move(run)});
-    lock.unlock();
-    EnsureHooks();
-    return;
-  }
-  ++S().inFlight;
-  lock.unlock();
-  std::thread([seconds, run = std::move(run)] {
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    run();
-    std::lock_guard done(S().mutex);
-    if (--S().inFlight == 0) S().idle.notify_all();
-  }).detach();
-}
+void Schedule(double seconds, std::function<void()> run) { SdkClock::Schedule(seconds, std::move(run)); }
 
 AdMediationSdk::Behaviour Current() {
   std::lock_guard lock(S().mutex);
@@ -256,7 +173,6 @@ void AdMediationSdk::ShowRewardedVideo(const std::string& placementId) {
   };
   if (!ready) return fail(kAdErrorNotReady, "no video is ready");
   if (b.playFails) return fail(kAdErrorPlay, "the video could not play");
-  EnsureHooks();
   if (!HouseAdvertCard::Open(placementId, b.advertSeconds)) return fail(kAdErrorPlay, "the advert could not open");
   ToRewarded(b.callbackSeconds, [placementId](RewardedVideoListener& l) { l.OnRewardedVideoAdPlayStart(placementId); });
 }
@@ -352,31 +268,18 @@ void AdMediationSdk::SetBehaviour(const Behaviour& behaviour) {
 AdMediationSdk::Behaviour AdMediationSdk::GetBehaviour() { return Current(); }
 
 void AdMediationSdk::SetClock(Clock clock) {
-  std::lock_guard lock(S().mutex);
-  S().clock = clock;
+  SdkClock::SetMode(clock == Clock::Frame ? SdkClock::Mode::Frame : SdkClock::Mode::Wall);
 }
 
-int AdMediationSdk::Pending() {
-  std::lock_guard lock(S().mutex);
-  return static_cast<int>(S().jobs.size()) + S().inFlight;
-}
+int AdMediationSdk::Pending() { return SdkClock::Pending(); }
 
-void AdMediationSdk::WaitForPending() {
-  std::unique_lock lock(S().mutex);
-  S().idle.wait(lock, [] { return S().inFlight == 0; });
-}
+void AdMediationSdk::WaitForPending() { SdkClock::WaitForPending(); }
 
 void AdMediationSdk::ResetForTests() {
-  WaitForPending();
-  if (pump) engine::Destroy(pump->Owner());
-  pump = nullptr;
-  if (S().activity) engine::Runtime::RemoveActivityCheck(S().activity);
+  SdkClock::ResetForTests();
   std::lock_guard lock(S().mutex);
   State& s = S();
-  s.activity = 0;
-  s.jobs.clear();
   s.behaviour = Behaviour{};
-  s.clock = Clock::Frame;
   s.channel.clear();
   s.subChannel.clear();
   s.customMap.clear();

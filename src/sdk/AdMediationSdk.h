@@ -5,11 +5,8 @@
 // card over the game (HouseAdvertCard): a countdown, then a close button; the reward is earned only by a
 // countdown that ran to its end.
 //
-// Delays run on the frame clock by default: an answer falls due once the frame clock has moved on by its
-// delay, is delivered from a worker thread that the frame waits for, and so a stepped run (headless, tests)
-// plays the same every time while the desktop, whose frames follow the wall clock, sees real delays. The
-// wall-clock mode answers from sleeping threads at any moment between frames. Behaviour holds the
-// delays and the failures a test (or a developer) wants.
+// Its answers are timed by SdkClock (the frame clock unless a test picks the wall clock). Behaviour holds
+// the delays and the failures a test (or a developer) wants.
 #include <functional>
 #include <map>
 #include <memory>

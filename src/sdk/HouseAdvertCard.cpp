@@ -5,6 +5,7 @@
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Runtime.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
 #include "engine/ui/Button.h"
@@ -44,6 +45,7 @@ HouseAdvertCard* HouseAdvertCard::Open(const std::string& placementId, float sec
   if (card->skipButton) card->skipButton->AddOnClick([card] { card->Close(); });
   if (card->clickArea) card->clickArea->AddOnClick([card] { AdMediationSdk::CardClicked(card->placementId_); });
   card->ShowRemaining();
+  card->activity_ = engine::Runtime::AddActivityCheck([card] { return !card->finished_; });
   current = card;
   return card;
 }
@@ -82,6 +84,7 @@ void HouseAdvertCard::Close() {
 }
 
 void HouseAdvertCard::OnDestroy() {
+  engine::Runtime::RemoveActivityCheck(activity_);
   if (current == this) current = nullptr;
 }
 

@@ -49,6 +49,7 @@ class HouseAdvertCard : public engine::Component {
   int shownSeconds_ = -1;
   bool finished_ = false;
   bool closed_ = false;
+  int activity_ = 0;  // keeps the desktop loop stepping while the countdown runs
 };
 
 }  // namespace sdk

@@ -119,7 +119,7 @@ void GameUIComponent::BindButtons() {
   if (m_storeButton)
     if (auto* button = m_storeButton->GetComponent<UIExtension::Button>())
       button->AddOnClick([this] {
-        if (storeUIComponent && interactable) storeUIComponent->Open();
+        if (storeUIComponent && interactable) storeUIComponent->Show();
       });
   if (m_settingButton)
     m_settingButton->AddOnClick([this] {

@@ -19,6 +19,7 @@ void RegisterShellComponents() {
   RegisterShellKitComponents();
   RegisterOnce<SettingUIComponent>("SettingUIComponent");
   RegisterOnce<StoreUIComponent>("StoreUIComponent");
+  RegisterOnce<UIExtension::IAPProductButton>("IAPProductButton");
   RegisterOnce<UIExtension::StoreButton>("StoreButton");
   RegisterOnce<util::GlobalSoundComponent>("GlobalSoundComponent");
   RegisterOnce<media::MovieManager>("MovieManager");

@@ -159,6 +159,7 @@ TEST_F(TicketTest, TheBadgeShowsOnlyACostFromChapterFiveOn) {
 
 TEST_F(TicketTest, TooFewTicketsOpenThePopupInEveryChapterAndItsFirstButtonOpensTheStore) {
   BuildScreen();
+  DataManager::SetTicketManagingAgreementState(true);
   for (int chapter : {2, 6}) {
     SCOPED_TRACE(chapter);
     SetBalance(2);
@@ -173,8 +174,23 @@ TEST_F(TicketTest, TooFewTicketsOpenThePopupInEveryChapterAndItsFirstButtonOpens
     EXPECT_EQ(enabled, 1);
     EXPECT_FALSE(popup->Owner()->ActiveSelf());
     EXPECT_TRUE(store_->IsOpen());
+    engine::Runtime::StepFrames(30, 1.0 / 60);  // the slide
     store_->Close();
+    engine::Runtime::StepFrames(30, 1.0 / 60);
+    EXPECT_FALSE(store_->IsOpen());
   }
+}
+
+TEST_F(TicketTest, BeforeTheNoticeWasAcceptedThePopupsStoreButtonShowsTheNotice) {
+  BuildScreen();
+  SetBalance(0);
+  EXPECT_FALSE(ReplyCost::TryPay("2", 0, 60000100, nullptr));
+  vask::UIExtension::PopupMessageUtility::Get()->CurrentPopup()->buttons[0]->OnProcessOnClick();
+  auto* notice = vask::UIExtension::PopupMessageUtility::Get()->CurrentPopup();
+  ASSERT_NE(notice, nullptr);
+  EXPECT_TRUE(notice->Owner()->ActiveSelf());
+  EXPECT_EQ(notice->mainText->GetText(), Manager::StringTable().Lang(59).content);
+  EXPECT_FALSE(store_->IsOpen());
 }
 
 TEST_F(TicketTest, TheSecondButtonOnlyMakesTheRepliesUsableAgain) {
@@ -270,13 +286,16 @@ TEST_F(TicketTest, OpeningTheStoreOnALaterDayResetsTheCountAndRecordsToday) {
   RewardADCoolTime& record = RewardADCoolTime::Instance();
   EXPECT_EQ(record.WatchingCount(), 4);
   EXPECT_TRUE(record.DoCheckToday());
-  store_->Open();
+  DataManager::SetTicketManagingAgreementState(true);
+  store_->Show();
+  engine::Runtime::StepFrames(30, 1.0 / 60);
   store_->Close();
+  engine::Runtime::StepFrames(30, 1.0 / 60);
   EXPECT_EQ(record.WatchingCount(), 4);  // the same day: kept
 
   now += 2 * 3600;  // past midnight
   EXPECT_FALSE(record.DoCheckToday());
-  store_->Open();
+  store_->Show();
   EXPECT_EQ(record.WatchingCount(), 0);
   EXPECT_EQ(record.RecordUnixTimestamp(), now);
   EXPECT_EQ(engine::Preferences::GetInt(RewardADCoolTime::WatchingCountKey, -1), 0);
