@@ -9,6 +9,9 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/ComponentRegistry.h"
 #include "engine/ui/SceneLoader.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "state/DataManager.h"
 #include "text/FontManager.h"
 
 namespace vask::ui {
@@ -16,6 +19,10 @@ namespace {
 Manager::FontManager*& InstalledFonts() {
   static Manager::FontManager* fonts = nullptr;
   return fonts;
+}
+std::function<void(int)>& TabSwitcher() {
+  static std::function<void(int)> switcher;
+  return switcher;
 }
 }  // namespace
 
@@ -51,6 +58,23 @@ void ApplyCollectionFont(engine::GameObject* root, std::string& appliedFont) {
   if (!fonts || !root || appliedFont == fonts->currentFontName) return;
   fonts->ChangeFont(root);
   appliedFont = fonts->currentFontName;
+}
+
+void ShowCharacterStat(engine::Slider* slider, engine::Text* statText, engine::Text* maxText, int id) {
+  if (!slider) return;
+  slider->Owner()->SetActive(true);
+  slider->SetRange(0.0f, 100.0f);
+  slider->SetValueWithoutNotify(static_cast<float>(util::DataManager::GetCharacterStat(id)));
+  if (statText) statText->SetText("");
+  if (maxText) maxText->SetText("");
+}
+
+void SetCollectionTabSwitcher(std::function<void(int)> switcher) { TabSwitcher() = std::move(switcher); }
+
+bool SwitchCollectionTab(int tab) {
+  if (!TabSwitcher()) return false;
+  TabSwitcher()(tab);
+  return true;
 }
 
 // ---- Tabs ----

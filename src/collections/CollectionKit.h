@@ -16,6 +16,8 @@ namespace engine {
 class GameObject;
 class Sprite;
 class SceneTemplate;
+class Slider;
+class Text;
 template <class T>
 class FieldTable;
 }  // namespace engine
@@ -46,6 +48,14 @@ Manager::FontManager* CollectionFontManager();
 // Gives the texts under `root` the current language's font unless `appliedFont` says they have it already.
 void ApplyCollectionFont(engine::GameObject* root, std::string& appliedFont);
 
+
+// Shows the slider as the stat bar of character `id`: 0 to 100 with its stat, the two texts cleared.
+void ShowCharacterStat(engine::Slider* slider, engine::Text* statText, engine::Text* maxText, int id);
+
+// Switches the game screen to a tab (a TabUIType value), installed by the game screen, which lies above.
+void SetCollectionTabSwitcher(std::function<void(int)> switcher);
+// False when no game screen installed a switcher.
+bool SwitchCollectionTab(int tab);
 
 // A collection tab: a recycling list fed by the tab, whose scroll position survives tab changes.
 class CollectionTabUIComponent : public TabUIComponent, public engine::ListViewDataSource {

@@ -3,6 +3,8 @@
 #include "collections/AchievementCellView.h"
 #include "collections/AchievementInfoUI.h"
 #include "collections/AchievementUIComponent.h"
+#include "collections/CharacterInfoAddItem.h"
+#include "collections/CharacterInfoCellView.h"
 #include "collections/CharacterInfoUIComponent.h"
 #include "collections/CharacterListUIComponent.h"
 #include "collections/HistoryCellView.h"
@@ -21,6 +23,9 @@ void RegisterCollectionsComponents() {
   RegisterOnce<UIExtension::HistoryCellView>("HistoryCellView");
   RegisterOnce<UIExtension::ContentInfo>("ContentInfo");
   RegisterOnce<CharacterInfoUIComponent>("CharacterInfoUIComponent");
+  RegisterOnce<UIExtension::CharacterListUIComponentExtension::MainCharacterInfoCellView>("MainCharacterInfoCellView");
+  RegisterOnce<UIExtension::CharacterListUIComponentExtension::SubCharacterInfoCellView>("SubCharacterInfoCellView");
+  RegisterOnce<UIExtension::CharacterInfoAddItem>("CharacterInfoAddItem");
 }
 
 }  // namespace vask::ui

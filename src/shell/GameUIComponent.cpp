@@ -69,7 +69,13 @@ GameUIComponent* GameUIComponent::Get() {
   return cached;
 }
 
-void GameUIComponent::Awake() { BindButtons(); }
+void GameUIComponent::Awake() {
+  BindButtons();
+  // The character profiles' title button leads to the achievements tab through this.
+  SetCollectionTabSwitcher([](int tab) {
+    if (GameUIComponent* game = Get()) game->SwitchTabView(tab);
+  });
+}
 
 void GameUIComponent::Start() { util::BiTrackingManager::GetInstance().MarkGameScreenUp(); }
 
