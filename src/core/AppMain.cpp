@@ -8,6 +8,7 @@
 #include "core/Core.h"
 #include "core/LanguageName.h"
 #include "core/TextDataManger.h"
+#include "core/TimelineHostOfGame.h"
 #include "core/title/LoadingUIComponent.h"
 #include "core/title/TitleMusic.h"
 #include "data/DataBaseManager.h"
@@ -77,6 +78,7 @@ void AppMain::Awake() {
   DataManager::InitDefualtES3Setting();
   if (!uiAtlasName_.empty()) uiAtlas = engine::SpriteLibrary::Get().LoadAtlas(uiAtlasName_);
   vask::ui::SetCollectionFontManager(&fontManager_);
+  core::InstallTimelineHost();
   // The chat player hands chapter changes and deaths over to the application.
   vask::ui::ChatUIComponent::SetResetChatDataPoc([](int id) {
     if (AppMain* app = AppMain::Ins()) app->ResetChatDataPoc(id);
