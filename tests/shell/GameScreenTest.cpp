@@ -239,8 +239,10 @@ TEST_F(GameScreenTest, BackKeyOnTheChatWithoutBannerTogglesPlayAndPause) {
 TEST_F(GameScreenTest, BackKeyOnTheTimelineClosesItsRoutePopupFirstThenGoesHome) {
   game_->SwitchTabView(4);
   Step(0.5);
-  game_->timeLineRoutePopUI->Open();
+  game_->timeLineRoutePopUI->Show(1);
+  Step(0.6);
   game_->OnEscClick();
+  Step(0.6);  // the list slides out
   EXPECT_FALSE(game_->timeLineRoutePopUI->IsOpen());
   EXPECT_EQ(game_->CurrentSelectedTabUI(), TabUIType::Timeline);
   game_->OnEscClick();
