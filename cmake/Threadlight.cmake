@@ -6,6 +6,7 @@ function(tl_library name)
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  set_property(GLOBAL APPEND PROPERTY TL_LIBRARIES ${name})
 endfunction()
 
 # tl_test(NAME SOURCES ... DEPS ...): one GoogleTest program; its cases are listed by ctest when it runs.
@@ -41,3 +42,15 @@ function(tl_bench name)
   target_compile_definitions(${name} PRIVATE
     TL_BUILD_DIR="${CMAKE_BINARY_DIR}" TL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 endfunction()
+
+# Every game library's direct links, one "tl_x: dep;dep" line each, in build/layers/targets.txt once the
+# whole tree is configured: the layers test checks that they form no cycle.
+function(tl_write_target_graph)
+  get_property(names GLOBAL PROPERTY TL_LIBRARIES)
+  set(content "")
+  foreach(name IN LISTS names)
+    string(APPEND content "${name}: $<TARGET_PROPERTY:${name},LINK_LIBRARIES>\n")
+  endforeach()
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/layers/targets.txt CONTENT "${content}")
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL tl_write_target_graph)

@@ -1,5 +1,7 @@
 #include "chat/ChatCommands.h"
 
+#include "chat/ChatHost.h"
+
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -15,7 +17,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/ListView.h"
 #include "media/SoundManager.h"
-#include "shell/GameUIComponent.h"
 #include "shell/kit/NotificationUtility.h"
 #include "shell/kit/TransitionComponent.h"
 #include "state/DataManager.h"
@@ -87,11 +88,11 @@ bool Compare(Parameter param, const std::string& value, bool lengthWithFields,
 }
 
 void SetInteractable(bool on) {
-  if (auto* game = GameUIComponent::Get()) game->interactable = on;
+  if (auto* game = chat::GameScreen()) game->SetInteractable(on);
 }
 
 void SetAutoSave(bool on) {
-  if (auto* game = GameUIComponent::Get()) game->autoSaveEnabled = on;
+  if (auto* game = chat::GameScreen()) game->SetAutoSaveEnabled(on);
 }
 
 template <class Screen>

@@ -1,5 +1,7 @@
 #include "chat/ChatUIComponent.h"
 
+#include "chat/ChatHost.h"
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -11,7 +13,6 @@
 #include "chat/popovers/FocusedChatPopoverUIComponent.h"
 #include "chat/popovers/ImagePopoverUIComponent.h"
 #include "chat/popovers/MonologPopoverUIComponent.h"
-#include "core/AppMain.h"
 #include "data/DataBaseManager.h"
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
@@ -21,7 +22,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
 #include "media/SoundManager.h"
-#include "shell/GameUIComponent.h"
 #include "state/DataManager.h"
 #include "text/StringTable.h"
 
@@ -60,8 +60,6 @@ void ChatUIComponent::SetMoveToDeathScene(std::function<void(int)> handler) { De
 void ChatUIComponent::ResetChatDataPoc(int id) {
   if (ChapterLoader())
     ChapterLoader()(id);
-  else if (AppMain* app = AppMain::Ins())
-    app->ResetChatDataPoc(id);
   else
     engine::LogError(engine::Format("ResetChatDataPoc > _id : {0} without an application", id));
 }
@@ -69,8 +67,6 @@ void ChatUIComponent::ResetChatDataPoc(int id) {
 void ChatUIComponent::MoveToDeathScene(int id) {
   if (DeathScene())
     DeathScene()(id);
-  else if (AppMain* app = AppMain::Ins())
-    app->SceneManager().MoveToDeathScene(id);
   else
     engine::LogError(engine::Format("MoveToDeathScene : {0} without an application", id));
 }
@@ -160,7 +156,7 @@ void ChatUIComponent::BeginPlay() {
   Initialize();
   DataManager::LoadChatData(m_SaveChatDataList);
   ResizeScrollRect(true);
-  if (auto* game = GameUIComponent::Get()) game->autoSaveEnabled = true;
+  if (auto* game = chat::GameScreen()) game->SetAutoSaveEnabled(true);
 
   DataBaseManager* database = DataBaseManager::Ins();
   std::string music = DataManager::GetBackgroundMusicHistory();
@@ -182,8 +178,8 @@ void ChatUIComponent::BeginPlay() {
 
 void ChatUIComponent::SetBackGroundImg(const std::string& imgFileName) {
   if (imgFileName.empty() || !backgroundImage) return;
-  if (AppMain* app = AppMain::Ins()) {
-    backgroundImage->SetSprite(app->GetSprite(imgFileName));
+  if (chat::StoryResources* resources = chat::InstalledStoryResources()) {
+    backgroundImage->SetSprite(resources->GetSprite(imgFileName));
   } else {
     const size_t slash = imgFileName.rfind('/');
     backgroundImage->SetSpriteName(slash == std::string::npos ? imgFileName : imgFileName.substr(slash + 1));
@@ -395,7 +391,7 @@ void ChatUIComponent::Play_Pause_Toggle(bool setPlay) {
 
 void ChatUIComponent::OnPointerClick(engine::PointerEventData& event) {
   const double t = engine::Time::Now();
-  if (const GameUIComponent* game = GameUIComponent::Get(); game && !game->interactable) return;
+  if (const chat::GameScreenHost* game = chat::GameScreen(); game && !game->Interactable()) return;
   if (m_isRunningOn && std::abs(t - m_last_click_time) <= minimumTimeToSkip) return;
   if (event.dragging || (m_scrollRect && m_scrollRect->Dragging())) return;
   switch (m_popoverUI) {
@@ -512,7 +508,7 @@ engine::Routine ChatUIComponent::ProcessChatData(bool skipDelay) {
       SetPopoverUIComponent(ePopoverUI::NONE, id, false, true);
       AddSaveChatDataList(SavedChatData(id, false));
       ResizeScrollRect(visible);
-      if (auto* game = GameUIComponent::Get()) game->SetPlayPauseBtnEnable(false);
+      if (auto* game = chat::GameScreen()) game->SetPlayPauseBtnEnable(false);
       break;
     }
     case NodeType::Image_ForcePopup: {
@@ -636,7 +632,7 @@ engine::Routine ChatUIComponent::ContinueToRandNextId() {
 }
 
 engine::Routine ChatUIComponent::ContinueToNextId(int selectIndex) {
-  if (auto* game = GameUIComponent::Get()) game->SetPlayPauseBtnEnable(true);
+  if (auto* game = chat::GameScreen()) game->SetPlayPauseBtnEnable(true);
   if (scroller) {
     const float last = m_SaveChatDataList.empty() ? 0.0f : m_SaveChatDataList.back().height;
     const float padding = std::min(last + scroller->PaddingBottom(), scroller->ScrollRectSize());

@@ -8,7 +8,7 @@
 #include "chat/cells/SelectCell.h"
 #include "chat/cells/ThumbnailCell.h"
 #include "chat/cells/eChatCellViewPrefab.h"
-#include "core/PrefabManager.h"
+#include "chat/ChatHost.h"
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/scene/GameObject.h"
@@ -39,9 +39,7 @@ engine::ListViewCell* ChatUIComponent::GetCellView(engine::ListView& list, int d
   SavedChatData& entry = m_SaveChatDataList[dataIndex];
   const int value = CellTemplateOf(entry);
   if (value < 0) return nullptr;
-  PrefabManager* prefabs = PrefabManager::Ins();
-  if (!prefabs) return nullptr;
-  const engine::SceneTemplate* cellTemplate = prefabs->GetChatCellView(this, value, 0);
+  const engine::SceneTemplate* cellTemplate = chat::CellTemplateOf(this, value);
   if (!cellTemplate) return nullptr;
   auto* cell = dynamic_cast<cells::ChatCellView*>(list.GetCellView(*cellTemplate, cells::ChatCellViewPrefabName(value)));
   if (!cell || !IsCellOfTemplate(cell, value)) {

@@ -38,6 +38,7 @@
 #include "text/Languages.h"
 #include "text/StringTable.h"
 #include "chat/ChatUIComponent.h"
+#include "chat/outcome/OutcomeCardUIComponent.h"
 #include "collections/CollectionKit.h"
 #include "core/PrefabManager.h"
 #include "shell/kit/PopupMessageUtility.h"
@@ -54,8 +55,9 @@ const std::string& AppMain::TapClientId() {
   return id;
 }
 
-AppMain::AppMain() = default;
+AppMain::AppMain() { vask::chat::InstallStoryResources(this); }
 AppMain::~AppMain() {
+  vask::chat::RemoveStoryResources(this);
   if (vask::ui::CollectionFontManager() == &fontManager_) vask::ui::SetCollectionFontManager(nullptr);
 }
 
@@ -90,6 +92,12 @@ void AppMain::Awake() {
       [] { if (AppMain* app = AppMain::Ins()) app->SceneManager().DoShowGameLinkWindow(); },
       [] { if (AppMain* app = AppMain::Ins()) app->SceneManager().MoveToTitleScene(); },
       [] { if (AppMain* app = AppMain::Ins()) app->SceneManager().BeginMoveTitleSceneToGameScene(); },
+  });
+  vask::ui::OutcomeCardUIComponent::SetNextChapterStart([] {
+    if (AppMain* app = AppMain::Ins()) app->NextChapterStart();
+  });
+  vask::ui::OutcomeCardUIComponent::SetMoveDeathToGameScene([] {
+    if (AppMain* app = AppMain::Ins()) app->SceneManager().MoveDeathToGameScene();
   });
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "chat/ChatHost.h"
 #include "core/MonoSingleton.h"
 #include "core/Scene.h"
 #include "core/SpriteAtlas.h"
@@ -20,7 +21,8 @@ namespace vask::ui::Title {
 class TitleMusic;
 }
 
-class AppMain : public MonoSingleton<AppMain> {
+// It is the chat's story resources (chat::StoryResources) while it exists.
+class AppMain : public MonoSingleton<AppMain>, public vask::chat::StoryResources {
  public:
   static constexpr const char* TagMainCanvas = "MainCanvas";
   static constexpr const char* TagSubCanvas = "SubCanvas";
@@ -40,7 +42,7 @@ class AppMain : public MonoSingleton<AppMain> {
   vask::ui::Title::TitleMusic* titleBgm = nullptr;
   engine::SpriteAtlas* uiAtlas = nullptr;
 
-  Manager::FontManager& FontManager() { return fontManager_; }
+  Manager::FontManager& FontManager() override { return fontManager_; }
   Manager::Scene& SceneManager() { return sceneManager_; }
   Manager::SpriteAtlas& spriteAtlas() { return spriteAtlas_; }
 
@@ -51,7 +53,7 @@ class AppMain : public MonoSingleton<AppMain> {
   // Jumps play to chat id `id`, possibly in another chapter.
   void ResetChatDataPoc(int id);
   // By the part of the name after its last "/": the story atlases first, then the title atlas.
-  std::shared_ptr<engine::Sprite> GetSprite(const std::string& myRawSpriteName);
+  std::shared_ptr<engine::Sprite> GetSprite(const std::string& myRawSpriteName) override;
 
   // Boot milestones, for the driver and tests.
   bool BootComplete() const { return bootComplete_; }

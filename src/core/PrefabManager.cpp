@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "chat/ChatHost.h"
 #include "chat/cells/ChatCellView.h"
 #include "chat/cells/eChatCellViewPrefab.h"
 #include "engine/base/Format.h"
@@ -18,6 +19,11 @@ namespace cells = vask::UIExtension::ChatUIComponentExtension;
 
 void PrefabManager::Load() {
   cells::RegisterChatCellComponents();
+  // The chat finds its cell templates here from now on.
+  vask::chat::SetCellTemplateSource([](vask::ui::ChatUIComponent* chatView, int value) -> const engine::SceneTemplate* {
+    PrefabManager* prefabs = PrefabManager::Ins();
+    return prefabs ? prefabs->GetChatCellView(chatView, value, 0) : nullptr;
+  });
   m_ChatCellViewDic.clear();
   const std::string folder = std::string(CHAT_CELL_VIEW_PREFAB_PATH);
   const std::filesystem::path directory = std::filesystem::path(engine::Resources::Root()) / folder;

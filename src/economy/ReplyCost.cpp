@@ -1,8 +1,8 @@
 #include "economy/ReplyCost.h"
 
-#include "chat/ChatScript.h"
 #include "config/Define.h"
 #include "config/Setting.h"
+#include "data/ScriptValues.h"
 #include "economy/StoreButton.h"
 #include "economy/StoreUIComponent.h"
 #include "engine/scene/Scene.h"
@@ -24,8 +24,8 @@ std::optional<std::vector<int>> ReplyCost::CostList(const std::string& value1) {
   if (value1.empty()) return std::nullopt;
   // Whole numbers as the script's values are read: an optional sign and surrounding blanks.
   std::vector<int> list;
-  for (const std::string& piece : chat::ChatScript::SplitFields(value1))
-    if (auto value = chat::ChatScript::ParseInt(piece)) list.push_back(*value);
+  for (const std::string& piece : data::ScriptValues::SplitFields(value1))
+    if (auto value = data::ScriptValues::ParseInt(piece)) list.push_back(*value);
   return list;
 }
 

@@ -57,9 +57,10 @@ const char* BoolText(bool value) { return value ? "True" : "False"; }
 
 }  // namespace
 
-GameUIComponent::GameUIComponent() = default;
+GameUIComponent::GameUIComponent() { chat::InstallGameScreenHost(this); }
 
 GameUIComponent::~GameUIComponent() {
+  chat::RemoveGameScreenHost(this);
   if (Cached() == this) Cached() = nullptr;
 }
 

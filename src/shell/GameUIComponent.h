@@ -13,6 +13,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Tween.h"
+#include "chat/ChatHost.h"
 #include "shell/TabUIType.h"
 #include "shell/kit/OverlayPanelUIComponent.h"
 
@@ -51,7 +52,9 @@ class EndingCreditUIComponent;
 class CreditUIComponent;
 class SafeAreaComponent;
 
-class GameUIComponent : public engine::Component, public OverlayPanelHost {
+// It is the host of the overlay panels and of the chat's switches (chat::GameScreenHost), installed as the
+// chat's game screen while it exists.
+class GameUIComponent : public engine::Component, public OverlayPanelHost, public chat::GameScreenHost {
  public:
   static constexpr float kTabSlideSeconds = 0.4f;
 
@@ -107,8 +110,12 @@ class GameUIComponent : public engine::Component, public OverlayPanelHost {
   void OnFocusChanged(bool focused) override;
   void SetPlayPauseBtn(bool onPlayBtn);
   // Both play and pause buttons take `flag` as their interactable flag.
-  void SetPlayPauseBtnEnable(bool flag);
+  void SetPlayPauseBtnEnable(bool flag) override;
   bool PlayPauseBtnEnabled() const { return playPauseEnabled_; }
+  // The chat's view of the two switches above.
+  bool Interactable() const override { return interactable; }
+  void SetInteractable(bool on) override { interactable = on; }
+  void SetAutoSaveEnabled(bool on) override { autoSaveEnabled = on; }
   void OnPlayBtnClick();
   void OnPauseBtnClick();
   void UpdateSafeAreaController(float bottomPadding);

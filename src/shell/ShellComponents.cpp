@@ -16,7 +16,7 @@
 namespace vask::ui {
 void RegisterShellComponents() {
   RegisterOnce<GameUIComponent>("GameUIComponent");
-  RegisterShellKitComponents();
+  InstallShellKit();
   RegisterOnce<SettingUIComponent>("SettingUIComponent");
   RegisterOnce<StoreUIComponent>("StoreUIComponent");
   RegisterOnce<UIExtension::IAPProductButton>("IAPProductButton");

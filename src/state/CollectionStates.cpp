@@ -4,7 +4,6 @@
 #include "config/GameSetting.h"
 #include "data/Table.h"
 #include "engine/base/Log.h"
-#include "shell/kit/NotificationUtility.h"
 
 namespace vask::util {
 
@@ -48,7 +47,7 @@ bool DataManager::GetAchievementState(int id) { return GetCollectionState(SaveKe
 
 void DataManager::SetAchievementState(int id, bool value) {
   if (SetWithNotifier(SaveKeys::ACHIEVEMENT_STATE, id, value, SaveKeys::ACHIEVEMENT_UPDATED, SaveSettings()))
-    NotificationUtility::Ins().Append(NotificationUtility::MessageType::AchievementUnlocked);
+    if (Heard().achievementUnlocked) Heard().achievementUnlocked();
 }
 
 bool DataManager::GetAchievementHintState(int id) {

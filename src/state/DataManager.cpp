@@ -24,7 +24,24 @@ std::vector<engine::SaveRecord> ToRecords(const std::vector<SavedChatData>& list
   return records;
 }
 
+Listeners& Heard() {
+  static Listeners listeners;
+  return listeners;
+}
+
 }  // namespace dm_detail
+
+void DataManager::SetStatChangedListener(std::function<void(int index, int delta)> listener) {
+  Heard().statChanged = std::move(listener);
+}
+
+void DataManager::SetAchievementUnlockedListener(std::function<void()> listener) {
+  Heard().achievementUnlocked = std::move(listener);
+}
+
+void DataManager::SetNoticeListener(std::function<void(const std::string& text)> listener) {
+  Heard().notice = std::move(listener);
+}
 
 DataManager::State& DataManager::S() {
   auto& instance = Instance();

@@ -116,6 +116,13 @@ class DataManager {
   static void TryToSaveUserGameData(const std::vector<data::SavedChatData>* displayedRows);
   // The chat player hands over its displayed rows through this.
   static void SetDisplayedRowsProvider(std::function<const std::vector<data::SavedChatData>*()> provider);
+  // Who hears of a stat change of an unlocked character (its index and the change asked for) and of an
+  // achievement that became unlocked: the notification banner, installed by the shell's kit. They are wiring,
+  // not progress: ResetForTests keeps them.
+  static void SetStatChangedListener(std::function<void(int index, int delta)> listener);
+  static void SetAchievementUnlockedListener(std::function<void()> listener);
+  // A line the player should read, such as a save that failed.
+  static void SetNoticeListener(std::function<void(const std::string& text)> listener);
   static void LoadChatData(std::vector<data::SavedChatData>& list);
   static void SaveChatData(const std::vector<data::SavedChatData>* list);
   static void SaveChatDataWithEmptyData();

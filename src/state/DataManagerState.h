@@ -57,5 +57,14 @@ inline std::string_view ProbeKeyOf(std::string_view file) {
 
 std::vector<engine::SaveRecord> ToRecords(const std::vector<data::SavedChatData>& list);
 
+// Who hears of what the player should be told (the banner, installed by the shell's kit); kept apart from
+// the state, so ResetForTests keeps them.
+struct Listeners {
+  std::function<void(int, int)> statChanged;
+  std::function<void()> achievementUnlocked;
+  std::function<void(const std::string&)> notice;
+};
+Listeners& Heard();
+
 }  // namespace dm_detail
 }  // namespace vask::util

@@ -4,7 +4,6 @@
 #include "engine/base/Log.h"
 #include "engine/store/Preferences.h"
 #include "engine/store/SaveFile.h"
-#include "media/SoundManager.h"
 #include "state/DataManager.h"
 
 namespace Manager {
@@ -16,7 +15,25 @@ namespace {
 
 const engine::SaveSettings& Settings() { return vask::util::DataManager::SaveSettings(); }
 
+std::function<void(float)>& MusicVolumeListener() {
+  static std::function<void(float)> listener;
+  return listener;
+}
+
+std::function<void(float)>& EffectVolumeListener() {
+  static std::function<void(float)> listener;
+  return listener;
+}
+
 }  // namespace
+
+void OptionSetting::SetMusicVolumeListener(std::function<void(float)> listener) {
+  MusicVolumeListener() = std::move(listener);
+}
+
+void OptionSetting::SetEffectVolumeListener(std::function<void(float)> listener) {
+  EffectVolumeListener() = std::move(listener);
+}
 
 OptionSetting::OptionSetting() : _ConvertOptionSettingData(Preferences::GetBool(ConvertOptionSettingDataKey, false)) {}
 
@@ -65,7 +82,7 @@ float OptionSetting::BackgroundMusicVolume() {
 }
 
 void OptionSetting::SetBackgroundMusicVolume(float value) {
-  vask::media::SoundManager::Music_Volume(value);
+  if (MusicVolumeListener()) MusicVolumeListener()(value);
   Store(_backgroundMusicVolume, BackgroundMusicVolumeSettingKey, value);
 }
 
@@ -74,7 +91,7 @@ float OptionSetting::EffectSoundVolume() {
 }
 
 void OptionSetting::SetEffectSoundVolume(float value) {
-  vask::media::SoundManager::EFM_Volume(value);
+  if (EffectVolumeListener()) EffectVolumeListener()(value);
   Store(_effectSoundVolume, EffectSoundVolumeSettingKey, value);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The player's options (volumes, chat speed, language) in the device preferences store. Until converted
 // they are read from the option file of earlier versions; Init() moves them over once.
+#include <functional>
 #include <string_view>
 
 namespace Manager {
@@ -22,7 +23,11 @@ class OptionSetting {
   // converted.
   void Init();
 
-  // Writing applies the volume to the sound layer first.
+  // Who applies a volume as it is written (the sound layer, installed by the shell's kit); none by default.
+  static void SetMusicVolumeListener(std::function<void(float)> listener);
+  static void SetEffectVolumeListener(std::function<void(float)> listener);
+
+  // Writing tells the volume's listener first.
   float BackgroundMusicVolume();
   void SetBackgroundMusicVolume(float value);
   float EffectSoundVolume();

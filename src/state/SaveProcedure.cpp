@@ -2,7 +2,6 @@
 #include "state/DataManagerState.h"
 
 #include "engine/base/Log.h"
-#include "shell/kit/NotificationUtility.h"
 #include "state/ProgressStep.h"
 #include "state/SaveFileCopies.h"
 
@@ -111,7 +110,7 @@ void DataManager::NoteSaveResult(const engine::SaveStatus& status) {
   engine::LogError("could not save: " + status.message);
   if (s.saveFailureTold) return;
   s.saveFailureTold = true;
-  NotificationUtility::Ins().Append("could not save: " + status.message);
+  if (Heard().notice) Heard().notice("could not save: " + status.message);
 }
 
 engine::SaveStatus DataManager::ReplaceBothSaveFiles(const std::vector<std::uint8_t>& autoSaved,

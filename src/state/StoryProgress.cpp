@@ -6,7 +6,6 @@
 #include "config/GameSetting.h"
 #include "data/Table.h"
 #include "engine/base/Log.h"
-#include "shell/kit/NotificationUtility.h"
 
 namespace vask::util {
 
@@ -57,7 +56,7 @@ void DataManager::AdjustCharacterStat(int index, int delta) {
   // Summed in 64 bits: a stored stat beyond the range must not overflow before the clamp.
   const long long sum = static_cast<long long>(entry->stat) + delta;
   entry->stat = static_cast<int>(std::clamp<long long>(sum, Define::StatMinimum, Define::StatMaximum));
-  if (entry->isUnlocked) NotificationUtility::Ins().Append(index, delta);
+  if (entry->isUnlocked && Heard().statChanged) Heard().statChanged(index, delta);
 }
 
 bool DataManager::GetCharacterState(int index) {

@@ -78,7 +78,7 @@ class TicketTest : public ::testing::Test {
 
   // A popup layer and a ticket counter, as the game screen holds them.
   void BuildScreen() {
-    vask::ui::RegisterShellKitComponents();
+    vask::ui::InstallShellKit();
     engine::Resources::SetRoot(std::string(TL_BUILD_DIR) + "/Resources");
     engine::FontLibrary::Get().LoadConfig(std::string(TL_BUILD_DIR) + "/Resources/Fonts/fonts.json");
     engine::GameObject* root = engine::GameObject::Create("PopUpRoot");

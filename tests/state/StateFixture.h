@@ -13,6 +13,7 @@
 #include "engine/store/Preferences.h"
 #include "engine/store/SaveFile.h"
 #include "media/SoundManager.h"
+#include "shell/kit/KitComponents.h"
 #include "shell/kit/NotificationUtility.h"
 #include "state/DataManager.h"
 #include "support/SaveFolder.h"
@@ -35,6 +36,8 @@ class StateTest : public ::testing::Test {
     folder_ = testsupport::UseFreshSaveFolder("tl-state");
     ASSERT_FALSE(folder_.empty());
     ResetEverything();
+    // The banner and the sound hear the progress and the options, as in the game.
+    vask::ui::InstallShellKit();
     vask::util::DataManager::InitDefualtES3Setting();
   }
 

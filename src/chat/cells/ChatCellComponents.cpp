@@ -6,22 +6,22 @@
 #include "chat/cells/SelectCell.h"
 #include "chat/cells/SelectCellCost.h"
 #include "chat/cells/ThumbnailCell.h"
-#include "core/RegisterOnce.h"
+#include "shell/kit/RegisterOnce.h"
 #include "shell/kit/Button.h"
 
 namespace vask::UIExtension::ChatUIComponentExtension {
 
 void RegisterChatCellComponents() {
-  core::RegisterOnce<ChatCellView>("ChatCellView");
-  core::RegisterOnce<NormalDialogCell>("NormalDialogCell");
-  core::RegisterOnce<SelectCell>("SelectCell");
-  core::RegisterOnce<SelectCellCost>("SelectCellCost");
-  core::RegisterOnce<ImageCell>("ImageCell");
-  core::RegisterOnce<SpaceCell>("SpaceCell");
-  core::RegisterOnce<ThumbnailCell>("ThumbnailCell");
-  core::RegisterOnce<AnimationCell>("AnimationCell");
+  vask::ui::RegisterOnce<ChatCellView>("ChatCellView");
+  vask::ui::RegisterOnce<NormalDialogCell>("NormalDialogCell");
+  vask::ui::RegisterOnce<SelectCell>("SelectCell");
+  vask::ui::RegisterOnce<SelectCellCost>("SelectCellCost");
+  vask::ui::RegisterOnce<ImageCell>("ImageCell");
+  vask::ui::RegisterOnce<SpaceCell>("SpaceCell");
+  vask::ui::RegisterOnce<ThumbnailCell>("ThumbnailCell");
+  vask::ui::RegisterOnce<AnimationCell>("AnimationCell");
   // The reply buttons are the game's buttons, under the name the shell gives them.
-  core::RegisterOnce<Button>("vask.UIExtension.Button");
+  vask::ui::RegisterOnce<Button>("vask.UIExtension.Button");
 }
 
 }  // namespace vask::UIExtension::ChatUIComponentExtension

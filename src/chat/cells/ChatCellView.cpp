@@ -1,7 +1,8 @@
 #include "chat/cells/ChatCellView.h"
 
 #include "chat/popovers/StorySprite.h"
-#include "core/AppMain.h"
+#include "chat/ChatHost.h"
+#include "text/FontManager.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/ComponentRegistry.h"
 #include "engine/ui/SpriteAtlas.h"
@@ -16,9 +17,9 @@ std::shared_ptr<engine::Sprite> ChatCellView::FindSprite(const std::string& name
 }
 
 void ChatCellView::ApplyLanguageFont() {
-  AppMain* app = AppMain::Ins();
-  if (!app) return;
-  Manager::FontManager& fonts = app->FontManager();
+  chat::StoryResources* resources = chat::InstalledStoryResources();
+  if (!resources) return;
+  Manager::FontManager& fonts = resources->FontManager();
   if (appliedFont_ == fonts.currentFontName) return;
   fonts.ChangeFont(Owner());
   appliedFont_ = fonts.currentFontName;

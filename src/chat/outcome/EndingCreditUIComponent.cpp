@@ -20,7 +20,7 @@
 #include "engine/ui/SpriteAtlas.h"
 #include "engine/ui/Text.h"
 #include "media/SoundManager.h"
-#include "shell/GameUIComponent.h"
+#include "chat/ChatHost.h"
 #include "state/DataManager.h"
 #include "text/StringTable.h"
 
@@ -142,8 +142,8 @@ void EndingCreditUIComponent::GoToEndingRoute(int index) {
 }
 
 void EndingCreditUIComponent::ResetAndGotoCheckpoint(const ::Checkpoint& checkpoint) {
-  GameUIComponent* game = GameUIComponent::Get();
-  if (game) game->interactable = false;
+  chat::GameScreenHost* game = chat::GameScreen();
+  if (game) game->SetInteractable(false);
   if (ChatUIComponent* chat = engine::Scene::FindObjectOfType<ChatUIComponent>(true)) chat->StopAllRoutines();
   media::SoundManager::Music_Stop(1.0f);
   DataManager::SetBackgroundMusicHistory("");
@@ -162,7 +162,7 @@ void EndingCreditUIComponent::ResetAndGotoCheckpoint(const ::Checkpoint& checkpo
   DataManager::ResetEventLog();
   for (uint32_t event : checkpoint.events) DataManager::SetEventContains(static_cast<int>(event));
   DataManager::SaveGameDataToAutoSavedGameData();
-  if (game) game->autoSaveEnabled = false;
+  if (game) game->SetAutoSaveEnabled(false);
   OutcomeCardUIComponent::FadeOut(FadeSeconds, [] { ChatUIComponent::ResetChatDataPoc(DataManager::Id()); });
 }
 

@@ -4,7 +4,6 @@
 
 #include "chat/ChatUIComponent.h"
 #include "config/Define.h"
-#include "core/AppMain.h"
 #include "engine/base/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -53,13 +52,11 @@ void OutcomeCardUIComponent::SetMoveDeathToGameScene(std::function<void()> handl
 
 void OutcomeCardUIComponent::NextChapterStart() {
   if (NextChapterHandler()) NextChapterHandler()();
-  else if (AppMain* app = AppMain::Ins()) app->NextChapterStart();
   else engine::LogError("NextChapterStart without an application");
 }
 
 void OutcomeCardUIComponent::MoveDeathToGameScene() {
   if (DeathToGameHandler()) DeathToGameHandler()();
-  else if (AppMain* app = AppMain::Ins()) app->SceneManager().MoveDeathToGameScene();
   else engine::LogError("MoveDeathToGameScene without an application");
 }
 

@@ -1,7 +1,6 @@
 #include "chat/popovers/StorySprite.h"
 
-#include "core/AppMain.h"
-#include "core/SpriteAtlas.h"
+#include "chat/ChatHost.h"
 #include "data/DataBaseManager.h"
 #include "data/Table.h"
 #include "engine/base/Format.h"
@@ -12,8 +11,9 @@ namespace vask::ui {
 
 std::shared_ptr<engine::Sprite> StorySpriteByName(const std::string& rawName) {
   if (rawName.empty()) return nullptr;
-  if (AppMain* app = AppMain::Ins()) return app->GetSprite(rawName);
-  const std::string name = Manager::SpriteAtlas::GetSpriteName(rawName);
+  if (chat::StoryResources* resources = chat::InstalledStoryResources()) return resources->GetSprite(rawName);
+  const size_t slash = rawName.rfind('/');
+  const std::string name = slash == std::string::npos ? rawName : rawName.substr(slash + 1);
   if (name.empty()) return nullptr;
   return engine::SpriteLibrary::Get().Find(name);
 }

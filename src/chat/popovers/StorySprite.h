@@ -12,7 +12,7 @@ class Sprite;
 
 namespace vask::ui {
 
-// Through AppMain's atlases when the entry component runs, otherwise the engine's sprite library.
+// Through the game's story resources when installed (chat/ChatHost.h), otherwise the engine's sprite library.
 std::shared_ptr<engine::Sprite> StorySpriteByName(const std::string& rawName);
 // The sprite name of picture `imageId` in the SourceList table; "Images/error" (logged) for an unknown id.
 std::string StoryPictureName(int imageId);

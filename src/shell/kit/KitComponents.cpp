@@ -8,10 +8,13 @@
 #include "shell/kit/RegisterOnce.h"
 #include "shell/kit/SafeAreaComponent.h"
 #include "shell/kit/TransitionComponent.h"
+#include "media/SoundManager.h"
+#include "state/DataManager.h"
+#include "state/OptionSetting.h"
 
 namespace vask::ui {
 
-void RegisterShellKitComponents() {
+void InstallShellKit() {
   RegisterOnce<UIExtension::Button>("vask.UIExtension.Button");
   RegisterOnce<UIExtension::ButtonAlphaFadeEffect>("ButtonAlphaFadeEffect");
   RegisterOnce<SafeAreaComponent>("SafeAreaComponent");
@@ -19,6 +22,14 @@ void RegisterShellKitComponents() {
   RegisterOnce<UIExtension::PopupMessageUtility>("PopupMessageUtility");
   RegisterOnce<util::NotificationUtility>("NotificationUtility");
   RegisterOnce<util::TransitionComponent>("TransitionComponent");
+
+  using util::NotificationUtility;
+  util::DataManager::SetStatChangedListener([](int index, int delta) { NotificationUtility::Ins().Append(index, delta); });
+  util::DataManager::SetAchievementUnlockedListener(
+      [] { NotificationUtility::Ins().Append(NotificationUtility::MessageType::AchievementUnlocked); });
+  util::DataManager::SetNoticeListener([](const std::string& text) { NotificationUtility::Ins().Append(text); });
+  Manager::OptionSetting::SetMusicVolumeListener([](float volume) { media::SoundManager::Music_Volume(volume); });
+  Manager::OptionSetting::SetEffectVolumeListener([](float volume) { media::SoundManager::EFM_Volume(volume); });
 }
 
 }  // namespace vask::ui

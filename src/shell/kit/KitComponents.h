@@ -1,5 +1,6 @@
 #pragma once
-// Registers, once, the kit's components with the scene loader (the popup and banner templates name them).
+// Makes the kit ready before a scene is read: registers its components with the scene loader (once), and
+// lets the banner hear the player's stat changes and unlocks and the sound hear the volume options.
 namespace vask::ui {
-void RegisterShellKitComponents();
+void InstallShellKit();
 }

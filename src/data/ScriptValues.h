@@ -1,0 +1,24 @@
+#pragma once
+// How the chat script's values read: whole numbers, pairs and comma lists. One rule for the game and the
+// story tool, which both read script rows through it.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace vask::data {
+
+class ScriptValues {
+ public:
+  // Decimal text with an optional sign and surrounding blanks; anything else, or a value outside int, is
+  // nothing.
+  static std::optional<int> ParseInt(std::string_view text);
+  // Exactly two integers separated by one comma ("3,15"); more or fewer fields, or a field that does not
+  // parse, is nothing.
+  static std::optional<std::pair<int, int>> ParsePair(std::string_view text);
+  // The value split at every comma (an empty value gives one empty field).
+  static std::vector<std::string> SplitFields(std::string_view text);
+};
+
+}  // namespace vask::data
