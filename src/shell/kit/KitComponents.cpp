@@ -14,7 +14,7 @@
 
 namespace vask::ui {
 
-void InstallShellKit() {
+void RegisterShellKitComponents() {
   RegisterOnce<UIExtension::Button>("vask.UIExtension.Button");
   RegisterOnce<UIExtension::ButtonAlphaFadeEffect>("ButtonAlphaFadeEffect");
   RegisterOnce<SafeAreaComponent>("SafeAreaComponent");
@@ -22,7 +22,10 @@ void InstallShellKit() {
   RegisterOnce<UIExtension::PopupMessageUtility>("PopupMessageUtility");
   RegisterOnce<util::NotificationUtility>("NotificationUtility");
   RegisterOnce<util::TransitionComponent>("TransitionComponent");
+}
 
+void InstallShellKit() {
+  RegisterShellKitComponents();
   using util::NotificationUtility;
   util::DataManager::SetStatChangedListener([](int index, int delta) { NotificationUtility::Ins().Append(index, delta); });
   util::DataManager::SetAchievementUnlockedListener(
