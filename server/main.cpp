@@ -88,6 +88,8 @@ void Route(httplib::Server& server, const ServerSettings& settings, GameDataServ
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The log goes to standard error whatever the environment says (test runs silence the game's console).
+  engine::SetConsoleLogging(true);
   CLI::App app{"threadlight-server: the game-data service of Threadlight's cloud save"};
   std::string settingsPath = DefaultSettingsPath(argv[0]);
   std::optional<std::string> listen, database, dataDir, cert, key;
