@@ -24,11 +24,24 @@ std::map<Languages, std::string> LanguageFonts() {
       {Languages::CNS, kr},
   };
 }
+
+// The language's code as the font configuration writes it ("CNS").
+std::string_view CodeOf(Languages lang) {
+  static constexpr std::string_view kCodes[] = {"KOR", "ENG", "JPN", "CNT", "PRT", "GER", "FRE",
+                                                "RUS", "ESP", "IDN", "THA", "VNM", "TUR", "CNS"};
+  const auto i = static_cast<int32_t>(lang);
+  return i >= 0 && i < static_cast<int32_t>(std::size(kCodes)) ? kCodes[i] : std::string_view();
+}
+
 }  // namespace
 
 FontManager::FontManager() : languageAndFontContainer(LanguageFonts()) {}
 
 std::string FontManager::FontNameOf(Languages lang) const {
+  // The font configuration (Resources/Fonts/fonts.json "languages") overrides the built-in table: Simplified
+  // Chinese is set in the SC face there, the built-in table setting it in the Korean one.
+  if (std::string fromData = engine::FontLibrary::Get().LanguageFont(CodeOf(lang)); !fromData.empty())
+    return fromData;
   auto it = languageAndFontContainer.find(lang);
   return it == languageAndFontContainer.end() ? std::string(DefaultFont) : it->second;
 }

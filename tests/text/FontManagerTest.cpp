@@ -80,16 +80,23 @@ TEST_F(FontManagerTest, SwapReachesTheCanvasesButNotTaggedTexts) {
   EXPECT_EQ(holder_->calls, 1);
 }
 
-TEST_F(FontManagerTest, EnabledLanguagesShareOneFontSoNothingChanges) {
+TEST_F(FontManagerTest, KoreanAndEnglishShareOneFontAndChineseTakesTheScFaceFromTheFontConfiguration) {
   FontManager fonts;
-  for (Languages lang : {Languages::KOR, Languages::ENG, Languages::CNS, Languages::NONE, Languages::ESP}) {
+  for (Languages lang : {Languages::KOR, Languages::ENG, Languages::NONE, Languages::ESP}) {
     StringTable::SetLanguageSource([lang] { return lang; });
     fonts.ChangeAllFonts();
   }
   EXPECT_EQ(holder_->calls, 0);
+  StringTable::SetLanguageSource([] { return Languages::CNS; });
+  fonts.ChangeAllFonts();
+  EXPECT_EQ(holder_->calls, 1);
+  EXPECT_EQ(plain_->FontName(), "NotoSansSC-Medium");
+  EXPECT_EQ(fixed_->FontName(), "NotoSansSC-Bold");
+  StringTable::SetLanguageSource([] { return Languages::ENG; });
+  fonts.ChangeAllFonts();
+  EXPECT_EQ(plain_->FontName(), "NotoSansKR-Medium");
   EXPECT_EQ(fonts.FontNameOf(Languages::THA), "NotoSansThai-Bold");
   EXPECT_EQ(fonts.FontNameOf(Languages::VNM), "RobotoCondensed-Regular");
-  EXPECT_EQ(fonts.FontNameOf(Languages::TUR), "OpenSans-Regular");
   EXPECT_EQ(fonts.FontNameOf(Languages::ESP), "NotoSansKR-Medium");
 }
 

@@ -88,7 +88,8 @@ std::optional<Resources> FindResources(const std::string& given, const std::stri
   return std::nullopt;
 }
 
-int LintCommand(const std::string& path, const std::string& resourcesDir, bool warnings, bool quiet) {
+int LintCommand(const std::string& path, const std::string& resourcesDir, bool warnings, bool quiet,
+                const ExtraLint& extra) {
   std::vector<Finding> findings;
   Progress reading("reading", 0, !quiet);
   Story s = IsDataFolder(path) ? LoadTables(path, &findings) : LoadSources(path, nullptr, &reading);
@@ -97,6 +98,10 @@ int LintCommand(const std::string& path, const std::string& resourcesDir, bool w
   if (!resources && !quiet) std::cerr << "note: no Resources folder given or found beside " << path << "; pictures, sounds and clips are not checked\n";
   auto more = Lint(s, resources ? &*resources : nullptr);
   findings.insert(findings.end(), more.begin(), more.end());
+  if (extra && resources) {
+    auto extraFindings = extra(s, *resources);
+    findings.insert(findings.end(), extraFindings.begin(), extraFindings.end());
+  }
   size_t errors = 0, warns = 0;
   for (const auto& f : findings) {
     bool error = f.level == Finding::Level::Error;

@@ -1,9 +1,12 @@
 #pragma once
 // The subcommands of `story`, callable from tests. Each returns the exit status; faults in sources throw
 // SourceError, other faults std::runtime_error.
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "Lint.h"
 #include "Resources.h"
 
 namespace story {
@@ -12,8 +15,11 @@ namespace story {
 int Build(const std::string& src, const std::string& out, bool quiet);
 // Writes the sources of a data folder into SRC (files are moved into place only once all are written).
 int Decompile(const std::string& data, const std::string& src);
+// Checks that need more than the story and its Resources' listing (the fonts), run after Lint's own.
+using ExtraLint = std::function<std::vector<Finding>(const Story&, const Resources&)>;
 // Lints sources or a data folder; 1 when there are errors.
-int LintCommand(const std::string& path, const std::string& resourcesDir, bool warnings, bool quiet);
+int LintCommand(const std::string& path, const std::string& resourcesDir, bool warnings, bool quiet,
+                const ExtraLint& extra = {});
 // The Resources folder to lint against: the one given, or one beside the path (or its parent).
 std::optional<Resources> FindResources(const std::string& given, const std::string& path);
 

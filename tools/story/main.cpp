@@ -5,6 +5,7 @@
 
 #include "Commands.h"
 #include "Dump.h"
+#include "FontCoverage.h"
 #include "StoryMap.h"
 #include "Tsv.h"
 #include "config/VersionInfo.h"
@@ -81,7 +82,10 @@ int main(int argc, char** argv) {
     if (*dump) status = DumpTable(file, std::cout, std::cerr) ? kOk : kFailed;
     if (*decompile) status = Decompile(data, src);
     if (*mapCmd) status = MapCommand(map);
-    if (*lint) status = LintCommand(path, resources, !noWarnings, quiet);
+    if (*lint)
+      status = LintCommand(path, resources, !noWarnings, quiet, [](const Story& story, const Resources& found) {
+        return CheckFontCoverage(story, found.root);
+      });
     return status == kOk ? kOk : kFailed;
   } catch (const SourceError& e) {
     std::cerr << e.what() << "\n";

@@ -1,6 +1,7 @@
 #include "engine/ui/Font.h"
 
 #include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -53,12 +54,26 @@ TTF_Font* OpenFace::At(int size) {
   return o.ttf;
 }
 
-Font::Font(std::shared_ptr<OpenFace> face, std::string name, int size, bool bold, bool italic)
-    : face_(std::move(face)), name_(std::move(name)), size_(size), bold_(bold), italic_(italic) {
+Font::Font(std::shared_ptr<OpenFace> face, std::string name, int size, bool bold, bool italic, bool colorGlyphs)
+    : face_(std::move(face)), name_(std::move(name)), size_(size), bold_(bold), italic_(italic),
+      colorGlyphs_(colorGlyphs) {
   if (TTF_Font* ttf = Ttf()) {
-    ascent_ = TTF_FontAscent(ttf);
-    height_ = TTF_FontHeight(ttf);
+    int height = TTF_FontHeight(ttf);
+    // An outline face's line is about 1.2-1.5 sizes high; a bitmap face far higher keeps its one strike.
+    constexpr float kLineOfSize = 1.2f;
+    if (size > 0 && height > 2 * size) scale_ = kLineOfSize * static_cast<float>(size) / static_cast<float>(height);
+    ascent_ = Scaled(TTF_FontAscent(ttf));
+    height_ = Scaled(height);
   }
+}
+
+bool Font::Provides(char32_t cp) {
+  auto it = provided_.find(cp);
+  if (it != provided_.end()) return it->second;
+  TTF_Font* ttf = Ttf();
+  bool has = ttf && TTF_GlyphIsProvided32(ttf, static_cast<Uint32>(cp)) != 0;
+  provided_.emplace(cp, has);
+  return has;
 }
 
 Font::~Font() = default;
@@ -70,6 +85,7 @@ int Font::Advance(char32_t cp) {
   if (!ttf) return 0;
   int minx, maxx, miny, maxy, advance = 0;
   if (TTF_GlyphMetrics32(ttf, static_cast<Uint32>(cp), &minx, &maxx, &miny, &maxy, &advance) != 0) advance = 0;
+  advance = Scaled(advance);
   advances_.emplace(cp, advance);
   return advance;
 }
@@ -82,6 +98,7 @@ int Font::Measure(std::string_view utf8) {
   scratch_.assign(utf8);
   int w = 0, h = 0;
   if (TTF_SizeUTF8(ttf, scratch_.c_str(), &w, &h) != 0) return 0;
+  w = Scaled(w);
   if (measured_.size() >= kMeasuredLimit) measured_.clear();
   measured_.emplace(scratch_, w);
   return w;
@@ -111,6 +128,51 @@ const FontLibrary::Mapped* FontLibrary::MapFile(const std::string& path, std::st
   }
   if (!it->second.data) why = it->second.error;
   return it->second.data ? &it->second : nullptr;
+}
+
+bool FindFontByFamily(const std::string& family, const std::string& style, FontFace& out, std::string& why) {
+  // FcInitLoadConfigAndFonts once per process; FcConfigGetCurrent then serves every lookup.
+  static FcConfig* config = [] {
+    FcInit();
+    return FcConfigGetCurrent();
+  }();
+  if (!config) {
+    why = "fontconfig cannot start";
+    return false;
+  }
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  if (!style.empty()) FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8*>(style.c_str()));
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(config, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (!match) {
+    why = "fontconfig finds no font of family \"" + family + "\"";
+    return false;
+  }
+  // fontconfig always offers something; only a font of the family asked for will do.
+  bool sameFamily = false;
+  FcChar8* name = nullptr;
+  std::string offered;
+  for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+    std::string candidate = reinterpret_cast<const char*>(name);
+    if (i == 0) offered = candidate;
+    sameFamily = sameFamily || FcStrCmpIgnoreCase(name, reinterpret_cast<const FcChar8*>(family.c_str())) == 0;
+  }
+  FcChar8* file = nullptr;
+  int index = 0;
+  bool ok = sameFamily && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch;
+  if (ok) {
+    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    out.file = reinterpret_cast<const char*>(file);
+    out.index = index;
+  } else {
+    why = "no installed font of family \"" + family + "\"" + (offered.empty() ? "" : " (the nearest is \"" + offered + "\")");
+  }
+  FcPatternDestroy(match);
+  return ok;
 }
 
 bool FontLibrary::Key::operator<(const Key& o) const {
@@ -163,22 +225,52 @@ bool FontLibrary::LoadConfig(const std::string& path) {
     return false;
   }
   for (auto& [name, entry] : doc["fonts"].items()) {
-    if (!entry.is_object() || !entry.contains("file") || !entry["file"].is_string()) {
-      LogError(Format("Fonts: {0}: font \"{1}\" has no \"file\"", path, name));
+    auto text = [&entry](const char* key) {
+      return entry.is_object() && entry.contains(key) && entry[key].is_string() ? entry[key].get<std::string>()
+                                                                                : std::string();
+    };
+    FontFace face;
+    face.family = text("family");
+    face.style = text("style");
+    face.file = text("file");
+    if (face.family.empty() && face.file.empty()) {
+      LogError(Format("Fonts: {0}: font \"{1}\" has neither \"family\" nor \"file\"", path, name));
       continue;
     }
-    FontFace face;
-    face.file = entry["file"].get<std::string>();
     if (entry.contains("index") && entry["index"].is_number_integer()) face.index = entry["index"].get<int>();
+    face.color = entry.contains("color") && entry["color"].is_boolean() && entry["color"].get<bool>();
     SetFace(name, std::move(face));
   }
+  if (doc.contains("fallback") && doc["fallback"].is_array()) {
+    fallback_.clear();
+    for (const auto& name : doc["fallback"])
+      if (name.is_string()) fallback_.push_back(name.get<std::string>());
+    NewGeneration();
+  }
+  if (doc.contains("languages") && doc["languages"].is_object()) {
+    for (auto& [code, name] : doc["languages"].items())
+      if (name.is_string()) languages_[code] = name.get<std::string>();
+  }
   return true;
+}
+
+std::string FontLibrary::LanguageFont(std::string_view code) const {
+  auto it = languages_.find(code);
+  return it == languages_.end() ? std::string() : it->second;
+}
+
+Font* FontLibrary::FallbackFor(char32_t cp, int size) {
+  for (const std::string& name : fallback_) {
+    Font* f = Find(name, size);
+    if (f && f->Provides(cp)) return f;
+  }
+  return nullptr;
 }
 
 void FontLibrary::SetFace(const std::string& name, FontFace face) {
   auto known = faces_.find(name);
   if (known != faces_.end() && known->second.file == face.file && known->second.index == face.index &&
-      !IsMissing(name))
+      known->second.family == face.family && known->second.style == face.style && !IsMissing(name))
     return;
   faces_[name] = std::move(face);
   missing_.erase(name);
@@ -279,15 +371,31 @@ Font* FontLibrary::Find(std::string_view name, int size, bool bold, bool italic)
     ttfInit_ = true;
   }
   std::string why;
-  std::shared_ptr<OpenFace> opened = OpenFaceFor(face->second, style, size, why);
+  FontFace resolved = face->second;
+  if (resolved.file.empty()) {
+    std::string familyKey = resolved.family + "\n" + resolved.style;
+    auto known = resolved_.find(familyKey);
+    if (known == resolved_.end()) {
+      FontFace found;
+      if (!FindFontByFamily(resolved.family, resolved.style, found, why)) {
+        LogError(Format("Fonts: cannot find \"{0}\": {1}", faceName, why));
+        missing_[faceName] = why;
+        NewGeneration();
+        return nullptr;
+      }
+      known = resolved_.emplace(familyKey, found).first;
+    }
+    resolved.file = known->second.file;
+    resolved.index = known->second.index;
+  }
+  std::shared_ptr<OpenFace> opened = OpenFaceFor(resolved, style, size, why);
   if (!opened) {
-    LogError(Format("Fonts: cannot open \"{0}\" ({1}, face {2}): {3}", faceName, face->second.file,
-                    face->second.index, why));
-    missing_[faceName] = face->second.file + ", face " + std::to_string(face->second.index) + ": " + why;
+    LogError(Format("Fonts: cannot open \"{0}\" ({1}, face {2}): {3}", faceName, resolved.file, resolved.index, why));
+    missing_[faceName] = resolved.file + ", face " + std::to_string(resolved.index) + ": " + why;
     NewGeneration();
     return nullptr;
   }
-  auto font = std::make_unique<Font>(std::move(opened), faceName, size, bold, italic);
+  auto font = std::make_unique<Font>(std::move(opened), faceName, size, bold, italic, face->second.color);
   Font* raw = font.get();
   open_.emplace(std::move(key), std::move(font));
   return raw;

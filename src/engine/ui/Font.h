@@ -1,6 +1,9 @@
 #pragma once
 // Fonts by name: Resources/Fonts/fonts.json maps the names the game asks for ("NotoSansKR-Medium") to a font
-// file and face index. A face (file, index and style) is opened once and serves every size and every name
+// family and style, found through fontconfig ({"family": "Noto Sans CJK KR", "style": "Regular"}), or to a
+// file and face index ({"file": ..., "index": 1}, for fixtures). Its "fallback" list names the faces that
+// draw the characters a text's own font lacks (the colour emoji); its "languages" object gives the font of a
+// language by the language's code ("CNS": "NotoSansSC-Medium"). A face (file, index and style) is opened once and serves every size and every name
 // mapped to it, since an opening of a CJK face costs megabytes of FreeType tables; a name that cannot be
 // opened is remembered as missing (logged once) so that a widget using it draws nothing without trying again
 // every frame.
@@ -48,8 +51,9 @@ class OpenFace {
 // A face at one pixel size and style. Advances of single code points are cached for line breaking.
 class Font {
  public:
-  // `face` must already be at `size`.
-  Font(std::shared_ptr<OpenFace> face, std::string name, int size, bool bold, bool italic);
+  // `face` must already be at `size`. A face of bitmaps at fixed sizes (the colour emoji) ignores the size
+  // asked for; its metrics are scaled to it and it is drawn scaled (`Scale`).
+  Font(std::shared_ptr<OpenFace> face, std::string name, int size, bool bold, bool italic, bool colorGlyphs = false);
   ~Font();
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
@@ -63,9 +67,15 @@ class Font {
   bool Bold() const { return bold_; }
   bool Italic() const { return italic_; }
   int Ascent() const { return ascent_; }
+  // Drawn size over the face's own size: 1 except for faces of fixed-size bitmaps.
+  float Scale() const { return scale_; }
   // Ascent + descent: the height of every rendered line of this font.
   int Height() const { return height_; }
 
+  // Whether the face has a glyph of its own for the code point.
+  bool Provides(char32_t cp);
+  // A face of coloured glyphs (emoji): drawn as they are, not tinted with the text's colour.
+  bool ColorGlyphs() const { return colorGlyphs_; }
   // Advance of one code point (for break decisions; lines are measured whole with Measure).
   int Advance(char32_t cp);
   // Width of shaped UTF-8 text, exactly the width of its rendered surface. Widths are remembered per text
@@ -79,7 +89,11 @@ class Font {
   int size_;
   bool bold_, italic_;
   int ascent_ = 0, height_ = 0;
+  float scale_ = 1.0f;
+  bool colorGlyphs_ = false;
+  int Scaled(int v) const { return scale_ == 1.0f ? v : static_cast<int>(v * scale_ + 0.5f); }
   std::unordered_map<char32_t, int> advances_;
+  std::unordered_map<char32_t, bool> provided_;
   struct TextHash {
     using is_transparent = void;
     size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
@@ -90,9 +104,26 @@ class Font {
 };
 
 struct FontFace {
+  FontFace() = default;
+  FontFace(std::string fontFile, int faceIndex) : file(std::move(fontFile)), index(faceIndex) {}
+  static FontFace Family(std::string familyName, std::string styleName) {
+    FontFace face;
+    face.family = std::move(familyName);
+    face.style = std::move(styleName);
+    return face;
+  }
+
   std::string file;
   int index = 0;
+  // When set, fontconfig finds file and index by family and style.
+  std::string family;
+  std::string style;
+  bool color = false;  // coloured glyphs, drawn untinted
 };
+
+// The file and face index of an installed font of exactly this family, in the nearest style; false with
+// `why` set when no installed font has that family.
+bool FindFontByFamily(const std::string& family, const std::string& style, FontFace& out, std::string& why);
 
 class FontLibrary {
  public:
@@ -114,6 +145,11 @@ class FontLibrary {
   // once per name). Bold prefers a "<family>-Bold" sibling and otherwise synthesises it.
   Font* Find(std::string_view name, int size, bool bold = false, bool italic = false);
   bool IsMissing(std::string_view name) const;
+  // The first fallback face, at `size`, that has a glyph for `cp` (null when none has).
+  Font* FallbackFor(char32_t cp, int size);
+  const std::vector<std::string>& FallbackNames() const { return fallback_; }
+  // The font name the configuration gives a language code ("CNS"); empty when it gives none.
+  std::string LanguageFont(std::string_view code) const;
   // Why a missing name could not be opened ("no such file ...", FreeType's complaint); empty when it is not
   // missing.
   std::string MissingReason(std::string_view name) const;
@@ -127,6 +163,10 @@ class FontLibrary {
  private:
   std::map<std::string, FontFace, std::less<>> faces_;
   std::map<std::string, std::string, std::less<>> missing_;  // name -> why
+  std::vector<std::string> fallback_;
+  // Family and style -> the file and index fontconfig found for them.
+  std::map<std::string, FontFace> resolved_;
+  std::map<std::string, std::string, std::less<>> languages_;
   struct Key {
     std::string name;
     int size;

@@ -171,7 +171,9 @@ void Text::OnDraw(DrawContext& context, const Rect& rect) {
   for (size_t i = 0; i < layout.pieces.size(); ++i) {
     const TextPiece& piece = layout.pieces[i];
     engine::Color tint = color_;
-    if (!piece.baseColor)
+    if (piece.colorGlyphs)
+      tint = {1.0f, 1.0f, 1.0f, color_.a};
+    else if (!piece.baseColor)
       tint = {piece.color.r / 255.0f, piece.color.g / 255.0f, piece.color.b / 255.0f, piece.color.a / 255.0f * color_.a};
     Rect dst{rect.x + piece.x * sx, rect.y + piece.y * sy, piece.width * sx, piece.height * sy};
     // A piece outside the clip (a line scrolled out of its list) is not rendered.

@@ -149,6 +149,54 @@ void AppendText(Parsed& p, std::string_view s, uint16_t style) {
   }
 }
 
+// Marks that belong to the character before them (emoji presentation, joiners, skin tones, keycaps, tags).
+bool JoinsPrevious(char32_t c) {
+  return c == 0x200D || c == 0xFE0F || c == 0xFE0E || c == 0x20E3 || (c >= 0x1F3FB && c <= 0x1F3FF) ||
+         (c >= 0xE0020 && c <= 0xE007F);
+}
+
+// Characters that a style's font lacks move to a copy of the style drawn with the first fallback face that
+// has them (the colour emoji), so that they become pieces of their own.
+void UseFallbackFonts(Parsed& p, std::vector<Font*>& styleFonts, FontLibrary& fonts) {
+  if (fonts.FallbackNames().empty()) return;
+  struct Moved {
+    uint16_t from;
+    Font* font;
+    uint16_t to;
+  };
+  std::vector<Moved> moved;
+  bool previousMoved = false;
+  uint16_t previousStyle = 0;
+  for (Atom& a : p.atoms) {
+    char32_t cp = a.cp;
+    if (cp < 0x80 || IsSpace(cp)) {  // every text face has ASCII
+      previousMoved = false;
+      continue;
+    }
+    if (previousMoved && JoinsPrevious(cp)) {
+      a.style = previousStyle;
+      continue;
+    }
+    previousMoved = false;
+    if (styleFonts[a.style]->Provides(cp)) continue;
+    Font* f = fonts.FallbackFor(cp, p.styles[a.style].size);
+    if (!f) continue;
+    uint16_t to = 0;
+    auto it = std::find_if(moved.begin(), moved.end(), [&](const Moved& m) { return m.from == a.style && m.font == f; });
+    if (it != moved.end()) {
+      to = it->to;
+    } else {
+      p.styles.push_back(p.styles[a.style]);
+      styleFonts.push_back(f);
+      to = static_cast<uint16_t>(p.styles.size() - 1);
+      moved.push_back({a.style, f, to});
+    }
+    a.style = to;
+    previousMoved = true;
+    previousStyle = to;
+  }
+}
+
 void Parse(std::string_view text, int baseSize, RichColor baseColor, bool baseBold, bool baseItalic, bool rich,
            Parsed& p) {
   p.plain.clear();
@@ -303,6 +351,7 @@ void LayoutText(std::string_view text, const TextSettings& settings, int boxWidt
     }
     styleFonts[k] = f;
   }
+  UseFallbackFonts(p, styleFonts, fonts);
 
   const bool wrap = settings.wrap && boxWidth > 0;
   const std::vector<Atom>& atoms = p.atoms;
@@ -345,6 +394,7 @@ void LayoutText(std::string_view text, const TextSettings& settings, int boxWidt
       piece.text.assign(p.plain, atoms[k].start, atoms[j - 1].start + atoms[j - 1].len - atoms[k].start);
       piece.color = p.styles[atoms[k].style].color;
       piece.baseColor = !p.styles[atoms[k].style].tagged;
+      piece.colorGlyphs = f->ColorGlyphs();
       piece.width = f->Measure(piece.text);
       piece.height = f->Height();
       piece.x = x;

@@ -56,6 +56,7 @@ struct TextPiece {
   std::string text;
   RichColor color;
   bool baseColor = true;  // no colour tag: drawn in the widget's colour
+  bool colorGlyphs = false;  // coloured glyphs (emoji): drawn untinted, at the widget's opacity
   int x = 0, y = 0, width = 0, height = 0;
   int line = 0;
 };
