@@ -5,13 +5,10 @@
 #include <set>
 
 #include "engine/ui/Font.h"
-#include "text/FontManager.h"
 
 namespace story {
 
 namespace {
-
-using vask::data::Languages;
 
 // Decodes one UTF-8 code point at `i` (advancing it); a broken byte reads as itself.
 char32_t NextCodePoint(const std::string& s, size_t& i) {
@@ -71,14 +68,17 @@ std::vector<Finding> CheckFontCoverage(const Story& story, const std::string& re
     findings.push_back({Finding::Level::Warning, {config, 0}, "the font configuration cannot be read; characters are not checked"});
     return findings;
   }
-  Manager::FontManager fonts;
-  const std::pair<const char*, std::string> columns[] = {{"kor", fonts.FontNameOf(Languages::KOR)},
-                                                         {"eng", fonts.FontNameOf(Languages::ENG)},
-                                                         {"cns", fonts.FontNameOf(Languages::CNS)}};
+  // The game takes a language's font from the same table ("languages" of fonts.json); a column whose
+  // language the table does not name is not checked.
+  engine::FontLibrary& library = engine::FontLibrary::Get();
+  const std::pair<const char*, std::string> columns[] = {{"kor", library.LanguageFont("KOR")},
+                                                         {"eng", library.LanguageFont("ENG")},
+                                                         {"cns", library.LanguageFont("CNS")}};
   Coverage coverage;
   auto check = [&](const Where& at, const LocalizedRow& row, const std::string& what) {
     const std::string* texts[] = {&row.kor, &row.eng, &row.cns};
     for (size_t c = 0; c < 3; ++c) {
+      if (columns[c].second.empty()) continue;
       auto missing = coverage.Uncovered(*texts[c], columns[c].second);
       if (missing.empty()) continue;
       std::string list;

@@ -1,6 +1,6 @@
 #pragma once
-// story lint's check that every character of a text can be drawn: by the font the game sets that language
-// in (from the Resources' font configuration) or by one of its fallback faces (the colour emoji).
+// story lint's check that every character of a text can be drawn: by the font the Resources' font
+// configuration gives that language, or by one of its fallback faces (the colour emoji).
 #include <string>
 #include <vector>
 

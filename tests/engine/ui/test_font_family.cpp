@@ -50,7 +50,7 @@ TEST(FontFamilyTest, TheShippedConfigurationOpensByFamilyAndNamesTheCauseOfAMiss
     EXPECT_NE(fonts.Find(name, 40), nullptr) << fonts.MissingReason(name);
   }
   EXPECT_EQ(fonts.LanguageFont("CNS"), "NotoSansSC-Medium");
-  EXPECT_EQ(fonts.LanguageFont("KOR"), "");
+  EXPECT_EQ(fonts.LanguageFont("JPN"), "");
   fonts.SetFace("Gone", FontFace::Family("Threadlight Missing Sans", "Regular"));
   EXPECT_EQ(fonts.Find("Gone", 40), nullptr);
   EXPECT_NE(fonts.MissingReason("Gone").find("no installed font of family"), std::string::npos);
