@@ -246,7 +246,13 @@ std::shared_ptr<engine::Sprite> AppMain::GetSprite(const std::string& myRawSprit
 
 void AppMain::Update() {
   if (engine::Input::GetKeyUp(engine::KeyCode::Escape)) {
-    if (auto* game = vask::ui::GameUIComponent::Get()) game->OnEscClick();
+    // The top popup first, then the promotion windows, then the game screen's own panels and tabs.
+    auto* popups = vask::UIExtension::PopupMessageUtility::Get();
+    if (popups && popups->Close()) {
+    } else if (vask::plugin::ClosePromotionPanel()) {
+    } else if (auto* game = vask::ui::GameUIComponent::Get()) {
+      game->OnEscClick();
+    }
   }
   // The desktop's keys: Space taps the title or the chat, 1 to 4 press the replies of a choice.
   // The title stays active beneath the game screen, so a chat on screen takes the key first.

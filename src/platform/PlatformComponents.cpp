@@ -1,10 +1,53 @@
 #include "platform/PlatformComponents.h"
 
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "platform/GameLinkItem.h"
+#include "platform/GameLinkWindow.h"
+#include "platform/GameLinkWindowOpener.h"
+#include "platform/LinkButton.h"
+#include "platform/RecommendationGamesLinkGroup.h"
+#include "platform/StartScreenGameLinkWindow.h"
 #include "platform/TapLogInComponent.h"
 #include "shell/kit/RegisterOnce.h"
 
 namespace vask::plugin {
 
-void RegisterPlatformComponents() { vask::ui::RegisterOnce<TapLogInComponent>("TapLogInComponent"); }
+void RegisterPlatformComponents() {
+  using vask::ui::RegisterOnce;
+  namespace view = Fernhollow::RecommendationGamesLink::View;
+  RegisterOnce<TapLogInComponent>("TapLogInComponent");
+  RegisterOnce<GameLinkItem>("GameLinkItem");
+  RegisterOnce<GameLinkWindow>("GameLinkWindow");
+  RegisterOnce<GameLinkWindowOpener>("GameLinkWindowOpener");
+  RegisterOnce<StartScreenGameLinkWindow>("StartScreenGameLinkWindow");
+  RegisterOnce<view::LinkButton>("LinkButton");
+  RegisterOnce<view::RecommendationGamesLinkGroup>("RecommendationGamesLinkGroup");
+}
+
+namespace {
+StartScreenGameLinkWindow* ShownStartScreenWindow() {
+  auto* window = engine::Scene::FindObjectOfType<StartScreenGameLinkWindow>(true);
+  return window && window->IsShown() ? window : nullptr;
+}
+}  // namespace
+
+bool ClosePromotionPanel() {
+  if (GameLinkWindow* window = GameLinkWindow::Find(); window && window->IsShown()) {
+    window->Close();
+    return true;
+  }
+  if (StartScreenGameLinkWindow* window = ShownStartScreenWindow()) {
+    window->OnClockClose();
+    return true;
+  }
+  return false;
+}
+
+bool CoversTitle() {
+  if (TapLogInComponent::IsBlocking()) return true;
+  GameLinkWindow* window = GameLinkWindow::Find();
+  return (window && window->IsShown()) || ShownStartScreenWindow();
+}
 
 }  // namespace vask::plugin

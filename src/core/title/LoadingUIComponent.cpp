@@ -17,6 +17,7 @@
 #include "media/SoundManager.h"
 #include "config/GameSetting.h"
 #include "platform/BiTrackingManager.h"
+#include "platform/PlatformComponents.h"
 #include "platform/TapLogInComponent.h"
 #include "shell/kit/PopupMessage.h"
 #include "shell/kit/PopupMessageUtility.h"
@@ -133,7 +134,7 @@ void LoadingUIComponent::OnDisActivate() { Owner()->SetActive(false); }
 void LoadingUIComponent::OnPointerClick(engine::PointerEventData& /*event*/) { Tap(); }
 
 void LoadingUIComponent::Tap() {
-  if (!interactable || TapLogInComponent::IsBlocking()) return;
+  if (!interactable || vask::plugin::CoversTitle()) return;
   interactable = false;
   if (titleBgm) titleBgm->Release();
   media::SoundManager::Music_Stop(1.0f);
