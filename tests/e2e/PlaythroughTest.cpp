@@ -13,48 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "support/GameRun.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct GameRun {
-  int status = -1;
-  std::vector<std::string> lines;  // the story lines the player printed
-};
-
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
-
-// Runs the game binary with `args`; stdout is the story, the log goes to the data folder.
-GameRun Play(const std::string& dataDir, const std::string& args) {
-  const std::string build = TL_BUILD_DIR;
-  const std::string command = "env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy TL_TEST=1 " +
-                              Quote(build + "/bin/threadlight") + " --headless --resources " +
-                              Quote(build + "/Resources") + " --data " + Quote(build + "/data") +
-                              " --data-dir " + Quote(dataDir) + " --fixed-dt 0.016 " + args + " 2>/dev/null";
-  GameRun run;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  std::string pending;
-  while (std::fgets(buffer, sizeof buffer, pipe)) {
-    pending += buffer;
-    if (!pending.empty() && pending.back() == '\n') {
-      pending.pop_back();
-      run.lines.push_back(pending);
-      pending.clear();
-    }
-  }
-  const int status = ::pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
-
-// The lines after the first "[chapter N]" marker.
-std::vector<std::string> After(const std::vector<std::string>& lines, const std::string& marker) {
-  auto it = std::find(lines.begin(), lines.end(), marker);
-  if (it == lines.end()) return {};
-  return {it + 1, lines.end()};
-}
+using testsupport::After;
+using testsupport::GameRun;
+using testsupport::Play;
 
 class PlaythroughTest : public ::testing::Test {
  protected:
