@@ -272,6 +272,8 @@ int Run(const AppOptions& options) {
   bool drew = false;
   engine::Runtime::AddHook(engine::FramePhase::Draw, [&] {
     drew = renderer.DrawFrame(window);
+    if (const OverlayDrawer& overlay = GetOverlayDrawer(); overlay && overlay(window.SdlWindow(), window.Renderer()))
+      drew = true;
     if (runner) runner->AfterDraw();
   });
   engine::Runtime::AddActivityCheck([] { return engine::ScreenFade::Get().IsFading(); });
@@ -336,6 +338,7 @@ int Run(const AppOptions& options) {
   if (!o.screenshot.empty() && exitCode == 0) {
     renderer.Invalidate();
     renderer.DrawFrame(window);
+    if (const OverlayDrawer& overlay = GetOverlayDrawer()) overlay(window.SdlWindow(), window.Renderer());
     if (!window.SavePng(o.screenshot)) exitCode = 1;
   }
   engine::Runtime::SendApplicationQuit();

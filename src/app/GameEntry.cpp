@@ -9,6 +9,7 @@ struct State {
   GameEntry entry;
   std::string dataDir, tableDir, resourcesDir;
   AppOptions options;
+  OverlayDrawer overlay;
 };
 State& Get() {
   static State state;
@@ -39,5 +40,8 @@ void SetFolders(std::string dataDir, std::string tableDir, std::string resources
 
 const AppOptions& Options() { return Get().options; }
 void SetOptions(const AppOptions& options) { Get().options = options; }
+
+void SetOverlayDrawer(OverlayDrawer drawer) { Get().overlay = std::move(drawer); }
+const OverlayDrawer& GetOverlayDrawer() { return Get().overlay; }
 
 }  // namespace app

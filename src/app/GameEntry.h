@@ -5,6 +5,9 @@
 #include <functional>
 #include <string>
 
+struct SDL_Renderer;
+struct SDL_Window;
+
 namespace engine {
 class GameObject;
 }
@@ -23,6 +26,12 @@ const std::string& DataDir();        // saves, preferences, log
 const std::string& TableDataDir();   // the read-only .bytes tables
 const std::string& ResourcesDir();
 void SetFolders(std::string dataDir, std::string tableDir, std::string resourcesDir);
+
+// Something drawn onto the picture after the scene, each frame (the developer overlay); it answers whether
+// it drew. Installed by the game; none by default.
+using OverlayDrawer = std::function<bool(SDL_Window* window, SDL_Renderer* renderer)>;
+void SetOverlayDrawer(OverlayDrawer drawer);
+const OverlayDrawer& GetOverlayDrawer();
 
 struct AppOptions;
 // The command line of this run (set before the entry runs).

@@ -5,6 +5,7 @@
 #include "core/AppMain.h"
 #include "config/GameSetting.h"
 #include "core/Autoplay.h"
+#include "devtools/DebugOverlay.h"
 #include "data/TableLoad.h"
 #include "engine/scene/GameObject.h"
 
@@ -12,10 +13,14 @@
 
 int main(int argc, char** argv) {
   core::RegisterComponents();
+  app::SetOverlayDrawer([](SDL_Window* window, SDL_Renderer* renderer) {
+    return devtools::DebugOverlay::Get().Draw(window, renderer);
+  });
   app::RegisterGameEntry([](engine::GameObject* root) {
     TableLoad::SetDataFolder(app::TableDataDir());
     const app::AppOptions& options = app::Options();
     if (options.loginGate) vask::global::GameSetting::Instance().UseStoreLoginGate = true;
+    if (options.debugOverlay) vask::global::GameSetting::Instance().Cheat_DebugLog_Mode = true;
     if (!options.autoplay || !root) return;
     core::Autoplay::Options play;
     play.seed = options.autoplaySeed;

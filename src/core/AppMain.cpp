@@ -26,6 +26,8 @@
 #include "engine/ui/SceneLoader.h"
 #include "engine/ui/SpriteAtlas.h"
 #include "media/SoundManager.h"
+#include "devtools/DebugActions.h"
+#include "devtools/DebugOverlay.h"
 #include "platform/PlatformComponents.h"
 #include "platform/PluginManager.h"
 #include "sdk/TapSdk.h"
@@ -87,6 +89,9 @@ void AppMain::Awake() {
   });
   vask::ui::ChatUIComponent::SetMoveToDeathScene([](int value) {
     if (AppMain* app = AppMain::Ins()) app->SceneManager().MoveToDeathScene(value);
+  });
+  devtools::DebugActions::SetJumpHandler([](int id) {
+    if (AppMain* app = AppMain::Ins()) app->ResetChatDataPoc(id);
   });
   vask::ui::SettingUIComponent::SetSceneFlow({
       [] { if (AppMain* app = AppMain::Ins()) app->SceneManager().DoShowGameLinkWindow(); },
@@ -246,10 +251,12 @@ std::shared_ptr<engine::Sprite> AppMain::GetSprite(const std::string& myRawSprit
 
 void AppMain::Update() {
   if (engine::Input::GetKeyUp(engine::KeyCode::Escape)) {
-    // The top popup first, then the promotion windows, then the game screen's own panels and tabs.
+    // The top popup first, then the promotion windows, then the developer overlay (with the debug switch
+    // on), then the game screen's own panels and tabs.
     auto* popups = vask::UIExtension::PopupMessageUtility::Get();
     if (popups && popups->Close()) {
     } else if (vask::plugin::ClosePromotionPanel()) {
+    } else if (devtools::DebugOverlay::Get().HandleBack()) {
     } else if (auto* game = vask::ui::GameUIComponent::Get()) {
       game->OnEscClick();
     }
