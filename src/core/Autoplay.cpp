@@ -6,12 +6,17 @@
 #include "core/AppMain.h"
 #include "core/title/LoadingUIComponent.h"
 #include "data/Table.h"
+#include "economy/ReplyCost.h"
+#include "economy/StoreUIComponent.h"
 #include "engine/base/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/EventSystem.h"
+#include "sdk/HouseAdvertCard.h"
 #include "shell/kit/Button.h"
+#include "shell/kit/PopupMessage.h"
+#include "shell/kit/PopupMessageUtility.h"
 #include "state/DataManager.h"
 #include "text/StringTable.h"
 
@@ -172,7 +177,8 @@ bool Autoplay::HandleChoice() {
   const auto& last = chat->SaveChatDataList().back();
   const ChatData* row = Table::ChatData().Find(last.id);
   if (!row || !ChatScript::IsChoice(*row)) return false;
-  if (pickedAtId_ == last.id && DataManager::Id() == last.id) return true;  // the pick is under way
+  // The pick is under way, or was refused for want of tickets.
+  if (pickedAtId_ == last.id && DataManager::Id() == last.id) return refused_ ? EarnTickets(*row) : true;
   const int count = ChatScript::OptionCount(ChatScript::KindOf(*row));
   if (count <= 0) return false;
   std::vector<std::string> options =
@@ -183,9 +189,44 @@ bool Autoplay::HandleChoice() {
   const std::string picked = pick < static_cast<int>(options.size()) ? options[pick] : std::to_string(pick + 1);
   Print("[choice] " + shown + " -> " + picked);
   pickedAtId_ = last.id;
+  lastPick_ = pick;
   choicePending_ = true;
   // No choice cell on screen offers the pick: it goes to the chat player directly.
-  if (!PickShownReply(pick)) chat->StartRoutine(chat->ContinueToNextId(pick));
+  const bool pressed = PickShownReply(pick);
+  if (!pressed) chat->StartRoutine(chat->ContinueToNextId(pick));
+  refused_ = pressed && DataManager::Id() == last.id;
+  return true;
+}
+
+bool Autoplay::EarnTickets(const ChatData& row) {
+  using vask::ui::StoreUIComponent;
+  // As a player would: the low-balance popup's store button, the notice, an advert watched to its end.
+  if (sdk::HouseAdvertCard* card = sdk::HouseAdvertCard::Current()) {
+    if (card->Finished() && card->closeButton) card->closeButton->Press();
+    return true;
+  }
+  auto* store = engine::Scene::FindObjectOfType<StoreUIComponent>(true);
+  auto* popups = vask::UIExtension::PopupMessageUtility::Get();
+  vask::UIExtension::PopupMessage* popup = popups ? popups->CurrentPopup() : nullptr;
+  if (store && store->OnProcessingMessage()) return true;  // an advert on its way
+  if (popup && popup->Owner()->ActiveSelf()) {
+    if (!popup->buttons.empty() && popup->buttons[0]) popup->buttons[0]->OnProcessOnClick();
+    return true;
+  }
+  const int cost = vask::economy::ReplyCost::ChargeCost(vask::economy::ReplyCost::CostList(row.value1.str()), lastPick_);
+  const bool enough = DataManager::GetTicketAmount() >= cost;
+  if (store && store->IsOpen()) {
+    if (store->uiState() != StoreUIComponent::UIState::Enabled) return true;  // sliding
+    if (enough) {
+      store->Close();
+    } else {
+      store->WatchRewardedVideo();
+    }
+    return true;
+  }
+  Print("[tickets] " + std::to_string(DataManager::GetTicketAmount()));
+  choicePending_ = true;
+  refused_ = PickShownReply(lastPick_) && DataManager::Id() == pickedAtId_;
   return true;
 }
 

@@ -50,6 +50,8 @@ class Autoplay : public engine::Component {
   void WatchRows();
   void WatchTranscript();
   bool HandleChoice();
+  // A reply refused for want of tickets: earns them in the store, then presses the reply again.
+  bool EarnTickets(const ChatData& row);
   std::string RowLine(const ChatData& row) const;
   int NextPick(int optionCount);
 
@@ -61,6 +63,8 @@ class Autoplay : public engine::Component {
   int lastChapter_ = 0;
   int pickedAtId_ = 0;
   bool choicePending_ = false;  // a pick was made; its choice row leaves the transcript
+  int lastPick_ = 0;
+  bool refused_ = false;        // the last pick was refused (too few tickets)
   std::set<int> announced_;
   bool finished_ = false;
   int endingSeen_ = -1;  // frames since the end was seen; -1 while playing

@@ -3,6 +3,7 @@
 #include "config/Define.h"
 #include "config/Setting.h"
 #include "data/ScriptValues.h"
+#include "economy/PaidPick.h"
 #include "economy/StoreButton.h"
 #include "economy/StoreUIComponent.h"
 #include "engine/scene/Scene.h"
@@ -43,9 +44,14 @@ bool ReplyCost::Charges(int chatId) { return chatId / global::Define::CHAPTER_DI
 
 bool ReplyCost::BadgeVisible(int cost, int chatId) { return cost > 0 && Charges(chatId); }
 
-bool ReplyCost::TryPay(const std::string& value1, int index, int chatId, std::function<void()> enableButtons) {
+bool ReplyCost::ChargeDue(int cost, int chatId) { return cost > 0 && Charges(chatId); }
+
+bool ReplyCost::TryPay(const std::string& value1, int index, int chatId, std::function<void()> enableButtons,
+                       std::function<void()> moveOn) {
   const int cost = ChargeCost(CostList(value1), index);
-  if (util::DataManager::GetTicketAmount() < cost) {
+  const bool due = ChargeDue(cost, chatId);
+  // Only a charge that is due can stop a reply: a free chapter or a free reply never leads to a dead end.
+  if (due && util::DataManager::GetTicketAmount() < cost) {
     UIExtension::PopupMessageUtility* popups = UIExtension::PopupMessageUtility::Get();
     UIExtension::PopupMessage* popup =
         popups ? popups->CreateMessage(UIExtension::PopupMessageUtility::MessageType::TwoButton) : nullptr;
@@ -64,8 +70,9 @@ bool ReplyCost::TryPay(const std::string& value1, int index, int chatId, std::fu
         Lang(CancelTextId), [popup] { popup->Dispose(); }, std::move(enableButtons));
     return false;
   }
-  if (Charges(chatId)) {
-    util::DataManager::AdjustTicketAmount(-cost);
+  if (moveOn) moveOn();
+  if (due) {
+    PaidPick::Record(chatId, index, cost);
     if (auto* counter = engine::Scene::FindObjectOfType<UIExtension::StoreButton>(true)) counter->UpdateUI(cost > 0);
   }
   return true;

@@ -1,7 +1,7 @@
 #pragma once
 // The ticket cost of a choice's replies: a choice row's value1 lists one TICKET_COST per reply, separated by
-// commas. From chapter 5 on a reply with a cost is charged; in every chapter a reply the balance cannot pay
-// for opens the two-button popup that leads to the store.
+// commas. From chapter 5 on a reply with a cost is charged, and only such a charge can stop a reply: one the
+// balance cannot pay for opens the two-button popup that leads to the store.
 #include <functional>
 #include <optional>
 #include <string>
@@ -24,12 +24,16 @@ class ReplyCost {
   static bool BadgeVisible(int cost, int chatId);
   static std::string BadgeText(int cost) { return "-" + std::to_string(cost); }
   static bool Charges(int chatId);
+  // A charge is due: a cost above 0 from chapter 5 on.
+  static bool ChargeDue(int cost, int chatId);
 
-  // Picking reply `index` (after the select sound and with the reply buttons made non-interactable): with
-  // too few tickets, the popup (interface text 60, buttons 61 and 62; the first opens the store; both call
-  // `enableButtons` and close it) and false; otherwise the charge (from chapter 5), the counter refreshed,
-  // and true: the chat goes on with the reply.
-  static bool TryPay(const std::string& value1, int index, int chatId, std::function<void()> enableButtons);
+  // Picking reply `index` (after the select sound and with the reply buttons made non-interactable): with a
+  // charge due and too few tickets, the popup (interface text 60, buttons 61 and 62; the first opens the
+  // store through its Show; both call `enableButtons` and close it) and false; otherwise `moveOn` (the chat
+  // goes on with the reply), then a due charge recorded with the position it moved to (PaidPick), the
+  // counter refreshed, and true.
+  static bool TryPay(const std::string& value1, int index, int chatId, std::function<void()> enableButtons,
+                     std::function<void()> moveOn = {});
 
   static constexpr int NeedTicketTextId = 60;
   static constexpr int OpenStoreTextId = 61;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "config/Setting.h"
+#include "economy/PaidPick.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/ComponentRegistry.h"
 #include "engine/ui/Text.h"
@@ -12,6 +13,9 @@
 namespace vask::UIExtension {
 
 void StoreButton::Initialize() {
+  // The game screen comes up with the save loaded: a paid reply whose charge the last run did not make
+  // is charged before the balance shows.
+  economy::PaidPick::SettleOpenMark();
   if (!button) button = GetComponent<Button>();
   // The label's own colour is taken once: a later initialisation (each chapter load) may find it mid-pulse.
   if (!initialized_ && button && button->text) m_btn_color = button->text->Color();

@@ -157,10 +157,10 @@ TEST_F(TicketTest, TheBadgeShowsOnlyACostFromChapterFiveOn) {
   EXPECT_EQ(ReplyCost::BadgeText(3), "-3");
 }
 
-TEST_F(TicketTest, TooFewTicketsOpenThePopupInEveryChapterAndItsFirstButtonOpensTheStore) {
+TEST_F(TicketTest, TooFewTicketsForADueChargeOpenThePopupAndItsFirstButtonOpensTheStore) {
   BuildScreen();
   DataManager::SetTicketManagingAgreementState(true);
-  for (int chapter : {2, 6}) {
+  for (int chapter : {5, 6}) {
     SCOPED_TRACE(chapter);
     SetBalance(2);
     int enabled = 0;

@@ -98,13 +98,17 @@ void SelectCell::OnClick(int selectIndex) {
   SetButtonsInteractable(false);
   const std::string value1 = m_ChatData ? m_ChatData->value1.str() : std::string();
   // The popup's buttons may answer after the cell is gone.
-  if (!economy::ReplyCost::TryPay(value1, selectIndex, util::DataManager::Id(), [this, alive = alive_] {
+  // The continuation belongs to the chat player: it removes this cell from the list. A paid reply is
+  // recorded with the position it leads to, so the chat moves on first.
+  economy::ReplyCost::TryPay(
+      value1, selectIndex, util::DataManager::Id(),
+      [this, alive = alive_] {
         if (*alive) SetButtonsInteractable(true);
-      }))
-    return;
-  selectId = selectIndex;
-  // The continuation belongs to the chat player: it removes this cell from the list.
-  if (Component) Component->StartRoutine(Component->ContinueToNextId(selectIndex));
+      },
+      [this, selectIndex] {
+        selectId = selectIndex;
+        if (Component) Component->StartRoutine(Component->ContinueToNextId(selectIndex));
+      });
 }
 
 void SelectCell::StopPulse() {
