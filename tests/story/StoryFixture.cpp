@@ -59,7 +59,7 @@ Files ValidSources() {
        "3\tending\t끝\tThe end\t结局\n"
        "4\troute\t첫날\tDay one\t第一天\n"
        "5\tachievement\t첫 만남\tFirst meeting\t初次见面\n" +
-           systemTexts},
+           systemTexts + "5001\thistory\t우편함\tThe mailbox\t信箱\n"},
       {"tables/SourceList.tsv", "Num\tImage\n1\tThumbnail/face\n2\tImages/pic\n"},
       {"tables/Character.tsv", "num\ttype\tnameCode\tnotiTextID\tprofileImageCode\n0\t0\t1\t1\t1\n1\t1\t1\t1\t1\n"},
       {"tables/End.tsv", "num\tsubtitleCode\timageCode\tresetID\tbgm\n8001\t3\t2\t10000100\tbgm_a\n"},
@@ -72,11 +72,14 @@ Files ValidSources() {
       {"tables/Timeline.tsv", "num\tchapter\ttitleID\timageID\ttype\n1\t1\t4\t2\tLEFT\n"},
       {"chapters/chapter1.tsv",
        "# a small chapter that uses a choice, a condition, a picture, a clip and an ending\n"
-       "num\tposition\ttype\tthumbnail\tnameCode\tnextIndices\tcommand1\tparam1\tvalue1\tdelay\tkor\teng\tcns\n"
-       "10000100\tLeft\tNormalDialog\t1\t1\t10000110\tPlay\tBGM\tbgm_a\t1\t안녕\tHi\t你好\n"
+       "num\tposition\ttype\tthumbnail\tnameCode\tnextIndices\tcommand1\tparam1\tvalue1\tdelay\tkor\teng\tcns"
+       "\tcommand2\tparam2\tvalue2\tcommand3\tparam3\tvalue3\tcommand4\tparam4\tvalue4\n"
+       "10000100\tLeft\tNormalDialog\t1\t1\t10000110\tPlay\tBGM\tbgm_a\t1\t안녕\tHi\t你好"
+       "\tUnlock\tAchievement\t3001\tUnlock\tAchievementHint\t3001\tUnlock\tCharacter\t1\n"
        "10000110\tRight\tSelect\t0\t0\t10000120,0,10000130\tNone\tNone\tFREE,BASIC\t0.5\t응/아니\tYes/No\t是/否\n"
        "10000120\tCenter\tBlank\t0\t0\t10000140,10000130\tBiggerOrEqual\tCharacter\t1,50\t0\t\t\t\n"
-       "10000130\tCenter\tImage\t0\t0\t10000140\tPlay\tEFM\tefm_b\t1\tpic\tpic\tpic\n"
+       "10000130\tCenter\tImage\t0\t0\t10000140\tPlay\tEFM\tefm_b\t1\tpic\tpic\tpic"
+       "\tUnlock\tHistory\t5001\tUnlock\tHistoryHint\t5001\n"
        "10000140\tCenter\tAnimation\t0\t0\t10000150\tNone\tNone\t\t0\tclip_a\tclip_a\tclip_a\n"
        "10000150\tCenter\tBlank\t0\t0\t0\tShow\tEnd\t8001\t0\t\t\t\n"},
   };

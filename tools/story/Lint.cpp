@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "CollectionLint.h"
 #include "Names.h"
 #include "data/rows/ChatSuccessors.h"
 #include "data/rows/TagManager.h"
@@ -215,6 +216,7 @@ class Linter {
         if (!res_->HasFile(file)) Error({res_->root + "/Sounds/AudioConfig.json", 0}, "audio id " + Quote(id) + " names the file " + Quote(file) + ", which does not exist");
       }
     }
+    LintCollections(story_, findings_);
     return std::move(findings_);
   }
 
