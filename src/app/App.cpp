@@ -9,6 +9,7 @@
 #include "app/GameEntry.h"
 #include "app/Script.h"
 #include "app/Startup.h"
+#include "app/WindowMemory.h"
 #include "config/VersionInfo.h"
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
@@ -236,6 +237,17 @@ int Run(const AppOptions& options) {
   wo.headless = o.headless;
   wo.width = o.windowWidth;
   wo.height = o.windowHeight;
+  // Without --window a desktop window opens where it was left, else as large as the screen allows.
+  const std::string windowMemory = stateDir + "/window.json";
+  if (!o.headless && !o.windowGiven) {
+    engine::WindowPlacement placement;
+    placement.fitToScreen = true;
+    if (auto m = ReadWindowMemory(windowMemory)) {
+      placement.remembered = m->rect;
+      placement.fullscreen = m->fullscreen;
+    }
+    window.SetPlacement(std::move(placement));
+  }
   if (!window.Open(wo)) {
     std::fprintf(stderr, "threadlight: cannot open the window: %s\n", SDL_GetError());
     return 1;
@@ -313,6 +325,7 @@ int Run(const AppOptions& options) {
     last = now;
     engine::Runtime::Step(dt);
     if (drew) window.Present();
+    if (!o.headless && engine::Input::GetKeyDown(engine::KeyCode::F11)) window.ToggleFullscreen();
     ++frame;
     if (runner && runner->Failed()) {
       std::fprintf(stderr, "threadlight: script error: %s\n", runner->Error().c_str());
@@ -341,6 +354,8 @@ int Run(const AppOptions& options) {
     if (const OverlayDrawer& overlay = GetOverlayDrawer()) overlay(window.SdlWindow(), window.Renderer());
     if (!window.SavePng(o.screenshot)) exitCode = 1;
   }
+  if (!o.headless && window.SdlWindow() && !o.windowGiven)
+    WriteWindowMemory(windowMemory, {window.WindowedGeometry(), window.Fullscreen()});
   engine::Runtime::SendApplicationQuit();
   engine::Scene::ResetForTests();
   engine::Canvas::SetMain(nullptr);

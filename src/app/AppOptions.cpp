@@ -47,6 +47,7 @@ int ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& message) 
     }
     o.windowWidth = w;
     o.windowHeight = h;
+    o.windowGiven = true;
   }
   return -1;
 }

@@ -15,6 +15,7 @@ struct AppOptions {
   std::string safeArea;   // "L,T,R,B" in canvas pixels
   int windowWidth = 540;
   int windowHeight = 960;
+  bool windowGiven = false;  // --window: that size, and nothing remembered
   std::string script;
   std::string screenshot;  // written at exit
   bool gallery = false;

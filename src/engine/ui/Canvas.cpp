@@ -89,6 +89,13 @@ void KeepLargeBlocksMapped() {
 }
 }  // namespace
 
+namespace {
+SDL_Renderer* CreateRendererFor(SDL_Window* window) {
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  return renderer ? renderer : SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+}  // namespace
+
 bool Window::Open(const WindowOptions& options) {
   KeepLargeBlocksMapped();
   Close();
@@ -107,15 +114,30 @@ bool Window::Open(const WindowOptions& options) {
       return false;
     }
   } else {
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    WindowRect place{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED), width, height};
+    std::vector<WindowRect> usable;
+    for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+      SDL_Rect r;
+      if (SDL_GetDisplayUsableBounds(d, &r) == 0 && r.w > 0 && r.h > 0) usable.push_back({r.x, r.y, r.w, r.h});
+    }
+    std::optional<WindowRect> remembered =
+        placement_.remembered ? PlaceRemembered(*placement_.remembered, usable) : std::optional<WindowRect>();
+    if (remembered)
+      place = *remembered;
+    else if (placement_.fitToScreen && !usable.empty())
+      place = FitPortrait(usable.front());
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (placement_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(options.title.c_str(), place.x, place.y, place.w, place.h, flags);
+    windowed_ = place;
+    LogInfo(Format("Window: {0}x{1} at {2},{3}{4}", place.w, place.h, place.x, place.y,
+                   remembered ? " (where it was left)" : placement_.fitToScreen ? " (fitted to the screen)" : ""));
     if (!window_) {
       LogError(Format("Window: cannot create the window: {0}", SDL_GetError()));
       Close();
       return false;
     }
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    renderer_ = CreateRendererFor(window_);
     if (!renderer_) {
       LogError(Format("Window: cannot create a renderer: {0}", SDL_GetError()));
       Close();
@@ -128,6 +150,34 @@ bool Window::Open(const WindowOptions& options) {
   exposed_ = true;
   UpdateOutputSize();
   return true;
+}
+
+void Window::ToggleFullscreen() {
+  if (!window_) return;
+  bool going = !Fullscreen();
+  if (going) windowed_ = WindowedGeometry();
+  if (SDL_SetWindowFullscreen(window_, going ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    LogWarning(Format("Window: cannot change full screen: {0}", SDL_GetError()));
+    return;
+  }
+  if (!going && windowed_.w > 0 && windowed_.h > 0) {  // without a window manager nothing restores it
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+  }
+  exposed_ = true;
+  UpdateOutputSize();
+}
+
+bool Window::Fullscreen() const {
+  return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+WindowRect Window::WindowedGeometry() const {
+  if (!window_ || Fullscreen()) return windowed_;
+  WindowRect r;
+  SDL_GetWindowPosition(window_, &r.x, &r.y);
+  SDL_GetWindowSize(window_, &r.w, &r.h);
+  return r;
 }
 
 bool Window::MakeHeadlessTarget(int width, int height) {

@@ -1,7 +1,10 @@
 #pragma once
 // The window (or, headless, an offscreen surface with SDL's software renderer: the same drawing code either
 // way) and the portrait reference canvas of 1080 × 1920 scaled into it with letterboxing.
+#include <optional>
 #include <string>
+
+#include "engine/ui/WindowPlacement.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -66,6 +69,14 @@ struct WindowOptions {
   std::string title = "Threadlight";
 };
 
+// Where a desktop window opens: where it was left (kept when still on a screen), else, with fitToScreen,
+// portrait and as large as the usable area of the first display allows; else the options' size, centred.
+struct WindowPlacement {
+  std::optional<WindowRect> remembered;
+  bool fitToScreen = false;
+  bool fullscreen = false;
+};
+
 // Every renderer that Window creates has a new generation number: textures remember the generation they were
 // made for, so a texture of a destroyed renderer is never drawn (even if a new renderer reuses its address).
 unsigned RenderGeneration();
@@ -80,6 +91,8 @@ class Window {
   // Starts SDL's video (the dummy driver when headless) and makes the renderer. Logs and answers false on
   // failure.
   bool Open(const WindowOptions& options);
+  // For the next Open of a desktop window.
+  void SetPlacement(WindowPlacement placement) { placement_ = std::move(placement); }
   void Close();
   bool IsOpen() const { return renderer_ != nullptr; }
   bool Headless() const { return headless_; }
@@ -88,6 +101,12 @@ class Window {
   SDL_Window* SdlWindow() const { return window_; }
   Canvas& GetCanvas() { return canvas_; }
   const Canvas& GetCanvas() const { return canvas_; }
+
+  // Full screen on the window's display and back (F11); headless, nothing.
+  void ToggleFullscreen();
+  bool Fullscreen() const;
+  // The window's place and size when not full screen (what to remember).
+  WindowRect WindowedGeometry() const;
 
   // Re-reads the drawable size (after a resize event); headless, makes a surface of the new size.
   void Resize(int width, int height);
@@ -113,6 +132,8 @@ class Window {
   bool headless_ = false;
   bool videoInit_ = false;
   bool exposed_ = true;
+  WindowRect windowed_;
+  WindowPlacement placement_;
   static int WatchEvents(void* self, SDL_Event* event);
   Canvas canvas_;
 };
