@@ -29,6 +29,7 @@ int ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& message) 
   cli.add_option("--lang", o.lang, "The device language for this run (a locale such as ko_KR, en_US, zh_CN)");
   cli.add_flag("--debug-overlay", o.debugOverlay, "Turn the debug switch on: the back key opens the developer overlay");
   cli.add_flag("--login-gate", o.loginGate, "Show the store's login window on the title (its stand-in answers)");
+  cli.add_flag("--story-graph", o.storyGraph, "Developer screen: the current chapter's row graph over the game");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

@@ -28,6 +28,7 @@ struct AppOptions {
   std::string lang;       // the device language for this run ("ko", "en", "zh_CN", ...)
   bool loginGate = false;     // the store's login window on the title, as on the Chinese store's phones
   bool debugOverlay = false;  // the developer overlay on the back key (the game setting's debug switch)
+  bool storyGraph = false;    // the developer screen of the current chapter's row graph over the game
 };
 
 // Parses argv. Returns -1 to go on; otherwise the process exit code (help shown, or an error with

@@ -8,6 +8,7 @@
 #include "devtools/DebugOverlay.h"
 #include "data/TableLoad.h"
 #include "engine/scene/GameObject.h"
+#include "timeline/StoryGraphScreen.h"
 
 #include <cstdio>
 
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     const app::AppOptions& options = app::Options();
     if (options.loginGate) vask::global::GameSetting::Instance().UseStoreLoginGate = true;
     if (options.debugOverlay) vask::global::GameSetting::Instance().Cheat_DebugLog_Mode = true;
+    if (options.storyGraph && root) root->AddComponent<vask::ui::StoryGraphScreen>();
     if (!options.autoplay || !root) return;
     core::Autoplay::Options play;
     play.seed = options.autoplaySeed;

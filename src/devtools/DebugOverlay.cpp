@@ -11,6 +11,7 @@
 #include "config/Define.h"
 #include "config/GameSetting.h"
 #include "devtools/DebugActions.h"
+#include "timeline/StoryGraphScreen.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
@@ -103,6 +104,8 @@ struct DebugOverlay::Impl {
     ImGui::PlotLines("##frames", frameMs, IM_ARRAYSIZE(frameMs), frameAt, nullptr, 0.0f, 50.0f, ImVec2(-1, 40));
     if (ImGui::CollapsingHeader("Current row", ImGuiTreeNodeFlags_DefaultOpen))
       for (const std::string& line : DebugActions::CurrentRow()) ImGui::TextWrapped("%s", line.c_str());
+    if (ImGui::Button(vask::ui::StoryGraphScreen::Find() && vask::ui::StoryGraphScreen::Find()->IsOpen() ? "Hide row graph" : "Row graph"))
+      vask::ui::StoryGraphScreen::Toggle();
     if (ImGui::CollapsingHeader("Jump", ImGuiTreeNodeFlags_DefaultOpen)) {
       ImGui::SetNextItemWidth(260);
       ImGui::InputInt("row##jump", &jumpId, 1, 100);

@@ -21,6 +21,10 @@
 #include "timeline/TimeLineRoutePopUI.h"
 #include "timeline/TimelineHost.h"
 #include "timeline/TimelineUIComponent2.h"
+#include "timeline/StoryGraphScreen.h"
+#include "timeline/graph/Node.h"
+#include "timeline/graph/TimelineUIComponent3.h"
+#include "timeline/graph/TimelineView.h"
 
 namespace timeline_test {
 namespace {
@@ -341,6 +345,36 @@ TEST_F(TimelineTest, LateOrBusyConfirmationsDoNothing) {
   game_->interactable = false;  // an outcome screen or a fade holds the game screen
   entry->TransitToCheckpoint();
   EXPECT_EQ(Popup(), nullptr);
+}
+
+
+TEST_F(TimelineTest, DeveloperGraphScreenFollowsTheCurrentRow) {
+  for (int id : {10000100, 10000110, 10000120}) {
+    ChatData row;
+    row.num = id;
+    row.type = 1;
+    if (id != 10000120) row.nextIndices.push_back(static_cast<uint32_t>(id + 10));
+    Table::ChatData().Add(std::move(row));
+    ::ChatLanguage text;
+    text.num = id;
+    text.eng = "Line " + std::to_string(id);
+    Table::ChatLanguage().Add(std::move(text));
+  }
+  DataManager::SetId(10000110);
+  auto* screen = engine::GameObject::Create("Developer")->AddComponent<vask::ui::StoryGraphScreen>();
+  Frames(2);
+  ASSERT_TRUE(screen->IsOpen());
+  Timeline3::TimelineView* view = screen->Graph()->m_Timelineview;
+  ASSERT_EQ(view->NodeViews().size(), 3u);
+  EXPECT_EQ(view->NodeView(10000110)->Label(), "> 10000110  NormalDialog\nLine 10000110");
+  EXPECT_EQ(view->NodeView(10000100)->Label(), "10000100  NormalDialog\nLine 10000100");
+  DataManager::SetId(10000120);
+  Frames(1);
+  EXPECT_EQ(view->NodeView(10000110)->Label(), "10000110  NormalDialog\nLine 10000110");
+  EXPECT_EQ(view->NodeView(10000120)->Label().rfind("> ", 0), 0u);
+  screen->Close();
+  Frames(2);
+  EXPECT_FALSE(screen->IsOpen());
 }
 
 }  // namespace

@@ -61,24 +61,8 @@ std::shared_ptr<const engine::Template> StoryNodeTemplate() {
   });
 }
 
-StoryMapStats ShowStoryGraph(TimelineView& view, const StoryGraph& graph, bool horizontal, int currentRow) {
+void StyleStoryGraph(TimelineView& view, const StoryGraph& graph, int currentRow, StoryMapStats* counted) {
   StoryMapStats stats;
-  view.nodePrefab = StoryNodeTemplate();
-  // Links whose child lies in the parent's group or an earlier one go back (loops): drawn straight and pale.
-  view.linkStyle = [&view](Link& link, const LinkOrder& order) {
-    const NodeData* parent = view.Layout().Find(order.parent);
-    const NodeData* child = view.Layout().Find(order.child);
-    if (parent && child && child->groupIndex <= parent->groupIndex) {
-      link.SetLineType(LinkLineType::Straight);
-      link.SetColor(Hex(0xB8C4F0, 0.55f));
-    } else if (view.Layout().Unreached(order.parent)) {
-      link.SetColor(Hex(0xFF6B6B, 0.8f));
-    }
-  };
-  view.Build(StoryMapConfig(horizontal), graph.nodes, GraphLayout::Depth::BreadthFirst);
-  for (const NodeData& node : view.Layout().Nodes())
-    for (int id : node.childIndexList)
-      if (const NodeData* child = view.Layout().Find(id); child && child->groupIndex <= node.groupIndex) ++stats.backLinks;
   for (Node* node : view.NodeViews()) {
     const NodeData* data = node->data();
     if (!data) continue;
@@ -111,6 +95,32 @@ StoryMapStats ShowStoryGraph(TimelineView& view, const StoryGraph& graph, bool h
       node->label->SetColor(look.text);
     }
   }
+  if (counted) {
+    counted->rows = stats.rows;
+    counted->unreached = stats.unreached;
+    counted->exits = stats.exits;
+  }
+}
+
+StoryMapStats ShowStoryGraph(TimelineView& view, const StoryGraph& graph, bool horizontal, int currentRow) {
+  StoryMapStats stats;
+  view.nodePrefab = StoryNodeTemplate();
+  // Links whose child lies in the parent's group or an earlier one go back (loops): drawn straight and pale.
+  view.linkStyle = [&view](Link& link, const LinkOrder& order) {
+    const NodeData* parent = view.Layout().Find(order.parent);
+    const NodeData* child = view.Layout().Find(order.child);
+    if (parent && child && child->groupIndex <= parent->groupIndex) {
+      link.SetLineType(LinkLineType::Straight);
+      link.SetColor(Hex(0xB8C4F0, 0.55f));
+    } else if (view.Layout().Unreached(order.parent)) {
+      link.SetColor(Hex(0xFF6B6B, 0.8f));
+    }
+  };
+  view.Build(StoryMapConfig(horizontal), graph.nodes, GraphLayout::Depth::BreadthFirst);
+  for (const NodeData& node : view.Layout().Nodes())
+    for (int id : node.childIndexList)
+      if (const NodeData* child = view.Layout().Find(id); child && child->groupIndex <= node.groupIndex) ++stats.backLinks;
+  StyleStoryGraph(view, graph, currentRow, &stats);
   return stats;
 }
 

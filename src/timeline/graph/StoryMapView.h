@@ -27,6 +27,9 @@ struct StoryMapStats {
   int exits = 0;
 };
 
+// Colours and labels every card by its row's kind, marks unreached rows and lights `currentRow` (0: none);
+// counts rows, unreached rows and exits into `stats` when given.
+void StyleStoryGraph(TimelineView& view, const StoryGraph& graph, int currentRow, StoryMapStats* stats = nullptr);
 // Builds `view` (once) from the graph, with breadth-first depths, and styles it. `currentRow` (0: none) is lit.
 StoryMapStats ShowStoryGraph(TimelineView& view, const StoryGraph& graph, bool horizontal, int currentRow);
 

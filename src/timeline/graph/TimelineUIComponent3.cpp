@@ -1,6 +1,7 @@
 #include "timeline/graph/TimelineUIComponent3.h"
 
 #include "data/Table.h"
+#include "text/StringTable.h"
 #include "engine/ui/ComponentRegistry.h"
 #include "timeline/graph/StoryMapView.h"
 #include "timeline/graph/TimelineView.h"
@@ -25,13 +26,16 @@ void TimelineUIComponent3::ShowChapter(int chapter, int currentRow) {
   for (const ChatData& row : Table::ChatData()) {
     if (row.num / 10000000 == chapter) rows.push_back(&row);
   }
-  auto textOf = [](int id) -> std::string {
-    const ChatLanguage* t = Table::ChatLanguage().Find(id);
-    return t ? t->eng : std::string();
+  auto textOf = [](int id) {
+    return Table::ChatLanguage().Find(id) ? Manager::StringTable().ChatLang(id).content : std::string();
   };
   const Configuration config = StoryMapConfig(false);
-  StoryGraph graph = BuildStoryGraph(chapter, rows, textOf, config.UnitWidth, config.UnitHeight);
-  ShowStoryGraph(*m_Timelineview, graph, false, currentRow);
+  graph_ = BuildStoryGraph(chapter, rows, textOf, config.UnitWidth, config.UnitHeight);
+  ShowStoryGraph(*m_Timelineview, graph_, false, currentRow);
+}
+
+void TimelineUIComponent3::MarkRow(int currentRow) {
+  if (m_Timelineview && m_Timelineview->Built() && showChapter_) StyleStoryGraph(*m_Timelineview, graph_, currentRow);
 }
 
 void TimelineUIComponent3::DeclareFields(engine::FieldTable<TimelineUIComponent3>& table) {

@@ -3,6 +3,7 @@
 // screen it shows the current chapter's rows with the current row lit (ShowChapter).
 #include "engine/scene/Component.h"
 #include "timeline/graph/Configuration.h"
+#include "timeline/graph/StoryGraph.h"
 
 namespace engine {
 template <class T>
@@ -23,6 +24,9 @@ class TimelineUIComponent3 : public engine::Component {
   static Timeline3::Configuration DriverConfiguration();
   // Builds the view from the chapter's rows in Table.ChatData (in place of the node file), `currentRow` lit.
   void ShowChapter(int chapter, int currentRow);
+  // Lights another row of the chapter shown (0: none).
+  void MarkRow(int currentRow);
+  int ShownChapter() const { return graph_.chapter; }
 
   static void DeclareFields(engine::FieldTable<TimelineUIComponent3>& table);
 
@@ -31,6 +35,7 @@ class TimelineUIComponent3 : public engine::Component {
 
  private:
   bool showChapter_ = false;
+  Timeline3::StoryGraph graph_;
 };
 
 }  // namespace vask::ui
