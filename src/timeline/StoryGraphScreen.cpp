@@ -9,6 +9,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "state/DataManager.h"
+#include "text/StringTable.h"
 #include "timeline/TimelineHost.h"
 #include "timeline/graph/TimelineUIComponent3.h"
 #include "timeline/graph/TimelineView.h"
@@ -83,7 +84,9 @@ void StoryGraphScreen::Open(int chapter, int row) {
   auto* view = graphObject->AddComponent<Timeline3::TimelineView>();
   graph_ = screen_->AddComponent<TimelineUIComponent3>();
   graph_->m_Timelineview = view;
-  graph_->ShowChapter(chapter, row);
+  graph_->ShowChapter(chapter, row, [](int id) {
+    return Table::ChatLanguage().Find(id) ? Manager::StringTable().ChatLang(id).content : std::string();
+  });
   markedRow_ = row;
 
   auto* title = engine::GameObject::Create("Title", screen_);

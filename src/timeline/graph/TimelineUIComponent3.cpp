@@ -1,7 +1,6 @@
 #include "timeline/graph/TimelineUIComponent3.h"
 
 #include "data/Table.h"
-#include "text/StringTable.h"
 #include "engine/ui/ComponentRegistry.h"
 #include "timeline/graph/StoryMapView.h"
 #include "timeline/graph/TimelineView.h"
@@ -19,16 +18,13 @@ void TimelineUIComponent3::Start() {
   if (m_Timelineview && !showChapter_ && !m_Timelineview->Built()) m_Timelineview->Build(DriverConfiguration());
 }
 
-void TimelineUIComponent3::ShowChapter(int chapter, int currentRow) {
+void TimelineUIComponent3::ShowChapter(int chapter, int currentRow, const std::function<std::string(int)>& textOf) {
   showChapter_ = true;
   if (!m_Timelineview || m_Timelineview->Built()) return;
   std::vector<const ChatData*> rows;
   for (const ChatData& row : Table::ChatData()) {
     if (row.num / 10000000 == chapter) rows.push_back(&row);
   }
-  auto textOf = [](int id) {
-    return Table::ChatLanguage().Find(id) ? Manager::StringTable().ChatLang(id).content : std::string();
-  };
   const Configuration config = StoryMapConfig(false);
   graph_ = BuildStoryGraph(chapter, rows, textOf, config.UnitWidth, config.UnitHeight);
   ShowStoryGraph(*m_Timelineview, graph_, false, currentRow);
