@@ -197,7 +197,11 @@ int Run(const AppOptions& options) {
   std::string stateDir = o.dataDir.empty() ? engine::DefaultStateFolder() : dataDir;
   const bool console = engine::ConsoleLogging();
   engine::SetConsoleLogging(false);
-  std::string why = CheckDataFolder(dataDir);
+  std::string why = dataDir.empty() || stateDir.empty()
+                        ? "no home folder: HOME is unset and the password database names none; give --data-dir"
+                        : CheckDataFolder(dataDir);
+  // A second game on the same saves would find the files locked and take them for broken.
+  if (why.empty()) why = engine::LockDataFolder(dataDir);
   if (why.empty()) {
     if (stateDir != dataDir && engine::EnsureFolder(stateDir)) MoveOldLog(dataDir, stateDir);
     engine::OpenLogFile(stateDir + "/threadlight.log");

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <cstdio>
 
 namespace app {
@@ -14,7 +15,16 @@ int ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& message) 
   cli.add_option("--resources", o.resources, "The game's Resources folder");
   cli.add_option("--data", o.data, "The read-only table folder");
   cli.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
-  cli.add_option("--fixed-dt", o.fixedDt, "Seconds per frame (a stepped clock)")->check(CLI::PositiveNumber);
+  cli.add_option("--fixed-dt", o.fixedDt, "Seconds per frame (a stepped clock)")
+      ->check(CLI::Validator(
+          [](std::string& text) -> std::string {
+            double value = 0;
+            // Also refuses nan and inf, which parse as numbers but would stop or race the clock.
+            if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value) || value <= 0 || value > 10)
+              return "expected seconds per frame above 0 and at most 10, got " + text;
+            return {};
+          },
+          "SECONDS"));
   cli.add_option("--safe-area", o.safeArea, "Safe-area insets L,T,R,B in canvas pixels");
   cli.add_option("--window", window, "Window size WxH in pixels");
   cli.add_option("--script", o.script, "Script of taps, keys, waits, screenshots and dumps");

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/base/Format.h"
+#include "engine/base/LimitedRead.h"
 
 namespace app {
 
@@ -110,14 +111,13 @@ std::optional<Script> ParseScript(std::string_view text, std::string_view source
 }
 
 std::optional<Script> LoadScript(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = engine::Format("{0}: cannot read the script", path);
+  std::string why;
+  auto text = engine::ReadLimitedText(path, engine::kMaxTextFileBytes, why);
+  if (!text) {
+    error = "cannot read the script: " + why;
     return std::nullopt;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ParseScript(ss.str(), path, error);
+  return ParseScript(*text, path, error);
 }
 
 }  // namespace app

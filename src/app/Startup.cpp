@@ -12,6 +12,7 @@
 #include "engine/base/Log.h"
 #include "engine/store/DataFolder.h"
 #include "engine/ui/Font.h"
+#include "engine/base/LimitedRead.h"
 
 namespace app {
 
@@ -27,7 +28,10 @@ std::string Joined(const std::vector<std::string>& items) {
 
 // Empty when the file opens and reads; else the system's reason. Permission bits alone do not tell (root
 // reads anything), so the file is really read.
-std::string ReadProblem(const std::string& path) {
+std::string ReadProblem(const std::string& path, std::size_t maxBytes) {
+  // Never opened for real unless it is a regular file of a sane size: a FIFO would block the start.
+  if (std::string problem = engine::CheckLimitedFile(path, maxBytes); !problem.empty())
+    return problem.starts_with(path + ": ") ? problem.substr(path.size() + 2) : problem;
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::strerror(errno);
   char byte;
@@ -79,7 +83,7 @@ std::string CheckResources(const ShippedFolder& resources, bool needMainScene) {
   if (needMainScene) needed.push_back("Scenes/Main.json");
   for (const std::string& rel : needed) {
     std::string path = resources.path + "/" + rel;
-    if (std::string problem = ReadProblem(path); !problem.empty())
+    if (std::string problem = ReadProblem(path, engine::kMaxResourceBytes); !problem.empty())
       return "cannot read " + path + " in the Resources folder: " + problem;
   }
   return {};
@@ -90,7 +94,7 @@ std::string CheckTables(const ShippedFolder& tables) {
   std::vector<std::string> problems;
   auto check = [&]<class T>() {
     std::string file = std::string(T::TableName()) + ".bytes";
-    if (std::string problem = ReadProblem(tables.path + "/" + file); !problem.empty())
+    if (std::string problem = ReadProblem(tables.path + "/" + file, engine::kMaxTableBytes); !problem.empty())
       problems.push_back(file + " (" + problem + ")");
   };
   CommonTableTypes::ForEach(check);

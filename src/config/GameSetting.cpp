@@ -7,6 +7,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/scene/Resources.h"
+#include "engine/base/LimitedRead.h"
 
 namespace vask::global {
 
@@ -58,14 +59,13 @@ bool GameSetting::LoadJson(std::string_view text, std::string_view source) {
 }
 
 bool GameSetting::LoadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    engine::LogWarning("GameSetting : " + path + " not found; every switch stays off");
+  std::string error;
+  auto text = engine::ReadLimitedText(path, engine::kMaxTextFileBytes, error);
+  if (!text) {
+    engine::LogWarning("GameSetting : " + error + "; every switch stays off");
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return LoadJson(text.str(), path);
+  return LoadJson(*text, path);
 }
 
 }  // namespace vask::global

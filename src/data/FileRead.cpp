@@ -6,24 +6,21 @@
 #include <cstring>
 
 #include "engine/base/MainThread.h"
+#include "engine/base/LimitedRead.h"
 
 namespace {
 std::atomic<int> g_inFlight{0};
 
 void ReadWhole(const std::string& path, FileRead::Result& out) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    out.error = std::strerror(errno);
+  std::string error;
+  auto bytes = engine::ReadLimitedFile(path, engine::kMaxTableBytes, error);
+  if (bytes) {
+    out.bytes = std::move(*bytes);
     return;
   }
-  uint8_t chunk[65536];
-  for (;;) {
-    const size_t n = std::fread(chunk, 1, sizeof chunk, file);
-    out.bytes.insert(out.bytes.end(), chunk, chunk + n);
-    if (n < sizeof chunk) break;
-  }
-  if (std::ferror(file)) out.error = "read error";
-  std::fclose(file);
+  // The loader's messages name the file themselves.
+  const std::string prefix = path + ": ";
+  out.error = error.starts_with(prefix) ? error.substr(prefix.size()) : error;
 }
 }  // namespace
 

@@ -174,7 +174,10 @@ class DataManager {
   // ---- Tickets (device preferences, outside the save files) ----
   static constexpr std::string_view UserTicketAmountKey = "UserTicketAmount";
   static constexpr std::string_view TicketManagingAgreementStateKey = "PlayerTicketManagingAgreementState";
-  // "UserTicketAmount", or the configured starting balance while it is absent (reading stores nothing).
+  // No balance beyond this is kept or believed.
+  static constexpr int MaxTicketAmount = 1000000;
+  // "UserTicketAmount", or the configured starting balance while it is absent (reading stores nothing); a
+  // stored value outside 0..MaxTicketAmount reads as the nearest end (logged).
   static int GetTicketAmount();
   // Balance + amount, never below 0, stored and saved at once; spending passes a negative amount.
   static void AdjustTicketAmount(int amount);

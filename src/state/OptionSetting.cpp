@@ -1,6 +1,11 @@
 #include "state/OptionSetting.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "config/Setting.h"
+#include "engine/base/Format.h"
+#include "text/Languages.h"
 #include "engine/base/Log.h"
 #include "engine/store/Preferences.h"
 #include "engine/store/SaveFile.h"
@@ -42,10 +47,32 @@ float OptionSetting::DefaultChatSpeed() const {
 }
 
 float OptionSetting::ReadFloat(std::string_view key, float fallback) const {
-  if (_ConvertOptionSettingData) return Preferences::GetFloat(key, fallback);
-  auto read = SaveFile::LoadFloat(key, SettingDataFilePath, fallback, Settings());
-  if (!read.Ok() && !read.IsMissing()) engine::LogError(read.status.message);
-  return read.value;
+  float value = fallback;
+  if (_ConvertOptionSettingData) {
+    value = Preferences::GetFloat(key, fallback);
+  } else {
+    auto read = SaveFile::LoadFloat(key, SettingDataFilePath, fallback, Settings());
+    if (!read.Ok() && !read.IsMissing()) engine::LogError(read.status.message);
+    value = read.value;
+  }
+  // A damaged or edited file must not mute, deafen or freeze the game: out-of-range values are brought back.
+  if (!std::isfinite(value)) {
+    engine::LogWarning(engine::Format("option {0}: stored value is not a number; using {1}", key, fallback));
+    return fallback;
+  }
+  float kept = value;
+  if (key == ChatAppearingSpeedSettingKey) {
+    const float high = CoreSystem::Setting::Instance().ToFloat(CoreSystem::Setting::MAX_GAME_SPEED);
+    if (value <= 0) kept = fallback;
+    else if (high > 0 && value > high) kept = high;
+  } else {
+    kept = std::clamp(value, 0.0f, 1.0f);
+  }
+  if (kept != value) {
+    engine::LogWarning(engine::Format("option {0}: stored {1} is out of range; using {2}", key, value, kept));
+    return kept;
+  }
+  return value;
 }
 
 void OptionSetting::Init() {
@@ -104,11 +131,20 @@ void OptionSetting::SetChatAppearingSpeed(float value) {
 }
 
 int OptionSetting::LanguageSetting() {
-  if (_ConvertOptionSettingData || !SaveFile::FileExists(SettingDataFilePath, Settings()))
-    return Preferences::GetInt(LanguageSettingKey, NoLanguage);
-  auto read = SaveFile::LoadInt(LanguageSettingKey, SettingDataFilePath, NoLanguage, Settings());
-  if (!read.Ok() && !read.IsMissing()) engine::LogError(read.status.message);
-  return read.value;
+  int value = NoLanguage;
+  if (_ConvertOptionSettingData || !SaveFile::FileExists(SettingDataFilePath, Settings())) {
+    value = Preferences::GetInt(LanguageSettingKey, NoLanguage);
+  } else {
+    auto read = SaveFile::LoadInt(LanguageSettingKey, SettingDataFilePath, NoLanguage, Settings());
+    if (!read.Ok() && !read.IsMissing()) engine::LogError(read.status.message);
+    value = read.value;
+  }
+  // Not a language at all: as if none was chosen, so the device's language is taken.
+  if (value < NoLanguage || value > static_cast<int>(vask::data::Languages::CNS)) {
+    engine::LogWarning(engine::Format("option Language: stored {0} is no language; choosing again", value));
+    return NoLanguage;
+  }
+  return value;
 }
 
 void OptionSetting::SetLanguageSetting(int value) {

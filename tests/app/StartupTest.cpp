@@ -90,7 +90,7 @@ TEST_F(ProgramTest, AStartThatCannotGoOnSaysWhyInOneLineAndFails) {
       {"--data-dir " + Path("data") + " --resources " + Path("nowhere") + " --data " + kBuild + "/data",
        "the Resources folder is missing; looked in " + Path("nowhere")},
       {"--data-dir " + Path("data") + " --resources " + Path("scene-is-a-folder") + " --data " + kBuild + "/data",
-       "cannot read " + Path("scene-is-a-folder") + "/Scenes/Main.json in the Resources folder: Is a directory"},
+       "cannot read " + Path("scene-is-a-folder") + "/Scenes/Main.json in the Resources folder: not a regular file"},
       {"--data-dir " + Path("data") + " --resources " + kBuild + "/Resources --data " + Path("tables-nowhere"),
        "the story tables' folder is missing; looked in " + Path("tables-nowhere")},
       {"--data-dir " + Path("data") + " --resources " + kBuild + "/Resources --data " + Path("no-tables"),

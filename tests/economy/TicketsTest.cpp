@@ -121,7 +121,16 @@ TEST_F(TicketTest, ABalanceNeverGoesBelowZero) {
   EXPECT_EQ(engine::Preferences::GetInt(DataManager::UserTicketAmountKey, -1), 0);
   DataManager::AdjustTicketAmount(2147483647);
   DataManager::AdjustTicketAmount(5);
-  EXPECT_EQ(DataManager::GetTicketAmount(), 2147483647);  // no wrap past the top either
+  EXPECT_EQ(DataManager::GetTicketAmount(), DataManager::MaxTicketAmount);  // no wrap past the top either
+}
+
+TEST_F(TicketTest, AStoredBalanceOutOfRangeIsBroughtBackAndLogged) {
+  for (const int stored : {-5, 2147483647}) {
+    SetBalance(stored);
+    engine::LogCapture log;
+    EXPECT_EQ(DataManager::GetTicketAmount(), stored < 0 ? 0 : DataManager::MaxTicketAmount) << stored;
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "out of range")) << stored;
+  }
 }
 
 TEST_F(TicketTest, TheAgreementFlagIsStoredAtOnce) {

@@ -1,6 +1,8 @@
 // Option stores: defaults, conversion from the files of earlier versions, forwarding through DataManager.
 #include <gmock/gmock.h>
 
+#include <limits>
+
 #include "StateFixture.h"
 #include "engine/base/Log.h"
 #include "engine/store/DeviceInfo.h"
@@ -113,6 +115,24 @@ TEST_F(OptionSettingTest, VolumeSettersReachTheSoundLayerAndTheStore) {
   EXPECT_FLOAT_EQ(DataManager::BackgroundMusicVolume(), 0.0f);
   EXPECT_FLOAT_EQ(DataManager::EffectSoundVolume(), 0.7f);
   EXPECT_FLOAT_EQ(DataManager::ChatAppearingSpeed(), 3.0f);
+}
+
+TEST_F(OptionSettingTest, StoredValuesOutOfRangeAreBroughtBackAndLogged) {
+  StartUp();
+  Preferences::SetFloat("BackgroundVolume", 7.5f);
+  Preferences::SetFloat("EffectSoundVolume", std::numeric_limits<float>::quiet_NaN());
+  Preferences::SetFloat("TextAppearingSpeed", -2.0f);
+  Preferences::SetInt("Language", 4000);
+  ASSERT_TRUE(Preferences::Save());
+  RestartWithPreferences();
+  engine::LogCapture log;
+  EXPECT_FLOAT_EQ(DataManager::BackgroundMusicVolume(), 1.0f);
+  EXPECT_FLOAT_EQ(DataManager::EffectSoundVolume(), 0.5f);
+  EXPECT_GT(DataManager::ChatAppearingSpeed(), 0.0f);
+  EXPECT_EQ(DataManager::LanguageSetting(), -1);
+  EXPECT_EQ(log.Count("out of range"), 2u);
+  EXPECT_TRUE(log.Contains("malformed"));  // a NaN cannot even be written as JSON
+  EXPECT_TRUE(log.Contains("is no language"));
 }
 
 TEST_F(OptionSettingTest, PlayingOptionsComeFromTheOldPlayerFileUntilConverted) {

@@ -11,6 +11,7 @@
 #include "data/TableParser.h"
 #include "data/TableTypes.h"
 #include "engine/base/Log.h"
+#include "engine/base/LimitedRead.h"
 
 namespace story {
 namespace {
@@ -28,12 +29,13 @@ const char* LevelName(engine::LogLevel level) {
 
 bool DumpTable(const std::string& path, std::ostream& out, std::ostream& log) {
   const std::string stem = std::filesystem::path(path).stem().string();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    log << path << ": cannot read the file\n";
+  std::string error;
+  auto read = engine::ReadLimitedFile(path, engine::kMaxTableBytes, error);
+  if (!read) {
+    log << "cannot read the file " << error << "\n";
     return false;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes = std::move(*read);
   bool known = false;
   ForEachTableType([&]<class T>() {
     if (known || T::TableName() != stem) return;

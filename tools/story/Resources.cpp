@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/base/SafePath.h"
+#include "engine/base/LimitedRead.h"
 
 namespace fs = std::filesystem;
 
@@ -13,11 +14,10 @@ namespace story {
 namespace {
 
 std::optional<nlohmann::json> ReadJson(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  auto doc = nlohmann::json::parse(ss.str(), nullptr, false);
+  std::string error;
+  auto text = engine::ReadLimitedText(path.string(), engine::kMaxTextFileBytes, error);
+  if (!text) return std::nullopt;
+  auto doc = nlohmann::json::parse(*text, nullptr, false);
   if (doc.is_discarded()) return std::nullopt;
   return doc;
 }

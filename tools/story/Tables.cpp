@@ -6,6 +6,7 @@
 
 #include "data/BinaryReader.h"
 #include "data/BinaryWriter.h"
+#include "engine/base/LimitedRead.h"
 
 namespace fs = std::filesystem;
 
@@ -19,17 +20,17 @@ std::vector<uint8_t> SheetBytes(const Sheet<Row>& sheet) {
   return writer.Take();
 }
 
-std::vector<uint8_t> ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return bytes;
-}
-
 template <class Row>
 void ReadSheet(const fs::path& file, Sheet<Row>& sheet, std::vector<Finding>* problems) {
-  std::vector<uint8_t> bytes = ReadAll(file);
-  BinaryReader reader(bytes.data(), bytes.size());
   const std::string name = file.filename().string();
+  std::string error;
+  auto read = engine::ReadLimitedFile(file.string(), engine::kMaxTableBytes, error);
+  if (!read) {
+    if (problems) problems->push_back({Finding::Level::Error, {name, 0}, error});
+    return;
+  }
+  std::vector<uint8_t> bytes = std::move(*read);
+  BinaryReader reader(bytes.data(), bytes.size());
   int index = 0;
   while (reader.Position() < reader.Length()) {
     size_t offset = reader.Position();

@@ -1,4 +1,5 @@
 #include "Tsv.h"
+#include "engine/base/LimitedRead.h"
 
 #include <fstream>
 #include <sstream>
@@ -102,11 +103,10 @@ TsvDocument TsvDocument::Parse(std::string file, std::string text) {
 }
 
 TsvDocument TsvDocument::Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw SourceError(path, 1, 1, "cannot read the file");
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return Parse(path, ss.str());
+  std::string error;
+  auto text = engine::ReadLimitedText(path, engine::kMaxTextFileBytes, error);
+  if (!text) throw SourceError(path, 1, 1, "cannot read the file: " + error);
+  return Parse(path, *text);
 }
 
 int TsvDocument::IndexOf(std::string_view name) const {

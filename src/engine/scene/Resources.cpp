@@ -11,6 +11,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/MainThread.h"
 #include "engine/base/SafePath.h"
+#include "engine/base/LimitedRead.h"
 
 namespace engine {
 namespace {
@@ -124,12 +125,12 @@ ResourceLoad<T> LoadAsync(std::string_view name, Convert convert) {
 
 namespace detail {
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream out;
-  out << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(out).str();
+  std::string error;
+  auto text = ReadLimitedText(path, kMaxResourceBytes, error);
+  // A missing file is the caller's to report; anything else wrong with it is said here.
+  if (!text && std::filesystem::symlink_status(path).type() != std::filesystem::file_type::not_found)
+    LogError("Resources: " + error);
+  return text;
 }
 
 void RunOnResourceWorker(std::function<void()> job) { TheWorker().Post(std::move(job)); }

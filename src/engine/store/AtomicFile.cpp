@@ -1,4 +1,5 @@
 #include "engine/store/AtomicFile.h"
+#include "engine/base/LimitedRead.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -75,28 +76,11 @@ bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
   return true;
 }
 
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path, std::string& error) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = "cannot open " + path + ": " + ErrnoText();
-    return std::nullopt;
-  }
-  std::vector<std::uint8_t> bytes;
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
-  std::uint8_t buffer[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = "cannot read " + path + ": " + ErrnoText();
-      ::close(fd);
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    bytes.insert(bytes.end(), buffer, buffer + n);
-  }
-  ::close(fd);
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path, std::size_t maxBytes,
+                                                       std::string& error) {
+  std::string why;
+  auto bytes = ReadLimitedFile(path, maxBytes, why);
+  if (!bytes) error = "cannot read " + why;
   return bytes;
 }
 

@@ -15,8 +15,10 @@ bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
 // Makes a finished rename or unlink in `folder` survive a crash.
 bool SyncFolder(const std::string& folder);
 
-// Nothing when the file cannot be opened or read (`error` says why).
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path, std::string& error);
+// Nothing when the file cannot be opened or read, is no regular file or is larger than `maxBytes` (`error`
+// says why, naming the file).
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path, std::size_t maxBytes,
+                                                       std::string& error);
 
 std::string ParentFolder(const std::string& path);
 

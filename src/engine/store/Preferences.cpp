@@ -2,6 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <optional>
@@ -10,6 +16,7 @@
 #include "engine/base/Log.h"
 #include "engine/store/AtomicFile.h"
 #include "engine/store/DataFolder.h"
+#include "engine/base/LimitedRead.h"
 
 namespace engine {
 namespace {
@@ -23,6 +30,7 @@ constexpr int kFileVersion = 1;
 struct State {
   std::string file;  // empty until loaded: the data folder's "preferences.json"
   bool loaded = false;
+  bool fileGood = false;  // the file on disk is a good preferences file (worth keeping as the backup)
   std::map<std::string, Value, std::less<>> values;
 };
 
@@ -51,22 +59,78 @@ std::optional<Value> ParseEntry(const nlohmann::json& entry) {
   return std::nullopt;
 }
 
-void LoadFrom(State& state) {
-  std::string error;
-  auto bytes = store_detail::ReadWholeFile(state.file, error);
-  if (!bytes) return;  // no file yet: an empty store
+// "<folder>/preferences.json" -> "<folder>/preferences.bak1", as the save files name their backups.
+std::string BackupOf(const std::string& file) {
+  const std::size_t slash = file.find_last_of('/');
+  const std::size_t dot = file.rfind('.');
+  const std::string base = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? file.substr(0, dot) : file;
+  return base + ".bak1";
+}
+
+std::string Stamp() {
+  char text[32];
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+  return text;
+}
+
+// The values of one file, or nothing with `why` set when the file is not a readable preferences file.
+std::optional<std::map<std::string, Value, std::less<>>> Parse(const std::string& file, std::string& why) {
+  auto bytes = store_detail::ReadWholeFile(file, kMaxPreferencesBytes, why);
+  if (!bytes) return std::nullopt;
   nlohmann::json doc = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
   if (doc.is_discarded() || !doc.is_object() || !doc.contains("values") || !doc["values"].is_object()) {
-    LogWarning("preferences: " + state.file + " is not a preferences file; starting empty");
-    return;
+    why = file + " is not a preferences file";
+    return std::nullopt;
   }
+  std::map<std::string, Value, std::less<>> values;
   int skipped = 0;
   for (const auto& [key, entry] : doc["values"].items()) {
-    if (auto value = ParseEntry(entry)) state.values.emplace(key, std::move(*value));
+    if (auto value = ParseEntry(entry)) values.emplace(key, std::move(*value));
     else ++skipped;
   }
-  if (skipped > 0)
-    LogWarning("preferences: skipped " + std::to_string(skipped) + " malformed value(s) in " + state.file);
+  if (skipped > 0) LogWarning("preferences: skipped " + std::to_string(skipped) + " malformed value(s) in " + file);
+  return values;
+}
+
+bool Missing(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
+}
+
+void LoadFrom(State& state) {
+  std::string why;
+  if (auto values = Parse(state.file, why)) {
+    state.values = std::move(*values);
+    state.fileGood = true;
+    return;
+  }
+  const bool mainMissing = Missing(state.file);
+  if (!mainMissing) {
+    // Kept aside, never overwritten: the balance and the options in it may still be read by hand.
+    std::string aside = state.file + ".broken-" + Stamp();
+    for (int n = 1; !Missing(aside); ++n) aside = state.file + ".broken-" + Stamp() + "-" + std::to_string(n);
+    if (::rename(state.file.c_str(), aside.c_str()) == 0) {
+      store_detail::SyncFolder(store_detail::ParentFolder(state.file));
+      LogWarning("preferences: " + why + "; kept aside as " + aside);
+    } else {
+      LogError("preferences: " + why + "; cannot keep it aside: " + std::strerror(errno));
+    }
+  }
+  const std::string backup = BackupOf(state.file);
+  if (Missing(backup)) {
+    if (!mainMissing) LogWarning("preferences: no backup to come back from; starting empty");
+    return;
+  }
+  std::string backupWhy;
+  if (auto values = Parse(backup, backupWhy)) {
+    LogWarning("preferences: restored from " + backup);
+    state.values = std::move(*values);
+  } else {
+    LogWarning("preferences: the backup is no good either (" + backupWhy + "); starting empty");
+  }
 }
 
 State& Loaded() {
@@ -136,11 +200,23 @@ bool Preferences::Save() {
   std::string text = doc.dump(1, '\t', false, nlohmann::json::error_handler_t::replace);
   if (!EnsureFolder(store_detail::ParentFolder(state.file))) return false;
   std::string error;
+  // The file being replaced stays as the backup generation (a second name for it, no copy); only a good
+  // file is worth keeping.
+  const std::string backup = BackupOf(state.file);
+  if (state.fileGood) {
+    const std::string temp = backup + ".new";
+    ::unlink(temp.c_str());
+    if (::link(state.file.c_str(), temp.c_str()) != 0 || ::rename(temp.c_str(), backup.c_str()) != 0) {
+      LogWarning("preferences: cannot keep the backup " + backup + ": " + std::strerror(errno));
+      ::unlink(temp.c_str());
+    }
+  }
   if (!store_detail::WriteFileAtomically(
           state.file, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, error)) {
     LogError("preferences: " + error);
     return false;
   }
+  state.fileGood = true;
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/store/SaveCodec.h"
 #include "engine/store/SaveSeal.h"
 #include "engine/store/SaveStore.h"
+#include "engine/base/LimitedRead.h"
 
 namespace engine {
 namespace {
@@ -214,7 +215,7 @@ SaveStatus SaveFile::CopyFile(std::string_view from, std::string_view to, const 
   if (!StampOf(source)) return Status(SaveError::Missing, std::string(from) + ": no such save file to copy");
   store.Checkpoint(source, from);
   std::string error;
-  auto bytes = ReadWholeFile(source, error);
+  auto bytes = ReadWholeFile(source, kMaxSaveFileBytes, error);
   if (!bytes) {
     status = Status(SaveError::Io, std::string(from) + ": " + error);
     LogError(status.message);
@@ -271,7 +272,7 @@ SaveRead<std::vector<std::uint8_t>> SaveFile::LoadRawBytes(std::string_view file
   }
   store.Checkpoint(*path, file);
   std::string error;
-  auto bytes = ReadWholeFile(*path, error);
+  auto bytes = ReadWholeFile(*path, kMaxSaveFileBytes, error);
   if (!bytes) {
     result.status = Status(SaveError::Io, std::string(file) + ": " + error);
     LogError(result.status.message);

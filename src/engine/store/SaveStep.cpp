@@ -12,6 +12,7 @@
 #include "engine/store/AtomicFile.h"
 #include "engine/store/SaveFile.h"
 #include "engine/store/SaveStore.h"
+#include "engine/base/LimitedRead.h"
 
 namespace engine {
 namespace {
@@ -49,7 +50,7 @@ void DropStaged(Store& store, const std::string& path) {
 std::optional<std::vector<std::string>> ReadMarker(const std::string& path, const SaveSettings& settings,
                                                    SaveStatus& status) {
   std::string error;
-  auto bytes = ReadWholeFile(path, error);
+  auto bytes = ReadWholeFile(path, kMaxSaveFileBytes, error);
   if (!bytes) {
     status = Failed(SaveError::Io, std::string(kMarker) + ": " + error);
     return std::nullopt;

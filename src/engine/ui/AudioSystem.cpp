@@ -15,6 +15,7 @@
 #include "engine/base/SafePath.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/Runtime.h"
+#include "engine/base/LimitedRead.h"
 
 namespace engine {
 
@@ -86,6 +87,10 @@ struct AudioSystem::Impl {
     auto path = JoinConfined(resourcesRoot.empty() ? Resources::Root() : resourcesRoot, item.file,
                              "audio item " + item.id);
     if (!path) return nullptr;
+    if (std::string why = CheckLimitedFile(*path, kMaxResourceBytes); !why.empty()) {
+      LogError(Format("audio item {0}: cannot be loaded: {1}", item.id, why));
+      return nullptr;
+    }
     Mix_Chunk* chunk = Mix_LoadWAV(path->c_str());
     if (!chunk) {
       LogError(Format("audio item {0}: {1} cannot be loaded: {2}", item.id, *path, Mix_GetError()));

@@ -108,7 +108,7 @@ const FontLibrary::Mapped* FontLibrary::MapFile(const std::string& path, std::st
   auto it = files_.find(path);
   if (it == files_.end()) {
     Mapped m;
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat st {};
     if (fd < 0 || fstat(fd, &st) != 0) {
       m.error = std::strerror(errno);

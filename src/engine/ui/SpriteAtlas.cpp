@@ -18,6 +18,7 @@
 #include "engine/scene/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/DrawContext.h"
+#include "engine/base/LimitedRead.h"
 
 namespace engine {
 
@@ -38,6 +39,10 @@ Sprite::Sprite(std::string name, std::function<SDL_Surface*()> make, int width, 
 
 namespace {
 SDL_Surface* DecodePicture(const std::string& path) {
+  if (std::string why = CheckLimitedFile(path, kMaxResourceBytes); !why.empty()) {
+    LogError("Sprites: cannot read " + why);
+    return nullptr;
+  }
   SDL_Surface* loaded = IMG_Load(path.c_str());
   if (!loaded) {
     LogError(Format("Sprites: cannot read {0}: {1}", path, IMG_GetError()));
@@ -51,6 +56,7 @@ SDL_Surface* DecodePicture(const std::string& path) {
 
 // Width and height from a PNG's IHDR chunk, without decoding the picture.
 bool ReadPngSize(const std::string& path, int& width, int& height) {
+  if (!CheckLimitedFile(path, kMaxResourceBytes).empty()) return false;
   std::ifstream in(path, std::ios::binary);
   unsigned char head[24];
   if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;

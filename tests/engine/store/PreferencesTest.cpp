@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <functional>
 #include <limits>
 
 #include "TempDir.h"
@@ -152,4 +155,51 @@ TEST_F(PreferencesTest, TheFileLivesInTheDataFolder) {
   EXPECT_TRUE(Preferences::Save()) << "the folder is made when missing";
   EXPECT_TRUE(std::filesystem::exists(data.path + "/nested/preferences.json"));
   engine::SetDataFolder("");
+}
+
+TEST_F(PreferencesTest, ABrokenFileIsKeptAsideAndTheBackupGenerationTakesOver) {
+  Preferences::SetInt("UserTicketAmount", 50);
+  ASSERT_TRUE(Preferences::Save());
+  Preferences::SetInt("UserTicketAmount", 40);
+  ASSERT_TRUE(Preferences::Save());  // the file of 50 is now the backup
+  EXPECT_TRUE(std::filesystem::exists(dir / "preferences.bak1"));
+  struct Case {
+    const char* what;
+    std::function<void()> damage;
+  } cases[] = {
+      {"flipped byte",
+       [&] {
+         auto bytes = ReadBytes(File());
+         bytes[bytes.size() / 2] = '\x7f';
+         WriteBytes(File(), bytes);
+       }},
+      {"cut short", [&] { std::filesystem::resize_file(File(), 9); }},
+      {"a fifo", [&] {
+         std::filesystem::remove(File());
+         ASSERT_EQ(::mkfifo(File().c_str(), 0600), 0);
+       }},
+      {"a folder", [&] {
+         std::filesystem::remove(File());
+         std::filesystem::create_directory(File());
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Preferences::SetInt("UserTicketAmount", 40);
+    ASSERT_TRUE(Preferences::Save());
+    c.damage();
+    Restart();
+    engine::LogCapture log;
+    EXPECT_EQ(Preferences::GetInt("UserTicketAmount", -1), 40);  // from the backup generation
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "kept aside as " + File() + ".broken-"));
+    int aside = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("preferences.json.broken-", 0) == 0) {
+        ++aside;
+        std::filesystem::remove_all(entry.path());
+      }
+    }
+    EXPECT_EQ(aside, 1);
+  }
 }
