@@ -198,6 +198,16 @@ bool Autoplay::HandleChoice() {
   return true;
 }
 
+bool Autoplay::AnswerPopup() {
+  // A question the game asks on its own (a review request, a message): its last button, the one that
+  // declines or acknowledges, as a player in a hurry would.
+  auto* popups = vask::UIExtension::PopupMessageUtility::Get();
+  vask::UIExtension::PopupMessage* popup = popups ? popups->CurrentPopup() : nullptr;
+  if (!popup || !popup->Owner()->ActiveInHierarchy() || popup->buttons.empty() || !popup->buttons.back()) return false;
+  popup->buttons.back()->OnProcessOnClick();
+  return true;
+}
+
 bool Autoplay::EarnTickets(const ChatData& row) {
   using vask::ui::StoreUIComponent;
   // As a player would: the low-balance popup's store button, the notice, an advert watched to its end.
@@ -258,6 +268,7 @@ void Autoplay::LateUpdate() {
   WatchTranscript();
   WatchRows();
   if (endingSeen_ >= 0 || (app && app->SceneManager().IsMoving())) return;
+  if (!refused_ && AnswerPopup()) return;
   if (!HandleChoice()) engine::EventSystem::Get().InjectTap(kTapPoint);
 }
 

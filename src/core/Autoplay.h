@@ -52,6 +52,7 @@ class Autoplay : public engine::Component {
   bool HandleChoice();
   // A reply refused for want of tickets: earns them in the store, then presses the reply again.
   bool EarnTickets(const ChatData& row);
+  bool AnswerPopup();
   std::string RowLine(const ChatData& row) const;
   int NextPick(int optionCount);
 

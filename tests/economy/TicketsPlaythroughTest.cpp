@@ -25,17 +25,19 @@ bool Has(const std::vector<std::string>& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-// A data folder whose save stands at the lights-out route and whose preferences hold no tickets.
-std::string PrepareFolder() {
+// A data folder whose save stands at `position` and whose preferences hold no tickets; the chat runs at its
+// fastest speed.
+std::string PrepareFolder(int position = kLightsOut) {
   std::string pattern = (fs::temp_directory_path() / "tl-tickets-e2e-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) return {};
   engine::SaveSettings settings;
   settings.folder = pattern;
-  engine::SaveFile::SaveInt("ChatID", kLightsOut, "AutoSavedGameData.bytes", settings);
-  engine::SaveFile::SaveInt("TimeLineChatID", kLightsOut, "AutoSavedGameData.bytes", settings);
+  engine::SaveFile::SaveInt("ChatID", position, "AutoSavedGameData.bytes", settings);
+  engine::SaveFile::SaveInt("TimeLineChatID", position, "AutoSavedGameData.bytes", settings);
   engine::SaveFile::CloseAll();
   engine::Preferences::ResetForTests(pattern + "/preferences.json");
   engine::Preferences::SetInt("UserTicketAmount", 0);
+  engine::Preferences::SetFloat("TextAppearingSpeed", 10);
   engine::Preferences::Save();
   engine::Preferences::ResetForTests();
   return pattern;
@@ -70,6 +72,18 @@ TEST(TicketsPlaythroughTest, APaidOnlyReplyAtZeroTicketsIsEarnedInTheStoreAndThe
     std::error_code error;
     if (!HasFailure()) fs::remove_all(folder, error);
   }
+}
+
+// Chapter 4 opens with a review request: the autoplay answers it and plays on.
+TEST(TicketsPlaythroughTest, TheAutoplayAnswersTheGamesOwnQuestionsAndPlaysOn) {
+  const std::string folder = PrepareFolder(30000640);  // the last rows of chapter 3
+  ASSERT_FALSE(folder.empty());
+  const testsupport::GameRun run = testsupport::Play(folder, "--autoplay 1 --until-chapter 5 --frames 60000");
+  ASSERT_EQ(run.status, 0);
+  EXPECT_TRUE(Has(run.lines, "[chapter 4]"));
+  EXPECT_TRUE(Has(run.lines, "[chapter 5]")) << "the last line: " << (run.lines.empty() ? "" : run.lines.back());
+  std::error_code error;
+  if (!HasFailure()) fs::remove_all(folder, error);
 }
 
 }  // namespace
