@@ -71,6 +71,7 @@ void Route(httplib::Server& server, const ServerSettings& settings, GameDataServ
         res.status = settings.faultStatus;
         res.set_content("fault switch", "text/plain");
       } else {
+        res.status = 200;
         res.set_content(wire::ToJson(answer), "application/json");
       }
       const auto ms =
@@ -163,6 +164,8 @@ int main(int argc, char** argv) {
   server->new_task_queue = [workers] { return new httplib::ThreadPool(static_cast<size_t>(workers)); };
   server->set_read_timeout(30, 0);
   server->set_write_timeout(30, 0);
+  // An idle kept-alive connection holds a worker: let it go soon (also what makes a stop quick).
+  server->set_keep_alive_timeout(1);
   server->set_payload_max_length(settings.maxBodyBytes + kSlack);
   Route(*server, settings, *service);
 

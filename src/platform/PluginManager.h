@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/scene/Component.h"
+#include "platform/GameServiceSDKAdapter.h"
 
 namespace vask::plugin {
 
@@ -37,16 +38,6 @@ class TapjoyAdapter {
  private:
   ITapjoyListener* listener_ = nullptr;
   bool showWhenReady_ = false;
-};
-
-// The game-service adapter (cloud save); nothing to initialise.
-class GameServiceSDKAdapter {
- public:
-  void Initialize() { initialized_ = true; }
-  bool IsInitialized() const { return initialized_; }
-
- private:
-  bool initialized_ = false;
 };
 
 class PluginManager : public engine::Component {

@@ -20,6 +20,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "media/SoundManager.h"
+#include "platform/UserGameDataStorage.h"
 #include "shell/kit/Button.h"
 #include "shell/GameUIComponent.h"
 #include "shell/kit/PopupMessage.h"
@@ -297,9 +298,19 @@ void SettingUIComponent::HideBannerSpaceNextFrame() {
   if (_gameUIComponent) engine::StartRoutine(AfterOneFrame([] { Utility::Util::HideBannerSpace(); }), _gameUIComponent);
 }
 
-void SettingUIComponent::SaveGameData() { engine::LogInfo("SaveGameData"); }
+void SettingUIComponent::SaveGameData() {
+  engine::LogInfo("SaveGameData");
+  UserGameDataStorage::Save();
+}
 
-void SettingUIComponent::LoadGameData() { engine::LogInfo("LoadGameData"); }
+void SettingUIComponent::LoadGameData() {
+  engine::LogInfo("LoadGameData");
+  UserGameDataStorage::Load([this] {
+    HideBannerSpaceNextFrame();
+    DataManager::LoadGameDataFromAutoSavedGameData();
+    RunFlow(Flow().beginMoveTitleSceneToGameScene, "the move into the game");
+  });
+}
 
 void SettingUIComponent::NoticePopOpen() {
   auto* popups = UIExtension::PopupMessageUtility::Get();

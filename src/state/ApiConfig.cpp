@@ -66,6 +66,13 @@ std::optional<ApiConfig> ApiConfig::FromJson(std::string_view text, std::string*
     }
     c.REQUEST_TIMEOUT_SECONDS = it->get<double>();
   }
+  if (auto it = j.find("CA_FILE"); it != j.end()) {
+    if (!it->is_string()) {
+      Fail(why, "CA_FILE is not a string");
+      return std::nullopt;
+    }
+    c.CA_FILE = it->get<std::string>();
+  }
   while (!c.URL.empty() && c.URL.back() == '/') c.URL.pop_back();
   return c;
 }

@@ -25,6 +25,9 @@ class ApiConfig {
   std::string PASSWORD;
   std::string KEY_TEXT;        // the text the request key encrypts
   double REQUEST_TIMEOUT_SECONDS = DefaultTimeoutSeconds;
+  // Certificates to trust for a service with a private certificate authority (optional; HTTPS is checked
+  // against the system's otherwise).
+  std::string CA_FILE;
 
   // From the settings file's JSON text; nothing (with the reason, never a value) when it is malformed.
   static std::optional<ApiConfig> FromJson(std::string_view json, std::string* why = nullptr);

@@ -11,6 +11,7 @@
 #include "engine/store/SaveFile.h"
 #include "state/CharacterData.h"
 #include "state/SavedChatData.h"
+#include "state/UserGameDataRecords.h"
 
 namespace Manager {
 class OptionSetting;
@@ -184,6 +185,18 @@ class DataManager {
   // The player accepted the store notice.
   static bool TicketManagingAgreementState();
   static void SetTicketManagingAgreementState(bool value);
+
+  // ---- Cloud copy (DataManagerCloud.cpp) ----
+  using GameDataContainer = Fernhollow::API::UserGameData::GameDataContainer;
+  // The raw bytes of the two main files, each empty when its file does not exist.
+  static GameDataContainer GenerateUploadSaveData();
+  // Checks a download before anything changes: the progress must be a save file holding a position, the
+  // collections a save file or empty (no collections yet); both must pass the start-up validation. Then both
+  // files are replaced in one step, the replaced ones kept as copies beside the saves. An error names what
+  // was refused (never its bytes).
+  static engine::SaveStatus ApplyDownloadedSaveData(const GameDataContainer& container);
+  // The checks alone, nothing written but a scratch file beside the saves.
+  static engine::SaveStatus CheckDownloadedSaveData(const GameDataContainer& container);
 
   // Everything in memory back to a fresh process (the files stay as they are).
   static void ResetForTests();

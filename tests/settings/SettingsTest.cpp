@@ -17,6 +17,7 @@
 #include "shell/kit/Button.h"
 #include "shell/kit/PopupMessage.h"
 #include "shell/kit/PopupMessageUtility.h"
+#include "support/ShownPopup.h"
 #include "shell/SettingUIComponent.h"
 #include "state/ReadingComfort.h"
 #include "state/SaveKeys.h"
@@ -32,11 +33,7 @@ using vask::ui::SettingUIComponent;
 using vask::util::DataManager;
 using vask::util::ReadingComfort;
 
-PopupMessage* CurrentPopup() {
-  PopupMessageUtility* popups = PopupMessageUtility::Get();
-  PopupMessage* popup = popups ? popups->CurrentPopup() : nullptr;
-  return popup && popup->Owner()->ActiveSelf() ? popup : nullptr;
-}
+PopupMessage* CurrentPopup() { return testsupport::ShownPopup(); }
 
 int DropIndexOf(vask::data::Languages language) { return Manager::LanguageManager().GetDropListIndex(language); }
 

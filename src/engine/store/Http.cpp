@@ -25,6 +25,7 @@ struct Pending {
   curl_slist* headerList = nullptr;
   HttpResult result;
   char errorBuffer[CURL_ERROR_SIZE] = {};
+  bool bodyTooLarge = false;
 
   ~Pending() {
     if (easy) curl_easy_cleanup(easy);
@@ -34,6 +35,11 @@ struct Pending {
 
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
   auto* p = static_cast<Pending*>(user);
+  const std::size_t limit = p->request.maxBodyBytes;
+  if (limit > 0 && p->result.body.size() + size * count > limit) {
+    p->bodyTooLarge = true;
+    return 0;  // curl ends the transfer with a write error
+  }
   p->result.body.insert(p->result.body.end(), data, data + size * count);
   return size * count;
 }
@@ -172,7 +178,8 @@ class Worker : public std::enable_shared_from_this<Worker> {
     curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, r.followRedirects ? 1L : 0L);
+    if (!r.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, r.caFile.c_str());
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     double seconds = r.timeoutSeconds > 0 ? std::min(r.timeoutSeconds, 86400.0) : 30.0;  // NaN too
@@ -208,7 +215,9 @@ class Worker : public std::enable_shared_from_this<Worker> {
     result.status = 0;
     result.body.clear();
     result.headers.clear();
-    result.error = p.errorBuffer[0] ? p.errorBuffer : curl_easy_strerror(code);
+    result.error = p.bodyTooLarge ? "the answer is larger than " + std::to_string(p.request.maxBodyBytes) + " bytes"
+                   : p.errorBuffer[0] ? p.errorBuffer
+                                      : curl_easy_strerror(code);
   }
 
   void Deliver(std::unique_ptr<Pending> p) {

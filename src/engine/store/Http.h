@@ -36,6 +36,9 @@ struct HttpRequest {
   HttpHeaders headers;
   std::string body;
   double timeoutSeconds = 30;  // the whole request, connection included; not above zero: 30
+  std::size_t maxBodyBytes = 0;  // an answer body larger than this ends the request (NetworkError); 0: no limit
+  bool followRedirects = true;
+  std::string caFile;  // certificates to trust instead of the system's (a private service); HTTPS is always checked
 };
 
 using HttpCompletion = std::function<void(const HttpResult&)>;
