@@ -35,10 +35,11 @@ using CommonTableTypes =
                   Notification, Prologue, Route, SettingValue, SourceList, Timeline>;
 using ChatDataTableTypes =
     TableTypeList<ChatData1, ChatData2, ChatData3, ChatData4, ChatData5, ChatData6, ChatData7, ChatData8,
-                  ChatData9, ChatData10, ChatData11, ChatData12, ChatData13, ChatData14, ChatData15, ChatData16>;
+                  ChatData9, ChatData10, ChatData11, ChatData12, ChatData13, ChatData14, ChatData15, ChatData16,
+                  ChatData99>;
 using ChatTextTableTypes =
     TableTypeList<Chat1KOR, Chat2KOR, Chat3KOR, Chat4KOR, Chat5KOR, Chat6KOR, Chat7KOR, Chat8KOR, Chat9KOR,
-                  Chat10KOR, Chat11KOR, Chat12KOR, Chat13KOR, Chat14KOR, Chat15KOR, Chat16KOR>;
+                  Chat10KOR, Chat11KOR, Chat12KOR, Chat13KOR, Chat14KOR, Chat15KOR, Chat16KOR, Chat99KOR>;
 
 template <class F>
 void ForEachTableType(F&& f) {

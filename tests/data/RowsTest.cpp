@@ -132,9 +132,10 @@ TEST(Rows, FamilyNames) {
   static_assert(std::is_base_of_v<ChatData, ChatData7> && std::is_base_of_v<Language, LanguageKOR>);
   std::vector<std::string> names;
   ForEachTableType([&names]<class T>() { names.emplace_back(T::TableName()); });
-  EXPECT_EQ(names.size(), 15u + 16u + 16u);
+  // The shared tables, then the sixteen chapters' and the developer chapter's (99) two tables.
+  EXPECT_EQ(names.size(), 15u + 17u + 17u);
   EXPECT_EQ(names.front(), "Achievement");
-  EXPECT_EQ(names.back(), "Chat16KOR");
+  EXPECT_EQ(names.back(), "Chat99KOR");
 }
 
 TEST(Rows, FieldNamesInFileOrder) {

@@ -17,12 +17,14 @@ struct GameRun {
 
 inline std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
-// Runs the game binary of this build with `args` on `dataDir`.
-inline GameRun Play(const std::string& dataDir, const std::string& args) {
+// Runs the game binary of this build with `args` on `dataDir` (and the tables of `tableDir`, by default the
+// build's).
+inline GameRun Play(const std::string& dataDir, const std::string& args, std::string tableDir = {}) {
   const std::string build = TL_BUILD_DIR;
+  if (tableDir.empty()) tableDir = build + "/data";
   const std::string command = "env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy TL_TEST=1 " +
                               Quote(build + "/bin/threadlight") + " --headless --resources " +
-                              Quote(build + "/Resources") + " --data " + Quote(build + "/data") +
+                              Quote(build + "/Resources") + " --data " + Quote(tableDir) +
                               " --data-dir " + Quote(dataDir) + " --fixed-dt 0.016 " + args + " 2>/dev/null";
   GameRun run;
   FILE* pipe = ::popen(command.c_str(), "r");

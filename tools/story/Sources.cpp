@@ -206,8 +206,8 @@ Story LoadSources(const std::string& dirIn, std::vector<std::string>* notes, Pro
     if (progress) progress->SetTotal(files.size());
     for (const fs::path& f : files) {
       int n = ChapterNumber(f.filename().string());
-      if (n < kFirstChapter || n > kLastChapter) {
-        throw SourceError(f.string(), 1, 1, "expected a chapter file named chapter1.tsv to chapter16.tsv");
+      if (!IsChapterNumber(n)) {
+        throw SourceError(f.string(), 1, 1, "expected a chapter file named chapter1.tsv to chapter16.tsv (or chapter99.tsv)");
       }
       Chapter& chapter = story.chapters[n];
       chapter.number = n;

@@ -56,6 +56,9 @@ struct Chapter {
 constexpr int kChapterDigit = 10000000;  // a chat id's chapter is the id divided by this
 constexpr int kFirstChapter = 1;
 constexpr int kLastChapter = 16;
+// The developer chapter beside the story's (the generator's sample chapter).
+constexpr int kDeveloperChapter = 99;
+constexpr bool IsChapterNumber(int n) { return (n >= kFirstChapter && n <= kLastChapter) || n == kDeveloperChapter; }
 
 struct Story {
   Sheet<Achievement> achievement{"Achievement"};

@@ -78,7 +78,8 @@ std::string TableOfFile(const std::string& fileName) {
     if (sheet.name == stem) found = stem;
   });
   if (!found.empty()) return found;
-  for (int n = kFirstChapter; n <= kLastChapter; ++n) {
+  for (int n = kFirstChapter; n <= kDeveloperChapter; ++n) {
+    if (!IsChapterNumber(n)) continue;
     if (stem == "ChatData" + std::to_string(n) || stem == "Chat" + std::to_string(n) + "KOR") return stem;
   }
   return {};
@@ -95,7 +96,8 @@ Story LoadTables(const std::string& dir, std::vector<Finding>* problems) {
       problems->push_back({Finding::Level::Warning, {file.filename().string(), 0}, "missing; the game reads no rows for " + sheet.name});
     }
   });
-  for (int n = kFirstChapter; n <= kLastChapter; ++n) {
+  for (int n = kFirstChapter; n <= kDeveloperChapter; ++n) {
+    if (!IsChapterNumber(n)) continue;
     fs::path script = fs::path(dir) / ("ChatData" + std::to_string(n) + ".bytes");
     fs::path texts = fs::path(dir) / ("Chat" + std::to_string(n) + "KOR.bytes");
     bool hasScript = fs::is_regular_file(script, ec), hasTexts = fs::is_regular_file(texts, ec);

@@ -6,6 +6,7 @@
 #include "Commands.h"
 #include "Dump.h"
 #include "FontCoverage.h"
+#include "Generate.h"
 #include "StoryMap.h"
 #include "Tsv.h"
 #include "config/VersionInfo.h"
@@ -54,13 +55,22 @@ int main(int argc, char** argv) {
   mapCmd->add_flag("--horizontal", map.horizontal, "depth groups as columns (default: rows, top to bottom)");
   mapCmd->add_option("--scale", map.scale, "output pixels per layout unit (default 0.5)");
 
+  GenerateOptions generate;
+  auto* generateCmd = app.add_subcommand("generate", "write a sample chapter drawn from a seed");
+  generateCmd->add_option("OUT_DIR", generate.out, "the story's sources folder (chapters/chapter<N>.tsv is written)")
+      ->required();
+  generateCmd->add_option("--chapter", generate.chapter, "chapter number (1 to 16, or 99)");
+  generateCmd->add_option("--rows", generate.rows, "about this many rows")->check(CLI::Range(8, 100000));
+  generateCmd->add_option("--seed", generate.seed, "the seed");
+  generateCmd->add_option("--story", generate.story, "where the shared tables are read (default OUT_DIR)");
+
   // A first word that names no subcommand would otherwise read as a stray argument.
   if (argc > 1 && argv[1][0] != '-') {
     std::string word = argv[1];
     bool known = false;
     for (const CLI::App* sub : app.get_subcommands({})) known = known || sub->get_name() == word;
     if (!known) {
-      std::cerr << "story: unknown subcommand \"" << word << "\" (build, dump, decompile, lint or map; see story --help)\n";
+      std::cerr << "story: unknown subcommand \"" << word << "\" (build, dump, decompile, lint, map or generate; see story --help)\n";
       return kUsage;
     }
   }
@@ -72,8 +82,8 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     std::cerr << "story: " << e.what() << "\n";
     if (!app.got_subcommand(build) && !app.got_subcommand(dump) && !app.got_subcommand(decompile) &&
-        !app.got_subcommand(lint) && !app.got_subcommand(mapCmd))
-      std::cerr << "usage: story build|dump|decompile|lint|map ... (see story --help)\n";
+        !app.got_subcommand(lint) && !app.got_subcommand(mapCmd) && !app.got_subcommand(generateCmd))
+      std::cerr << "usage: story build|dump|decompile|lint|map|generate ... (see story --help)\n";
     return kUsage;
   }
   try {
@@ -82,6 +92,7 @@ int main(int argc, char** argv) {
     if (*dump) status = DumpTable(file, std::cout, std::cerr) ? kOk : kFailed;
     if (*decompile) status = Decompile(data, src);
     if (*mapCmd) status = MapCommand(map);
+    if (*generateCmd) status = GenerateCommand(generate);
     if (*lint)
       status = LintCommand(path, resources, !noWarnings, quiet, [](const Story& story, const Resources& found) {
         return CheckFontCoverage(story, found.root);

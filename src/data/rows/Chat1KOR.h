@@ -37,3 +37,4 @@ using Chat13KOR = ChatKORChapter<13>;
 using Chat14KOR = ChatKORChapter<14>;
 using Chat15KOR = ChatKORChapter<15>;
 using Chat16KOR = ChatKORChapter<16>;
+using Chat99KOR = ChatKORChapter<99>;

@@ -52,3 +52,5 @@ using ChatData13 = ChatDataChapter<13>;
 using ChatData14 = ChatDataChapter<14>;
 using ChatData15 = ChatDataChapter<15>;
 using ChatData16 = ChatDataChapter<16>;
+// The developer chapter (a generated sample chapter, `story generate`).
+using ChatData99 = ChatDataChapter<99>;
