@@ -77,6 +77,10 @@ class ScriptRunner {
         engine::EventSystem::Get().InjectTap({step.x, step.y});
         Next();
         break;
+      case ScriptStep::Kind::Scroll:
+        engine::EventSystem::Get().InjectScroll({step.x, step.y}, {0, step.notches});
+        Next();
+        break;
       case ScriptStep::Kind::TapObject: {
         engine::GameObject* target = FindForScript(step.target);
         if (!target) return Fail(step, "no object \"" + step.target + "\"");

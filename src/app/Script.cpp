@@ -78,6 +78,10 @@ std::optional<Script> ParseScript(std::string_view text, std::string_view source
       } else {
         return fail("tap needs a canvas point \"X Y\" or an object path or name");
       }
+    } else if (verb == "scroll") {
+      if (words.size() != 4 || !ToFloat(words[1], step.x) || !ToFloat(words[2], step.y) || !ToFloat(words[3], step.notches))
+        return fail("scroll needs a canvas point \"X Y\" and the wheel notches");
+      step.kind = ScriptStep::Kind::Scroll;
     } else if (verb == "key") {
       if (words.size() != 2) return fail("key needs one key name");
       step.kind = ScriptStep::Kind::Key;
