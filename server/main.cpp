@@ -164,8 +164,8 @@ int main(int argc, char** argv) {
   server->new_task_queue = [workers] { return new httplib::ThreadPool(static_cast<size_t>(workers)); };
   server->set_read_timeout(30, 0);
   server->set_write_timeout(30, 0);
-  // An idle kept-alive connection holds a worker: let it go soon (also what makes a stop quick).
-  server->set_keep_alive_timeout(1);
+  server->set_keep_alive_timeout(5);
+  server->set_keep_alive_max_count(100);
   server->set_payload_max_length(settings.maxBodyBytes + kSlack);
   Route(*server, settings, *service);
 
@@ -179,6 +179,10 @@ int main(int argc, char** argv) {
     int signal = 0;
     sigwait(&stopSignals, &signal);
     server->stop();
+    // Requests in flight get a moment to finish; idle kept-alive connections do not hold the stop up.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    engine::LogInfo("threadlight-server: stopped");
+    std::_Exit(0);
   });
   stopper.detach();
   const std::string host = settings.listen.find(':') != std::string::npos ? "[" + settings.listen + "]" : settings.listen;

@@ -388,5 +388,42 @@ TEST_F(CloudSaveTest, ProgressUploadedInOneInstallResumesInAFreshOneAtTheSameRow
   EXPECT_TRUE(chat_->IsRunningOn());
 }
 
+// A self-signed certificate for 127.0.0.1 made with the openssl tool; empty when it cannot be made.
+std::pair<std::string, std::string> MakeCertificate(const std::string& folder) {
+  const std::string cert = folder + "/server.crt", key = folder + "/server.key";
+  const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+                              "-addext subjectAltName=IP:127.0.0.1 -keyout " + key + " -out " + cert + " 2>/dev/null";
+  if (std::system(command.c_str()) != 0) return {};
+  return {cert, key};
+}
+
+TEST_F(CloudSaveTest, OverHttpsTheServersCertificateIsCheckedAndPlainHttpGoesOnlyToThisMachine) {
+  serverFolder_ = server_test::FreshFolder("tl-cloud-server");
+  auto [cert, key] = MakeCertificate(serverFolder_);
+  if (cert.empty()) GTEST_SKIP() << "the openssl tool could not make a certificate";
+  StartServer({"--cert", cert, "--key", key});
+  ASSERT_EQ(server_->Url().rfind("https://", 0), 0u) << server_->FirstLine();
+
+  // Trusted (the certificate is the authority the settings name): the upload goes through.
+  ApiConfig config = ApiConfig::Current();
+  config.CA_FILE = cert;
+  ApiConfig::SetCurrent(config);
+  DataManager::SaveGameDataToAutoSavedGameData();
+  EXPECT_EQ(Upload(), Lang(UserGameDataStorage::SAVE_DONE_TEXT));
+  Confirm(PopupText());
+
+  // Not trusted: refused before anything is sent.
+  config.CA_FILE.clear();
+  ApiConfig::SetCurrent(config);
+  EXPECT_EQ(Upload(), engine::Format(Lang(UserGameDataStorage::SAVE_FAILED_TEXT), "NETWORK_ERROR"));
+  Confirm(PopupText());
+
+  // The same server over plain http, but under a name that is not this machine's: never sent.
+  config.URL = "http://saves.example.invalid:" + std::to_string(server_->Port());
+  ApiConfig::SetCurrent(config);
+  EXPECT_EQ(Upload(), engine::Format(Lang(UserGameDataStorage::SAVE_FAILED_TEXT), "NETWORK_ERROR"));
+  Confirm(PopupText());
+}
+
 }  // namespace
 }  // namespace cloud_test

@@ -12,6 +12,7 @@
 
 #include "state/ApiConfig.h"
 #include "state/UserGameDataRecords.h"
+#include "support/CloudSettings.h"
 #include "support/ServerProcess.h"
 
 namespace server_test {
@@ -21,20 +22,12 @@ using Fernhollow::API::ApiConfig;
 using wire::ResultCode;
 
 inline ApiConfig ShippedGameSettings() {
-  std::ifstream in(std::string(TL_SOURCE_DIR) + "/content/resources/GameSettingData/GameDataService.json");
-  std::stringstream text;
-  text << in.rdbuf();
-  auto config = ApiConfig::FromJson(text.str());
-  EXPECT_TRUE(config.has_value());
-  return config.value_or(ApiConfig{});
+  ApiConfig config = testsupport::ShippedGameSettings();
+  EXPECT_FALSE(config.GAME_SERVICE_ID.empty()) << "the shipped service settings do not read";
+  return config;
 }
 
-inline std::string FreshFolder(const std::string& name) {
-  std::random_device random;
-  auto folder = std::filesystem::temp_directory_path() / (name + "-" + std::to_string(random()));
-  std::filesystem::create_directories(folder);
-  return folder.string();
-}
+using testsupport::FreshFolder;
 
 class ServerTest : public ::testing::Test {
  protected:
