@@ -47,7 +47,7 @@ bool DataManager::GetAchievementState(int id) { return GetCollectionState(SaveKe
 
 void DataManager::SetAchievementState(int id, bool value) {
   if (SetWithNotifier(SaveKeys::ACHIEVEMENT_STATE, id, value, SaveKeys::ACHIEVEMENT_UPDATED, SaveSettings()))
-    if (Heard().achievementUnlocked) Heard().achievementUnlocked();
+    if (Heard().achievementUnlocked) Heard().achievementUnlocked(id);
 }
 
 bool DataManager::GetAchievementHintState(int id) {

@@ -35,7 +35,7 @@ void DataManager::SetStatChangedListener(std::function<void(int index, int delta
   Heard().statChanged = std::move(listener);
 }
 
-void DataManager::SetAchievementUnlockedListener(std::function<void()> listener) {
+void DataManager::SetAchievementUnlockedListener(std::function<void(int id)> listener) {
   Heard().achievementUnlocked = std::move(listener);
 }
 

@@ -121,7 +121,7 @@ class DataManager {
   // achievement that became unlocked: the notification banner, installed by the shell's kit. They are wiring,
   // not progress: ResetForTests keeps them.
   static void SetStatChangedListener(std::function<void(int index, int delta)> listener);
-  static void SetAchievementUnlockedListener(std::function<void()> listener);
+  static void SetAchievementUnlockedListener(std::function<void(int id)> listener);
   // A line the player should read, such as a save that failed.
   static void SetNoticeListener(std::function<void(const std::string& text)> listener);
   static void LoadChatData(std::vector<data::SavedChatData>& list);

@@ -61,7 +61,7 @@ std::vector<engine::SaveRecord> ToRecords(const std::vector<data::SavedChatData>
 // the state, so ResetForTests keeps them.
 struct Listeners {
   std::function<void(int, int)> statChanged;
-  std::function<void()> achievementUnlocked;
+  std::function<void(int id)> achievementUnlocked;
   std::function<void(const std::string&)> notice;
 };
 Listeners& Heard();

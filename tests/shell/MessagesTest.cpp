@@ -194,8 +194,8 @@ TEST_F(BannerTest, ThreeStatChangesShowAsThreeBannersEachAfterThePreviousLeft) {
   banner_->Append(2, 3);
   const double each = 0.85 + banner_->delayToDisappear + 0.85;
   const std::vector<std::string> shown = Drain(3 * each + 1.0);
-  EXPECT_EQ(shown, (std::vector<std::string>{"Yun  <color=green>1</color>", "Mina  <color=red>-2</color>",
-                                             "Hale  <color=green>3</color>"}));
+  EXPECT_EQ(shown, (std::vector<std::string>{"Yun  <color=#6BE3A4>1</color>", "Mina  <color=#FF6B6B>-2</color>",
+                                             "Hale  <color=#6BE3A4>3</color>"}));
   EXPECT_EQ(thumbnails_, (std::vector<bool>{true, true, false}));  // Hale's picture is in no atlas
   EXPECT_TRUE(banner_->MessageQueue().empty());
   EXPECT_FALSE(banner_->IsRunning());
@@ -208,12 +208,14 @@ TEST_F(BannerTest, TheBannerSlidesInWaitsAndSlidesBackAboveTheScreen) {
   Frames(1);
   EXPECT_TRUE(banner_->IsRunning());
   EXPECT_EQ(banner_->text->GetText(), "Achievement unlocked");
-  EXPECT_FLOAT_EQ(banner_->m_BackGround->Color().a, 0.8f);
+  EXPECT_FLOAT_EQ(banner_->m_BackGround->Color().a, 1.0f);  // opaque over the chat
   Step(0.9);
-  EXPECT_FLOAT_EQ(banner_->Owner()->Transform().AnchoredPosition().y, 0.0f);
+  // It rests below the title bar, whose controls stay uncovered.
+  EXPECT_GE(banner_->shownY, 150.0f);
+  EXPECT_FLOAT_EQ(banner_->Owner()->Transform().AnchoredPosition().y, banner_->shownY);
   EXPECT_TRUE(banner_->IsShowing());
   Step(banner_->delayToDisappear - 0.2);
-  EXPECT_FLOAT_EQ(banner_->Owner()->Transform().AnchoredPosition().y, 0.0f);
+  EXPECT_FLOAT_EQ(banner_->Owner()->Transform().AnchoredPosition().y, banner_->shownY);
   engine::LogCapture log;
   Step(0.2 + 0.9);
   EXPECT_FALSE(banner_->IsRunning());
@@ -221,6 +223,24 @@ TEST_F(BannerTest, TheBannerSlidesInWaitsAndSlidesBackAboveTheScreen) {
   EXPECT_FLOAT_EQ(banner_->Owner()->Transform().AnchoredPosition().y, -height);
   EXPECT_FLOAT_EQ(banner_->m_BackGround->Color().a, 0.0f);
   EXPECT_EQ(banner_->text->GetText(), "");
+}
+
+TEST_F(BannerTest, AnUnlockedAchievementIsNamedUnderTheGeneralLine) {
+  ::Achievement achievement;
+  achievement.num = 3001;
+  achievement.informationCode = 2001;
+  Table::Achievement().Add(std::move(achievement));
+  AddText(2001, "First night");
+  // Unlocking goes through the state's listener, which the kit installs.
+  vask::util::DataManager::SetAchievementState(3001, true);
+  Frames(1);
+  ASSERT_TRUE(banner_->IsRunning());
+  EXPECT_EQ(banner_->text->GetText(), "Achievement unlocked\n<b>First night</b>");
+  Step(3 * 0.9 + banner_->delayToDisappear);
+  // An id the table does not hold keeps the general line alone.
+  banner_->Append(vask::util::NotificationUtility::MessageType::AchievementUnlocked, 3999);
+  Frames(1);
+  EXPECT_EQ(banner_->text->GetText(), "Achievement unlocked");
 }
 
 TEST_F(BannerTest, AScriptMessageShowsAloneInTheSecondTextAndCloseSkipsTheWait) {
@@ -249,7 +269,7 @@ TEST_F(BannerTest, APictureOfAPopupAndTheBannerOverTheGameScreen) {
   banner_->Append(1, -2);
   Step(1.0);
   ASSERT_TRUE(banner_->IsShowing());
-  EXPECT_FLOAT_EQ(banner_->Owner()->Transform().AnchoredPosition().y, 0.0f);
+  EXPECT_FLOAT_EQ(banner_->Owner()->Transform().AnchoredPosition().y, banner_->shownY);
   // The popup layer lies above the game screen, whose banner lies above its own panels.
   EXPECT_GT(engine::Scene::FindWithTag("PopUpRoot", true)->SiblingIndex(), game_->Owner()->SiblingIndex());
   EXPECT_EQ(banner_->Owner()->SiblingIndex(), static_cast<int>(game_->Owner()->ChildCount()) - 1);

@@ -229,7 +229,7 @@ TEST_F(GameStateTest, AnAchievementUnlockedTwiceIsAnnouncedOnce) {
   DataManager::SetAchievementState(8, true);
   EXPECT_FALSE(DataManager::AchievementUpdated());
   EXPECT_THAT(NotificationUtility::Ins().MessageQueue(),
-              ::testing::ElementsAre(Message{Type::AchievementUnlocked, 0, 0, ""}));
+              ::testing::ElementsAre(Message{Type::AchievementUnlocked, 8, 0, ""}));
   // Setting false never announces.
   DataManager::SetAchievementState(9, false);
   EXPECT_EQ(NotificationUtility::Ins().MessageQueue().size(), 1u);

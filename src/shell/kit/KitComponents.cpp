@@ -29,7 +29,7 @@ void InstallShellKit() {
   using util::NotificationUtility;
   util::DataManager::SetStatChangedListener([](int index, int delta) { NotificationUtility::Ins().Append(index, delta); });
   util::DataManager::SetAchievementUnlockedListener(
-      [] { NotificationUtility::Ins().Append(NotificationUtility::MessageType::AchievementUnlocked); });
+      [](int id) { NotificationUtility::Ins().Append(NotificationUtility::MessageType::AchievementUnlocked, id); });
   util::DataManager::SetNoticeListener([](const std::string& text) { NotificationUtility::Ins().Append(text); });
   Manager::OptionSetting::SetMusicVolumeListener([](float volume) { media::SoundManager::Music_Volume(volume); });
   Manager::OptionSetting::SetEffectVolumeListener([](float volume) { media::SoundManager::EFM_Volume(volume); });

@@ -10,6 +10,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/ComponentRegistry.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/SpriteAtlas.h"
@@ -91,8 +92,8 @@ void NotificationUtility::Initialize() {
   Owner()->SetActive(true);
 }
 
-void NotificationUtility::Append(MessageType messageType) {
-  messageQueue.push_back(MessageInfo{messageType, 0, 0, {}});
+void NotificationUtility::Append(MessageType messageType, int id) {
+  messageQueue.push_back(MessageInfo{messageType, id, 0, {}});
 }
 
 void NotificationUtility::Append(int id, int amount) {
@@ -131,7 +132,8 @@ void NotificationUtility::ShowNotification() {
 }
 
 void NotificationUtility::Show(const MessageInfo& info) {
-  if (m_BackGround) m_BackGround->SetAlpha(0.8f);
+  // Opaque: a banner read over the chat must not let the bubbles beneath show through its text.
+  if (m_BackGround) m_BackGround->SetAlpha(1.0f);
   SetShown(thumbnail, true);
   SetShown(close_img, true);
   SetShown(text, true);
@@ -150,13 +152,20 @@ void NotificationUtility::Show(const MessageInfo& info) {
         }
       }
       if (text)
-        text->SetText(engine::Format("{0}  <color={1}>{2}</color>", name, info.Amount < 0 ? "red" : "green",
+        // The danger and positive colours of the palette: both above 4.5:1 on the banner's navy.
+        text->SetText(engine::Format("{0}  <color={1}>{2}</color>", name, info.Amount < 0 ? "#FF6B6B" : "#6BE3A4",
                                      info.Amount));
       break;
     }
     case MessageType::AchievementUnlocked:
       if (thumbnail) thumbnail->SetSprite(achievementUnlockNotificationThumbnail);
-      if (text) text->SetText(Lang(global::Define::ACHIEVEMENT_UNLOCK_TXT));
+      if (text) {
+        std::string line = Lang(global::Define::ACHIEVEMENT_UNLOCK_TXT);
+        const DataBaseManager* database = DataBaseManager::Ins();
+        const ::Achievement* achievement = database && info.Id != 0 ? database->GetAchievement(info.Id) : nullptr;
+        if (achievement) line += "\n<b>" + Lang(achievement->informationCode) + "</b>";
+        text->SetText(line);
+      }
       break;
     case MessageType::HistoryUnlocked:
       if (thumbnail) thumbnail->SetSprite(historyUnlockNotificationThumbnail);
@@ -178,7 +187,9 @@ void NotificationUtility::Show(const MessageInfo& info) {
   slide_.Kill();
   engine::RectTransform* t = &Transform();
   const float x = t->AnchoredPosition().x;
-  slide_ = engine::Tweens::To(this, t->AnchoredPosition(), engine::Vector2{x, 0.0f},
+  float top = shownY;
+  if (const engine::Canvas* canvas = engine::Canvas::Main()) top += canvas->GetSafeArea().top;
+  slide_ = engine::Tweens::To(this, t->AnchoredPosition(), engine::Vector2{x, top},
                               engine::Tweens::MotionSeconds(kSlideSeconds),
                               [t](engine::Vector2 p) { t->SetAnchoredPosition(p); })
                .OnComplete([this] { currentProcess = StartRoutine(WaitThenClose()); });
@@ -223,6 +234,7 @@ void NotificationUtility::OnClosed() {
 
 void NotificationUtility::DeclareFields(engine::FieldTable<NotificationUtility>& t) {
   t.Field("delayToDisappear", &NotificationUtility::delayToDisappear)
+      .Field("shownY", &NotificationUtility::shownY)
       .Field("m_BackGround", &NotificationUtility::m_BackGround)
       .Field("text", &NotificationUtility::text)
       .Field("text2", &NotificationUtility::text2)

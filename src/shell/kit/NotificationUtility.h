@@ -26,7 +26,7 @@ class NotificationUtility : public engine::Component {
 
   struct MessageInfo {
     NotificationUtility::MessageType MessageType = NotificationUtility::MessageType::StatChanged;
-    int Id = 0;      // character number for StatChanged, else 0
+    int Id = 0;      // character number for StatChanged, the achievement for AchievementUnlocked, else 0
     int Amount = 0;  // stat change for StatChanged, else 0
     std::string textMsg;
 
@@ -48,7 +48,8 @@ class NotificationUtility : public engine::Component {
   void Initialize();
 
   // A message of that kind without character, amount or text.
-  void Append(MessageType messageType);
+  // `id`: the achievement or history entry unlocked, named in the banner (0: the general line alone).
+  void Append(MessageType messageType, int id = 0);
   // A stat change of character `id` by `amount` (the change asked for, before any clamping).
   void Append(int id, int amount);
   // A message from the story script, shown as text alone.
@@ -66,6 +67,9 @@ class NotificationUtility : public engine::Component {
 
   // Designer fields.
   float delayToDisappear = 2.0f;
+  // Where the shown banner's top edge rests, below the title bar (canvas pixels under the safe area's top):
+  // it never covers the title bar's controls.
+  float shownY = 0.0f;
   engine::Image* m_BackGround = nullptr;
   engine::Text* text = nullptr;
   engine::Text* text2 = nullptr;
