@@ -76,6 +76,12 @@ bool IsCjk(char32_t c) {
          (c >= 0x20000 && c <= 0x3FFFF);
 }
 
+// Korean is set with spaces between words and breaks only there, unlike Chinese and Japanese.
+bool IsHangul(char32_t c) {
+  return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F) || (c >= 0xA960 && c <= 0xA97F) ||
+         (c >= 0xAC00 && c <= 0xD7FF);
+}
+
 bool IsClosing(char32_t c) {
   switch (c) {
     case ')': case ']': case '}': case ',': case '.': case '!': case '?': case ':': case ';': case '%':
@@ -110,6 +116,7 @@ bool CanBreakBetween(char32_t a, char32_t b) {
   if (IsSpace(a)) return true;
   // ASCII quotes open and close alike: keep them on the word they touch.
   if (a == '"' || a == '\'' || b == '"' || b == '\'') return false;
+  if (IsHangul(a) || IsHangul(b)) return false;
   return IsCjk(a) || IsCjk(b);
 }
 

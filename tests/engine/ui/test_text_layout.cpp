@@ -113,7 +113,7 @@ TEST_F(TextLayoutTest, ColourNamesAndHexForms) {
 }
 
 // Each box is just wide enough for `fits`, measured with the same face.
-TEST_F(TextLayoutTest, CjkWrapsBetweenCharactersButKeepsPunctuationRules) {
+TEST_F(TextLayoutTest, ChineseWrapsBetweenCharactersKoreanBetweenWordsAndBothKeepPunctuationRules) {
   struct Case {
     const char* font;
     std::string text;
@@ -121,17 +121,20 @@ TEST_F(TextLayoutTest, CjkWrapsBetweenCharactersButKeepsPunctuationRules) {
     std::vector<std::string> lines;
   };
   const std::vector<Case> cases = {
+      // A Korean word wider than the box is cut, as any word is.
       {"NotoSansKR-Medium", "가나다라마바사아자차", "가나다라마", {"가나다라마", "바사아자차"}},
       {"NotoSansKR-Medium", "안녕하세요 반갑습니다", "안녕하세요 ", {"안녕하세요", "반갑습니다"}},
-      {"NotoSansKR-Medium", "안녕하세요 반갑습니다", "안녕하세요 반", {"안녕하세요 반", "갑습니다"}},
+      // Korean breaks between words, never inside one that would still fit on the next line.
+      {"NotoSansKR-Medium", "안녕하세요 반갑습니다", "안녕하세요 반", {"안녕하세요", "반갑습니다"}},
+      {"NotoSansKR-Medium", "오늘 밤에는 편지를 쓸 거예요", "오늘 밤에는 편지", {"오늘 밤에는", "편지를 쓸 거예요"}},
       // The comma may not start a line: the character before it moves down with it.
       {"NotoSansSC-Medium", "我们今天去公园，好吗？", "我们今天去公园", {"我们今天去公", "园，好吗？"}},
       {"NotoSansSC-Medium", "我们今天去公园好吗？", "我们今天去公园好吗", {"我们今天去公园好", "吗？"}},
       // An opening bracket may not end a line.
       {"NotoSansSC-Medium", "一二三四「五六」", "一二三四「", {"一二三四", "「五六」"}},
       {"NotoSansKR-Medium", "첫째 줄\n둘째 줄", "첫째 줄 둘째 줄 더", {"첫째 줄", "둘째 줄"}},
-      // A quote stays with the syllable it closes.
-      {"NotoSansKR-Medium", "그가 \"안녕하세요\"라고 했다", "그가 \"안녕하세요", {"그가 \"안녕하세", "요\"라고 했다"}},
+      // A quote stays with the syllable it closes; the quoted word, wider than the box, is cut.
+      {"NotoSansKR-Medium", "그가 \"안녕하세요\"라고 했다", "그가 \"안녕하세요", {"그가", "\"안녕하세요\"라", "고 했다"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
