@@ -24,7 +24,7 @@ void AdEventRecord::Record(const std::string& name, const std::string& value) {
   EventResult[name] = value;
 }
 
-bool AdEventRecord::Take(const std::string& name, std::string& value) {
+bool AdEventRecord::Take(std::string_view name, std::string& value) {
   std::lock_guard lock(mutex_);
   auto it = EventResult.find(name);
   if (it == EventResult.end()) return false;
@@ -41,6 +41,11 @@ bool AdEventRecord::Empty() const {
 bool RewardVideoCallbackListener::IsInitLoad() const {
   std::lock_guard lock(mutex_);
   return isInitLoad_;
+}
+
+bool RewardVideoCallbackListener::Idle() const {
+  std::lock_guard lock(mutex_);
+  return EventResult.empty() && rewards_ == 0;
 }
 
 int RewardVideoCallbackListener::TakeRewards(std::string& value) {
@@ -308,7 +313,7 @@ void ADSManager::OnRewardAdCallback(const char* name, const std::string& value) 
 
 void ADSManager::CheckRewardedEvents() {
   RewardVideoCallbackListener* listener = currentRewardVideoCallbackListener.get();
-  if (!listener) return;
+  if (!listener || listener->Idle()) return;
   using L = RewardVideoCallbackListener;
   static constexpr const char* order[] = {L::LoadFail,  L::LoadSuccess, L::PlayFail,   L::PlayClicked,
                                           L::PlayStart, L::PlayEnd,     L::PlayClosed};

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "economy/IRewardAdCallback.h"
 #include "engine/scene/Component.h"
@@ -24,12 +25,12 @@ class AdEventRecord {
  public:
   void Record(const std::string& name, const std::string& value);
   // Takes (reads and removes) the value recorded under `name`; false when there is none.
-  bool Take(const std::string& name, std::string& value);
+  bool Take(std::string_view name, std::string& value);
   bool Empty() const;
 
  protected:
   mutable std::mutex mutex_;
-  std::map<std::string, std::string> EventResult;
+  std::map<std::string, std::string, std::less<>> EventResult;
 };
 
 class RewardVideoCallbackListener : public sdk::RewardedVideoListener, public AdEventRecord {
@@ -47,6 +48,8 @@ class RewardVideoCallbackListener : public sdk::RewardedVideoListener, public Ad
   bool IsInitLoad() const;
   // Rewards are counted, not replaced: two rewards heard are two grants. Takes them all.
   int TakeRewards(std::string& value);
+  // Nothing recorded: the per-frame check ends at once, without allocating.
+  bool Idle() const;
 
   void OnRewardedVideoAdLoaded(const std::string& placementId) override;
   void OnRewardedVideoAdFailed(const std::string& placementId, const std::string& code,

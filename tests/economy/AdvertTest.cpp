@@ -126,6 +126,22 @@ TEST_F(AdvertTest, StartUpLoadsEveryKindAndCachesTheFirstVideoWithoutShowingIt) 
   EXPECT_FALSE(manager->IsRewardVideoReady());
 }
 
+TEST_F(AdvertTest, APlayerInTheEuropeanUnionIsAskedForConsentOnceBeforeAnyAdvert) {
+  for (auto region : {AdMediationSdk::Region::Elsewhere, AdMediationSdk::Region::EuropeanUnion}) {
+    AdMediationSdk::ResetForTests();
+    engine::Scene::ResetForTests();
+    log_.Clear();
+    auto b = AdMediationSdk::GetBehaviour();
+    b.region = region;
+    AdMediationSdk::SetBehaviour(b);
+    StartedManager();
+    const bool eu = region == AdMediationSdk::Region::EuropeanUnion;
+    EXPECT_EQ(log_.Count("AdMediationSdk: consent dialog"), eu ? 1u : 0u);
+    EXPECT_EQ(AdMediationSdk::GetGDPRLevel(),
+              eu ? AdMediationSdk::ConsentLevel::Personalized : AdMediationSdk::ConsentLevel::Unknown);
+  }
+}
+
 TEST_F(AdvertTest, AVideoWatchedToTheEndIsRewardedOnceAndSkippingGivesNothing) {
   ADSManager* manager = StartedManager();
   Receiver receiver;
