@@ -27,6 +27,7 @@
 #include "shell/kit/PopupMessage.h"
 #include "shell/kit/PopupMessageUtility.h"
 #include "state/DataManager.h"
+#include "support/SaveFolder.h"
 #include "text/StringTable.h"
 
 namespace {
@@ -37,10 +38,9 @@ using vask::util::DataManager;
 class TicketTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tl-economy-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    engine::Preferences::ResetForTests(folder_ + "/preferences.json");
+    // Saves and preferences of its own (the counter settles a paid pick from the save when it starts).
+    folder_ = testsupport::UseFreshSaveFolder("tl-economy");
+    ASSERT_FALSE(folder_.empty());
     Table::ResetForTests();
     CoreSystem::Setting::ResetForTests();
     RewardADCoolTime::ResetForTests();
@@ -63,6 +63,8 @@ class TicketTest : public ::testing::Test {
     Table::ResetForTests();
     Manager::StringTable::SetLanguageSource({});
     engine::Preferences::ResetForTests();
+    engine::SaveFile::CloseAll();
+    engine::SaveSettings::Default() = engine::SaveSettings{};
     std::error_code error;
     std::filesystem::remove_all(folder_, error);
   }
