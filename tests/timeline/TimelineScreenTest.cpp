@@ -21,6 +21,10 @@
 #include "timeline/TimeLineRoutePopUI.h"
 #include "timeline/TimelineHost.h"
 #include "timeline/TimelineUIComponent2.h"
+#include "timeline/CheckpointCell.h"
+#include "timeline/HistoryCell.h"
+#include "timeline/TimelineData.h"
+#include "text/FontManager.h"
 #include "timeline/StoryGraphScreen.h"
 #include "timeline/graph/Node.h"
 #include "timeline/graph/TimelineUIComponent3.h"
@@ -375,6 +379,84 @@ TEST_F(TimelineTest, DeveloperGraphScreenFollowsTheCurrentRow) {
   screen->Close();
   Frames(2);
   EXPECT_FALSE(screen->IsOpen());
+}
+
+
+namespace cells = vask::UIExtension::TimelineUIComponentExtension;
+
+TEST_F(TimelineTest, TimelineDataAndTheCellFamily) {
+  std::string error;
+  auto data = cells::TimelineData::Parse(
+      R"({"data": [{"cellType": "EndTitle", "position": [10, 20], "chapterId": 3, "titleCode": 9100},
+                   {"cellType": "Title", "chapterCode": 6002, "routeId": [4001]},
+                   {"cellType": 1, "chapterId": 20000100, "routeId": [4001], "sprite": "tl_ch2"}]})",
+      error);
+  ASSERT_TRUE(data.has_value()) << error;
+  ASSERT_EQ(data->data.size(), 3u);
+  EXPECT_EQ(data->data[2].cellType, cells::CellType::Checkpoint);
+  EXPECT_FALSE(cells::TimelineData::Parse(R"({"data": [{"cellType": "Chapter"}]})", error).has_value());
+  EXPECT_EQ(error, "cell 0: cellType \"Chapter\" is not Title, Checkpoint, History or EndTitle");
+  AddText(9100, " - the end");
+
+  auto* holder = engine::GameObject::Create("Cells");
+  auto textOn = [](engine::GameObject* o) {
+    auto* t = engine::GameObject::Create("Text", o)->AddComponent<engine::Text>();
+    return t;
+  };
+  auto* title = engine::GameObject::Create("Title", holder)->AddComponent<cells::TitleCell>();
+  title->text = textOn(title->Owner());
+  title->Initialize(data->data[0]);
+  title->SetData();
+  EXPECT_EQ(title->text->GetText(), "3 - the end");
+  EXPECT_EQ(title->Transform().AnchoredPosition(), (engine::Vector2{10, -20}));
+
+  auto* chapter = engine::GameObject::Create("Chapter", holder)->AddComponent<cells::ChapterTitleCell>();
+  chapter->text = textOn(chapter->Owner());
+  auto* historyButton = engine::GameObject::Create("History", chapter->Owner());
+  historyButton->AddComponent<engine::Image>();
+  chapter->showHistoryButton = historyButton->AddComponent<vask::UIExtension::Button>();
+  chapter->Initialize(data->data[1]);
+  chapter->SetData();
+  EXPECT_EQ(chapter->text->GetText(), "Chapter 2\n???");
+  EXPECT_FALSE(historyButton->ActiveSelf());
+  DataManager::SetRouteState(4001, true);
+  chapter->SetData();
+  EXPECT_EQ(chapter->text->GetText(), "Chapter 2");
+  EXPECT_TRUE(historyButton->ActiveSelf());
+  EXPECT_TRUE(chapter->showHistoryButton->Interactable());
+
+  // A checkpoint cell restarts at its chat id with every stat at 0 and no flags.
+  auto* cellObject = engine::GameObject::Create("Checkpoint", holder);
+  auto* cellButton = engine::GameObject::Create("Button", cellObject);
+  cellButton->AddComponent<engine::Image>();
+  auto* cell = cellObject->AddComponent<cells::CheckpointCell>();
+  cell->button = cellButton->AddComponent<vask::UIExtension::Button>();
+  cell->Initialize(data->data[2]);
+  cell->SetData();
+  EXPECT_TRUE(cell->button->Interactable());
+  EXPECT_EQ(SpriteName(cellButton->GetComponent<engine::Image>()), "tl_ch2");
+  DataManager::SetCharacterState(1, true);
+  DataManager::SetCharacterStat(1, 30);
+  DataManager::SetEventContains(9001);
+  cell->TransitToCheckpoint();
+  ASSERT_NE(Popup(), nullptr);
+  EXPECT_EQ(Popup()->mainText->GetText(),
+            "진행 중인 게임을 그만두고, 선택한 지점에서부터 다시 시작됩니다.\n\n계속 하시겠습니까?");
+  Popup()->buttons[0]->OnProcessOnClick();
+  EXPECT_EQ(DataManager::Id(), 20000100);
+  EXPECT_EQ(DataManager::GetCharacterStat(1), 0);
+  EXPECT_FALSE(DataManager::GetEventContains(9001));
+  Step(1.2);
+  EXPECT_EQ(Texts(host_.calls), "busy; stop chat; autosave off; restart 20000100; ");
+}
+
+
+TEST_F(TimelineTest, FontChangeReachesEveryPanel) {
+  OpenTab(TabUIType::Timeline);
+  Manager::FontManager fonts;
+  fonts.currentFontName = "NotoSansSC-Medium";
+  game_->timelineUIComponent2->ChangeFont(fonts);
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(Panel(i)->m_Header_Text->FontName(), "NotoSansSC-Medium");
 }
 
 }  // namespace
