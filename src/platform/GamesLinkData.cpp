@@ -7,7 +7,7 @@
 #include "engine/scene/Resources.h"
 
 #ifndef TL_GAMELINK_PICTURE_SERVER
-#define TL_GAMELINK_PICTURE_SERVER "http://127.0.0.1:8080/gamelink"
+#define TL_GAMELINK_PICTURE_SERVER "http://127.0.0.1:8787/gamelink"
 #endif
 
 namespace Fernhollow::RecommendationGamesLink {
