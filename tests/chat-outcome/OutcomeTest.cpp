@@ -368,6 +368,8 @@ TEST_F(OutcomeTest, TheInterludeShowsAtOnceAndATapResumesTheChat) {
   EXPECT_TRUE(card->Owner()->ActiveSelf());
   EXPECT_TRUE(card->interactable);
   EXPECT_EQ(card->contentText->GetText(), "The lights went out.");
+  EXPECT_EQ(card->continueText->GetText(), "Tap to continue");
+  EXPECT_TRUE(card->continueText->Owner()->ActiveSelf());
   chat_->Play_Pause_Toggle(false);
   engine::PointerEventData tap;
   card->OnPointerClick(tap);

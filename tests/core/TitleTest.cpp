@@ -3,7 +3,10 @@
 #include <vector>
 
 #include "CoreFixture.h"
+#include "config/Define.h"
 #include "core/title/LoadingText.h"
+#include "data/Table.h"
+#include "text/StringTable.h"
 #include "core/title/SandGlass.h"
 #include "core/title/TitleImage.h"
 #include "engine/ui/Image.h"
@@ -17,6 +20,7 @@ using vask::ui::Title::SandGlass;
 using vask::ui::Title::TitleImage;
 
 TEST_F(CoreTest, TheLoadingTextCyclesOneToThreeDotsAndNeverShowsFour) {
+  Manager::StringTable::SetLanguageSource([] { return vask::data::Languages::CNS; });
   engine::GameObject* object = engine::GameObject::Create("Loading");
   auto* text = object->AddComponent<engine::Text>();
   auto* loading = object->AddComponent<LoadingText>();
@@ -42,6 +46,25 @@ TEST_F(CoreTest, TheLoadingTextCyclesOneToThreeDotsAndNeverShowsFour) {
   // Enabled again, it starts from no dots.
   loading->SetEnable(true);
   EXPECT_EQ(text->GetText(), "加载中……");
+  Manager::StringTable::SetLanguageSource({});
+}
+
+TEST_F(CoreTest, TheLoadingLineIsInTheLanguageOfThePlayerOnceTheInterfaceTextsAreRead) {
+  Manager::StringTable::SetLanguageSource([] { return vask::data::Languages::ENG; });
+  // Early in the boot the interface texts are not read yet: the dots alone, never the Chinese line.
+  EXPECT_EQ(LoadingText::TextFor(2), "..");
+  ::Language row;
+  row.num = vask::global::Define::TXT_TITLE_LOADING;
+  row.kor = "불러오는 중";
+  row.eng = "Loading";
+  row.cns = "加载中……";
+  Table::Language().Add(std::move(row));
+  EXPECT_EQ(LoadingText::TextFor(2), "Loading..");
+  Manager::StringTable::SetLanguageSource([] { return vask::data::Languages::KOR; });
+  EXPECT_EQ(LoadingText::TextFor(1), "불러오는 중.");
+  Manager::StringTable::SetLanguageSource([] { return vask::data::Languages::CNS; });
+  EXPECT_EQ(LoadingText::TextFor(3), "加载中……...");
+  Manager::StringTable::SetLanguageSource({});
 }
 
 TEST(TitleFit, ThePictureCoversTheAreaAndIsCroppedInOneDirection) {

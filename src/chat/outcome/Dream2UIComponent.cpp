@@ -4,6 +4,7 @@
 
 #include "chat/ChatUIComponent.h"
 #include "chat/outcome/OutcomeRows.h"
+#include "config/Define.h"
 #include "chat/popovers/StorySprite.h"
 #include "data/rows/End.h"
 #include "engine/base/Log.h"
@@ -32,7 +33,8 @@ void Dream2UIComponent::Show(int id, Parameter type, std::function<void(Paramete
     endImage->SetEnabled(sprite != nullptr);
     if (sprite) endImage->Transform().SetSizeDelta(BoxOfWidth(sprite.get(), Transform().Size().x));
   }
-  if (continueText) continueText->SetText("");
+  // Like the dream and death cards, the interlude says how to go on.
+  if (continueText) continueText->SetText(Manager::StringTable().Lang(global::Define::TAP_TO_CONTINUE).content);
   if (subTitleText) subTitleText->SetText("");
   if (contentText) contentText->SetText(end ? Manager::StringTable().Lang(end->subtitleCode).content : std::string());
   onClick = [this] { OnTapped(); };

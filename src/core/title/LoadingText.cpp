@@ -1,9 +1,12 @@
 #include "core/title/LoadingText.h"
 
+#include "config/Define.h"
+#include "data/Table.h"
 #include "engine/base/Format.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/ComponentRegistry.h"
 #include "engine/ui/Text.h"
+#include "text/StringTable.h"
 
 namespace vask::ui::Title {
 
@@ -12,7 +15,13 @@ void LoadingText::DeclareFields(engine::FieldTable<LoadingText>& table) {
 }
 
 std::string LoadingText::TextFor(int dots) {
-  return engine::Format(LoadingStatusString, std::string(static_cast<size_t>(dots), '.'));
+  const std::string run(static_cast<size_t>(dots), '.');
+  // Chinese keeps the built-in line; the other languages read theirs from the interface texts, which the
+  // first second of the boot is still loading: until then only the dots show.
+  if (Manager::StringTable::CurrentLanguage() == vask::data::Languages::CNS)
+    return engine::Format(LoadingStatusString, run);
+  if (!Table::Language().ContainsKey(global::Define::TXT_TITLE_LOADING)) return run;
+  return Manager::StringTable().Lang(global::Define::TXT_TITLE_LOADING).content + run;
 }
 
 void LoadingText::SetEnable(bool enable) {
