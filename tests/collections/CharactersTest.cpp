@@ -196,6 +196,24 @@ TEST_F(CharactersTest, TheProfileTextAreaGrowsFiftyPerLine) {
   EXPECT_GE(panel->informationText->Transform().Size().y, needed);
 }
 
+TEST_F(CharactersTest, EnteringTheGameAgainKeepsTheLaidOutTextHeightAndTheList) {
+  const_cast<::Language*>(Table::Language().Find(1201))->eng = "One\nTwo\nThree";
+  OpenTab(TabUIType::CharacterList);
+  auto* panel = Panel();
+  const float laidOut = panel->m_Ori_InformationRectHeight;
+  panel->Show(Entry(1));
+  // A chapter change enters the game screen again: every tab and panel is initialised once more.
+  game_->InitChatUI();
+  Frames(1);
+  EXPECT_FALSE(panel->IsOpen());
+  EXPECT_FLOAT_EQ(panel->m_Ori_InformationRectHeight, laidOut);
+  OpenTab(TabUIType::CharacterList);
+  ASSERT_EQ(Tab()->characterInfo.size(), 4u);
+  panel->Show(Entry(1));
+  EXPECT_FLOAT_EQ(panel->informationRect->Transform().SizeDelta().y, laidOut + 150.0f);
+  EXPECT_EQ(CellOf<MainCharacterInfoCellView>(0)->nameText->GetText(), "Name 0");
+}
+
 TEST_F(CharactersTest, ProfileLinesAreLockedOrShownWithATrailingSpacer) {
   AddLine(2001, 1, 0);  // unlocked, with its icon
   AddLine(2002, 1, 1);  // locked
