@@ -124,6 +124,8 @@ class CloudSaveTest : public core_test::CoreTest {
     r.Key = config.BuildRequestKey().value_or("");
     r.KeyID = ApiConfig::ENCRYPTION_KEY_ID;
     httplib::Client client("127.0.0.1", server_->Port());
+    client.set_read_timeout(120, 0);  // a large body under the sanitizers takes a while
+    client.set_write_timeout(120, 0);
     auto res = client.Post("/v1/userGameData/save/", wire::ToJson(r), "application/json");
     ASSERT_TRUE(res);
     auto answer = wire::ParseResponseData(res->body);
@@ -140,6 +142,8 @@ class CloudSaveTest : public core_test::CoreTest {
     r.Key = config.BuildRequestKey().value_or("");
     r.KeyID = ApiConfig::ENCRYPTION_KEY_ID;
     httplib::Client client("127.0.0.1", server_->Port());
+    client.set_read_timeout(120, 0);  // a large body under the sanitizers takes a while
+    client.set_write_timeout(120, 0);
     auto res = client.Post("/v1/userGameData/load/", wire::ToJson(r), "application/json");
     if (!res) return {};
     auto answer = wire::ParseResponseData(res->body);
