@@ -69,6 +69,8 @@ void LoadingUIComponent::Start() {
     else
       titleBgm->Play();
   }
+  // The picture of the player's language from the first frame, not only after a return to the title.
+  if (title) title->Init();
   FitTitle();
   if (global::GameSetting::Instance().UseStoreLoginGate) TapLogInComponent::CreateWindow(Owner());
   util::BiTrackingManager::GetInstance().TrackingEvent(util::BiTrackingManager::Action::Login, "game_boot");
