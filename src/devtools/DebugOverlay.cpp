@@ -6,6 +6,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <vector>
 #include <string>
 
 #include "config/Define.h"
@@ -43,6 +45,9 @@ struct DebugOverlay::Impl {
   int newEvent = 0;
   float frameMs[120] = {};
   int frameAt = 0;
+  ImVec2 pointer{-FLT_MAX, -FLT_MAX};
+  bool pointerDown = false;
+  std::vector<ImVec4> statRects;  // by character index: left, top, right, bottom
 
   ~Impl() { Shutdown(); }
 
@@ -87,6 +92,8 @@ struct DebugOverlay::Impl {
       SDL_GetRendererOutputSize(renderer, &w, &h);
       io.DisplaySize = ImVec2(static_cast<float>(w), static_cast<float>(h));
       io.DeltaTime = std::max(1e-4f, engine::Time::UnscaledDeltaTime());
+      io.MousePos = pointer;
+      io.MouseDown[0] = pointerDown;
     }
     ImGui::NewFrame();
   }
@@ -116,14 +123,20 @@ struct DebugOverlay::Impl {
       ImGui::SameLine();
       if (ImGui::Button("Go to chapter")) DebugActions::JumpToChapter(jumpChapter);
     }
+    statRects.clear();
     if (ImGui::CollapsingHeader("Characters", ImGuiTreeNodeFlags_DefaultOpen)) {
       for (const CharacterRow& c : DebugActions::Characters()) {
         ImGui::PushID(c.index);
         int stat = c.stat;
-        ImGui::SetNextItemWidth(io.DisplaySize.x * 0.45f);
+        const float sliderWidth = io.DisplaySize.x * 0.45f;
+        ImGui::SetNextItemWidth(sliderWidth);
         if (ImGui::SliderInt(c.name.c_str(), &stat, vask::global::Define::StatMinimum,
                              vask::global::Define::StatMaximum) && stat != c.stat)
           DebugActions::SetStat(c.index, stat);
+        // The slider's frame (the item's rect also holds the name beside it).
+        const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+        if (statRects.size() <= static_cast<size_t>(c.index)) statRects.resize(static_cast<size_t>(c.index) + 1);
+        statRects[static_cast<size_t>(c.index)] = ImVec4(min.x, min.y, min.x + sliderWidth, max.y);
         ImGui::SameLine();
         bool unlocked = c.unlocked;
         if (ImGui::Checkbox("unlocked", &unlocked)) DebugActions::SetUnlocked(c.index, unlocked);
@@ -209,6 +222,22 @@ void DebugOverlay::SetShown(bool shown) {
   shown_ = shown && Enabled();
   // The picture changes either way: the next frame draws the scene again.
   engine::RequestRedraw();
+}
+
+void DebugOverlay::SetHeadlessPointer(float x, float y, bool down) {
+  impl_->pointer = ImVec2(x, y);
+  impl_->pointerDown = down;
+}
+
+bool DebugOverlay::StatSliderRect(int index, float& left, float& top, float& right, float& bottom) const {
+  if (index < 0 || static_cast<size_t>(index) >= impl_->statRects.size()) return false;
+  const ImVec4& r = impl_->statRects[static_cast<size_t>(index)];
+  if (r.z <= r.x) return false;
+  left = r.x;
+  top = r.y;
+  right = r.z;
+  bottom = r.w;
+  return true;
 }
 
 bool DebugOverlay::Draw(SDL_Window* window, SDL_Renderer* renderer) {

@@ -29,6 +29,11 @@ class DebugOverlay {
   // answers whether it drew. `window` may be null (headless): the overlay then takes no mouse input.
   bool Draw(SDL_Window* window, SDL_Renderer* renderer);
 
+  // The pointer of a run without a window (output pixels; the left button), read at the next Draw.
+  void SetHeadlessPointer(float x, float y, bool down);
+  // Where the last Draw put character `index`'s stat slider (output pixels); false when it drew none.
+  bool StatSliderRect(int index, float& left, float& top, float& right, float& bottom) const;
+
  private:
   struct Impl;
   bool shown_ = false;

@@ -177,3 +177,41 @@ TEST_F(DevtoolsTest, TheLogTailKeepsTheLastLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// The whole way: a press on a stat slider of the drawn overlay changes the stat, and the save keeps it.
+TEST_F(DevtoolsTest, APressOnAStatSliderOfTheOverlayLandsInTheSave) {
+  engine::Window window;
+  engine::WindowOptions options;
+  options.headless = true;
+  ASSERT_TRUE(window.Open(options));
+  vask::global::GameSetting::Instance().Cheat_DebugLog_Mode = true;
+  DebugOverlay& overlay = DebugOverlay::Get();
+  ASSERT_TRUE(overlay.HandleBack());
+  auto frame = [&] {
+    SDL_RenderClear(window.Renderer());
+    return overlay.Draw(nullptr, window.Renderer());
+  };
+  ASSERT_TRUE(frame());
+  float left = 0, top = 0, right = 0, bottom = 0;
+  ASSERT_TRUE(overlay.StatSliderRect(1, left, top, right, bottom));
+  // Near the right end of the second character's slider: the top of the range.
+  const float x = right - 3, y = (top + bottom) / 2;
+  overlay.SetHeadlessPointer(x, y, false);
+  frame();
+  overlay.SetHeadlessPointer(x, y, true);
+  frame();
+  overlay.SetHeadlessPointer(x, y, false);
+  frame();
+  EXPECT_GE(DataManager::GetCharacterStat(1), 95);
+  EXPECT_EQ(DataManager::GetCharacterStat(0), 0);
+  const int shown = DataManager::GetCharacterStat(1);
+  DebugOverlay::ResetForTests();
+  window.Close();
+
+  Restart();
+  EXPECT_EQ(DataManager::GetCharacterStat(1), shown);
+}
+
+}  // namespace
