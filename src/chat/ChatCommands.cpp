@@ -260,14 +260,13 @@ engine::Routine ChatUIComponent::Command_Show::Process(ChatUIComponent* context,
       media::SoundManager::Music_Stop(1.0f);
       util::AnimationUtility::UnloadClips();
       DataManager::SetClearCount(DataManager::ClearCount() + 1);
-      DataManager::SaveChatDataWithEmptyData();
       // Without its End row (logged) the card still shows, without picture and text, and leads on; with no
       // restart point to go to, play resumes at the current row.
       const ::End* end = FindEndRow(id);
       if (end) DataManager::SetId(end->resetID);
       DataManager::ResetCharactersStat();
-      DataManager::ResetEventLog();
-      DataManager::SaveGameDataToAutoSavedGameData();
+      // Flags, position and the emptied transcript land together: a crash never leaves half an ending.
+      DataManager::SaveOutcome(true);
       SetAutoSave(false);
       if (auto* screen = FindScreen<EndUIComponent>()) screen->Show(id, Parameter::End, nullptr);
       DataManager::SetBackgroundMusicHistory("");
@@ -276,10 +275,9 @@ engine::Routine ChatUIComponent::Command_Show::Process(ChatUIComponent* context,
     case Parameter::Dream: {
       media::SoundManager::Music_Stop(1.0f);
       util::AnimationUtility::UnloadClips();
-      DataManager::SaveChatDataWithEmptyData();
       const ::End* end = FindEndRow(id);
       if (end) DataManager::SetId(end->resetID);
-      DataManager::SaveGameDataToAutoSavedGameData();
+      DataManager::SaveOutcome(false);
       SetAutoSave(false);
       if (auto* screen = FindScreen<EndUIComponent>()) screen->Show(id, Parameter::Dream, nullptr);
       DataManager::SetBackgroundMusicHistory("");
@@ -292,8 +290,7 @@ engine::Routine ChatUIComponent::Command_Show::Process(ChatUIComponent* context,
       util::AnimationUtility::UnloadClips();
       const ::End* end = FindEndRow(id);
       if (end) DataManager::SetId(end->resetID);
-      DataManager::SaveGameDataToAutoSavedGameData();
-      DataManager::SaveChatDataWithEmptyData();
+      DataManager::SaveOutcome(false);
       SetAutoSave(false);
       ChatUIComponent::MoveToDeathScene(id);
       break;

@@ -673,6 +673,8 @@ engine::Routine ChatUIComponent::ContinueToNextId(int selectIndex) {
     if (selectIndex <= 3) co_await RunProcess(selectIndex + 1, row);
   }
 
+  // A choice is a step the player made: it is on disk before play goes on.
+  DataManager::SaveProgress(&m_SaveChatDataList);
   ResizeScrollRect(true);
   m_isRunningOn = true;
   StartDisplay(true);

@@ -217,15 +217,7 @@ void AppMain::SetCompleteAndReStart() {
   DoInitLoadingUI();
 }
 
-bool AppMain::ChapterHasTables(int chapter) const {
-  const std::string script = "ChatData" + std::to_string(chapter);
-  const std::string text = "Chat" + std::to_string(chapter) + "KOR";
-  if (!TableLoad::FindEntryPoint(script) || !TableLoad::FindEntryPoint(text)) return false;
-  // A table the loader knows but the data folder lacks would leave play at an id no load can reach.
-  std::error_code ec;
-  return std::filesystem::is_regular_file(TableLoad::DATA_PATH() + script + ".bytes", ec) &&
-         std::filesystem::is_regular_file(TableLoad::DATA_PATH() + text + ".bytes", ec);
-}
+bool AppMain::ChapterHasTables(int chapter) const { return TableLoad::HasChapterTables(chapter); }
 
 void AppMain::ResetChatDataPoc(int id) {
   engine::LogInfo(engine::Format("ResetChatDataPoc > _id : {0}", id));
@@ -234,8 +226,10 @@ void AppMain::ResetChatDataPoc(int id) {
     engine::LogWarning(engine::Format("{0} 챕터는 없습니다.", chapter));
     return;
   }
-  DataManager::SaveChatDataWithEmptyData();
   DataManager::SetId(id == 99 ? 99 * vask::global::Define::CHAPTER_DIGIT_VAR : id);
+  // The new position and its emptied transcript land as one step: a crash never pairs the old row with an
+  // empty transcript.
+  DataManager::SaveJump();
   if (auto* chat = engine::Scene::FindObjectOfType<vask::ui::ChatUIComponent>(true)) {
     chat->StopAllRoutines();
     chat->SaveChatDataList().clear();

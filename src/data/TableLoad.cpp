@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <filesystem>
 #include <map>
 
 #include "data/Table.h"
@@ -67,4 +68,14 @@ engine::Routine TableLoad::DoReadRoutine() {
   }
   working = {};
   if (readComplete) readComplete();
+}
+
+bool TableLoad::HasChapterTables(int chapter) {
+  const std::string script = "ChatData" + std::to_string(chapter);
+  const std::string text = "Chat" + std::to_string(chapter) + "KOR";
+  if (!FindEntryPoint(script) || !FindEntryPoint(text)) return false;
+  // A table the loader knows but the data folder lacks would leave play at an id no load can reach.
+  std::error_code ec;
+  return std::filesystem::is_regular_file(DATA_PATH() + script + ".bytes", ec) &&
+         std::filesystem::is_regular_file(DATA_PATH() + text + ".bytes", ec);
 }

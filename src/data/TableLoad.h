@@ -39,6 +39,8 @@ class TableLoad : public engine::Component {
 
   // The entry point of a table by its name; empty when no table has that name.
   static std::function<bool(TableLoad&)> FindEntryPoint(std::string_view name);
+  // The loader knows chapter `chapter`'s script and text tables and the data folder holds both files.
+  static bool HasChapterTables(int chapter);
 
   // Replaces Table::ChatData and Table::ChatLanguage with new empty registries.
   void ClearChatDataTables();

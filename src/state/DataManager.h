@@ -20,6 +20,8 @@ class OpitonSettingWithPlaying;
 
 namespace vask::util {
 
+class ProgressStep;
+
 class DataManager {
  public:
   // The stored review-request state.
@@ -137,6 +139,11 @@ class DataManager {
   // The position and, when given, the displayed rows as one step, without rotating the backups: what the
   // game writes at each choice, chapter change and outcome, so that a crash loses at most the rows since.
   static engine::SaveStatus SaveProgress(const std::vector<data::SavedChatData>* displayedRows);
+  // A jump (a chapter change): the position and an empty transcript as one step, no rotation.
+  static engine::SaveStatus SaveJump();
+  // An ending, dream or death: optionally every event flag reset, the position and an empty transcript as one
+  // step, then the rotation of the save procedure (only when the step landed).
+  static engine::SaveStatus SaveOutcome(bool resetEvents);
   // Replaces both main files together (both or neither), keeping a copy ("<file>.replaced-<date-time>") of
   // each file replaced. For a downloaded copy of the saves; the bytes must be save files (else nothing
   // changes). Does not load them: call LoadGameDataFromAutoSavedGameData afterwards.
@@ -211,8 +218,13 @@ class DataManager {
   static void SetCollectionState(std::string_view pattern, int id, bool value);
   static void DoBackupSaveGameDataFile(std::string_view file);
   static bool DoReStoreSaveGameDataFile(std::string_view file, std::string_view reason);
+  // Keeps a copy of a broken main file and removes it (anything that is no regular file is moved aside).
+  static void DoSetAsideSaveGameDataFile(std::string_view file);
+  // Brings one main file back from its newest good generation; false (the broken file set aside) when none is.
+  static bool RestoreAlone(std::string_view file);
   static void DoSave(const std::vector<data::SavedChatData>* displayedRows);
   static void DoConvertCharacterInfo();
+  static engine::SaveStatus CommitKeyed(ProgressStep& step);
 };
 
 }  // namespace vask::util

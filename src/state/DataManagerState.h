@@ -27,7 +27,8 @@ struct DataManager::State {
   bool enableSaveGameData = true;
   const engine::SaveSettings* settings = nullptr;
   std::function<const std::vector<data::SavedChatData>*()> displayedRows;
-  bool saveFailureTold = false;  // the player knows saving fails; told again after the next success
+  bool saveFailureTold = false;
+  bool positionLoaded = false;  // the in-memory position is the player's (loaded or set since)  // the player knows saving fails; told again after the next success
   std::unique_ptr<Manager::OptionSetting> optionSetting;
   std::unique_ptr<Manager::OpitonSettingWithPlaying> playingOptionSetting;
 };
@@ -54,6 +55,17 @@ inline std::string_view ProbeKeyOf(std::string_view file) {
   return file == kCollect ? std::string_view(SaveKeys::ACHIEVEMENT_UPDATED)
                           : std::string_view(SaveKeys::CHARACTER_INFO_ADD_LIST);
 }
+
+// "AutoSavedGameData.bytes" -> "AutoSavedGameData.bak1".
+inline std::string BackupName(std::string_view file, int generation) {
+  const size_t dot = file.rfind('.');
+  const std::string_view base = dot == std::string_view::npos ? file : file.substr(0, dot);
+  return std::string(base) + ".bak" + std::to_string(generation);
+}
+
+// Whether the file can be used as it is: readable, and (for the auto-save file) its values of the right types
+// and its position in a chapter that exists. A missing file is fine.
+bool SaveFileUsable(std::string_view file, const engine::SaveSettings& settings);
 
 std::vector<engine::SaveRecord> ToRecords(const std::vector<data::SavedChatData>& list);
 

@@ -45,6 +45,7 @@ void DataManager::LoadGameDataFromAutoSavedGameData() {
   if (s.id == 0) SetId(Define::DefaultChatDataID);
   // The save procedure writes the cached name back; it must be the stored one, not a stale one.
   BackGroundImg();
+  s.positionLoaded = true;
 }
 
 void DataManager::LoadChatData(std::vector<SavedChatData>& list) {
@@ -94,6 +95,21 @@ engine::SaveStatus DataManager::SaveProgress(const std::vector<SavedChatData>* d
   step.Position();
   if (displayedRows != nullptr) step.Transcript(*displayedRows);
   return step.Commit();
+}
+
+engine::SaveStatus DataManager::SaveJump() {
+  ProgressStep step;
+  step.Position().EmptyTranscript();
+  return step.Commit();
+}
+
+engine::SaveStatus DataManager::SaveOutcome(bool resetEvents) {
+  ProgressStep step;
+  if (resetEvents) step.ResetEvents();
+  step.Position().EmptyTranscript();
+  engine::SaveStatus status = step.Commit();
+  if (status.Ok()) Backup();
+  return status;
 }
 
 void DataManager::DoSave(const std::vector<SavedChatData>* displayedRows) {

@@ -1,6 +1,9 @@
 // DataManager: the backup generations of the two main files.
 #include "state/DataManagerState.h"
 
+#include <ctime>
+#include <filesystem>
+
 #include "engine/base/Log.h"
 #include "state/SaveFileCopies.h"
 
@@ -10,11 +13,19 @@ using namespace dm_detail;
 
 namespace {
 
-// "AutoSavedGameData.bytes" -> "AutoSavedGameData.bak1".
-std::string BackupName(std::string_view file, int generation) {
-  const size_t dot = file.rfind('.');
-  const std::string_view base = dot == std::string_view::npos ? file : file.substr(0, dot);
-  return std::string(base) + ".bak" + std::to_string(generation);
+// A folder, a FIFO or a link where a save file belongs is moved aside, so a backup can take its place.
+void MoveAsideIfNoFile(std::string_view file, const engine::SaveSettings& settings) {
+  const std::filesystem::path path = std::filesystem::path(settings.Folder()) / file;
+  std::error_code ec;
+  const auto status = std::filesystem::symlink_status(path, ec);
+  if (ec || status.type() == std::filesystem::file_type::not_found ||
+      status.type() == std::filesystem::file_type::regular)
+    return;
+  std::filesystem::path aside = path;
+  aside += ".broken-" + std::to_string(::time(nullptr));
+  std::filesystem::rename(path, aside, ec);
+  if (ec) engine::LogError("Cannot move " + path.string() + " aside: " + ec.message());
+  else engine::LogWarning("Moved " + path.string() + " (no regular file) aside to " + aside.string());
 }
 
 }  // namespace
@@ -34,21 +45,47 @@ void DataManager::DoBackupSaveGameDataFile(std::string_view file) {
   }
   const std::string bak1 = BackupName(file, 1), bak2 = BackupName(file, 2), bak3 = BackupName(file, 3);
   // The main file is never touched here, so a crash at any step leaves it whole.
-  if (SaveFile::FileExists(bak3, settings)) SaveFile::DeleteFile(bak3, settings);
+  if (SaveFile::FileExists(bak3, settings)) {
+    // A new game (or a restart from an earlier point) must not rotate away a generation that got further:
+    // such a generation is kept aside before it goes.
+    if (file == kAuto) {
+      const int reached = SaveFile::LoadInt(SaveKeys::TIMELINE_CHAT_ID, file, 0, settings).value;
+      const int oldest = SaveFile::LoadInt(SaveKeys::TIMELINE_CHAT_ID, bak3, 0, settings).value;
+      if (oldest > reached) KeepCopyOfSaveFile(bak3, "replaced", KeptBrokenCopies, settings);
+    }
+    SaveFile::DeleteFile(bak3, settings);
+  }
   if (SaveFile::FileExists(bak2, settings)) SaveFile::RenameFile(bak2, bak3, settings);
   if (SaveFile::FileExists(bak1, settings)) SaveFile::RenameFile(bak1, bak2, settings);
   SaveFile::CopyFile(file, bak1, settings);
 }
 
 bool DataManager::ReStoreByBackup() {
+  const engine::SaveSettings& settings = SaveSettings();
   const bool restoredAuto = DoReStoreSaveGameDataFile(kAuto, {});
-  const bool restoredCollect = DoReStoreSaveGameDataFile(kCollect, {});
+  // The pair is restored together only when the collection file has a good generation to come back to:
+  // a healthy collection file is never replaced by nothing or by a broken copy.
+  const std::string collectBak1 = BackupName(kCollect, 1);
+  const bool collectHealthy = SaveFile::FileExists(kCollect, settings) && SaveFileUsable(kCollect, settings);
+  const bool pairGood = SaveFile::FileExists(collectBak1, settings) && SaveFileUsable(collectBak1, settings);
+  bool restoredCollect = false;
+  if (!collectHealthy || pairGood) restoredCollect = DoReStoreSaveGameDataFile(kCollect, {});
+  else engine::LogWarning("CollectableItemData.bytes kept: no good backup generation to pair with");
   return restoredAuto || restoredCollect;
+}
+
+void DataManager::DoSetAsideSaveGameDataFile(std::string_view file) {
+  const engine::SaveSettings& settings = SaveSettings();
+  MoveAsideIfNoFile(file, settings);
+  if (!SaveFile::FileExists(file, settings)) return;
+  if (KeepCopyOfSaveFile(file, "broken", KeptBrokenCopies, settings).empty()) return;  // never without a copy
+  SaveFile::DeleteFile(file, settings);
 }
 
 bool DataManager::DoReStoreSaveGameDataFile(std::string_view file, std::string_view reason) {
   const engine::SaveSettings& settings = SaveSettings();
   const std::string bak1 = BackupName(file, 1), bak2 = BackupName(file, 2), bak3 = BackupName(file, 3);
+  MoveAsideIfNoFile(file, settings);
   if (SaveFile::FileExists(file, settings)) {
     std::string why(reason);
     if (why.empty()) why = Probe(ProbeKeyOf(file), file, settings).Ok() ? "replaced" : "broken";

@@ -6,6 +6,7 @@
 #include "config/GameSetting.h"
 #include "data/Table.h"
 #include "engine/base/Log.h"
+#include "state/ProgressStep.h"
 
 namespace vask::util {
 
@@ -117,11 +118,16 @@ void DataManager::SetEventContains(int id) {
   const std::string key = Key(SaveKeys::EVENTS_DATA, id);
   auto found = SaveFile::KeyExists(key, kAuto, SaveSettings());
   if (found.Ok() && found.value) return;
-  SaveFile::SaveInt(key, id, kAuto, SaveSettings());
+  ProgressStep step;
+  step.SetEvent(id);
+  CommitKeyed(step);
 }
 
 void DataManager::UnsetEventContains(int id) {
-  SaveFile::DeleteKey(Key(SaveKeys::EVENTS_DATA, id), kAuto, SaveSettings());
+  if (!SaveFile::FileExists(kAuto, SaveSettings())) return;
+  ProgressStep step;
+  step.UnsetEvent(id);
+  CommitKeyed(step);
 }
 
 void DataManager::ResetEventLog() {
@@ -131,13 +137,14 @@ void DataManager::ResetEventLog() {
     return;
   }
   // One step: a crash never leaves half of the flags behind.
-  SaveFile::Batch batch(std::string(kAuto), SaveSettings());
-  for (const std::string& key : keys.value)
-    if (key.find(SaveKeys::EVENTS_DATA_PREFIX) != std::string::npos) batch.DeleteKey(key);
-  if (!batch.Empty()) {
-    auto status = batch.Commit();
-    if (!status.Ok()) engine::LogError(status.message);
+  ProgressStep step;
+  bool any = false;
+  for (const std::string& key : keys.value) {
+    if (key.find(SaveKeys::EVENTS_DATA_PREFIX) == std::string::npos) continue;
+    step.AutoSave().DeleteKey(key);
+    any = true;
   }
+  if (any) CommitKeyed(step);
 }
 
 // ---- Presentation state ----
@@ -152,8 +159,8 @@ std::string DataManager::BackGroundImg() {
 }
 
 void DataManager::SetBackGroundImg(const std::string& value) {
-  SaveFile::SaveString(SaveKeys::BACKGROUND_IMG, value, kAuto, SaveSettings());
   S().currentBackImgFileName = value;
+  SaveFile::SaveString(SaveKeys::BACKGROUND_IMG, value, kAuto, SaveSettings());
 }
 
 std::string DataManager::GetBackgroundMusicHistory() {
@@ -164,6 +171,7 @@ std::string DataManager::GetBackgroundMusicHistory() {
 }
 
 void DataManager::SetBackgroundMusicHistory(const std::string& value) {
+  // Presentation, not progress: it needs no position beside it.
   auto status = SaveFile::SaveString(SaveKeys::BACKGROUND_MUSIC_HISTORY, value, kAuto, SaveSettings());
   if (!status.Ok()) engine::LogError(status.message);
 }
@@ -184,9 +192,15 @@ std::vector<int> DataManager::GetCharacterInfoAddList() {
 void DataManager::SetCharacterInfoAddList(int id) {
   std::vector<int> list = GetCharacterInfoAddList();
   if (std::find(list.begin(), list.end(), id) == list.end()) list.push_back(id);
-  auto status = SaveFile::SaveIntList(SaveKeys::CHARACTER_INFO_ADD_LIST,
-                                      std::vector<std::int32_t>(list.begin(), list.end()), kAuto, SaveSettings());
-  if (!status.Ok()) engine::LogError(status.message);
+  ProgressStep step;
+  step.AutoSave().SaveIntList(SaveKeys::CHARACTER_INFO_ADD_LIST, std::vector<std::int32_t>(list.begin(), list.end()));
+  CommitKeyed(step);
+}
+
+engine::SaveStatus DataManager::CommitKeyed(ProgressStep& step) {
+  // The position goes with it only at the steps of play (choices, chapter changes, outcomes): written with
+  // every flag it would record rows the chat has not settled yet.
+  return step.Commit();
 }
 
 // ---- Whole progress ----

@@ -1,6 +1,7 @@
 // The chat player on a stepped clock: successors and chapter hand-over, conditions, choices, pausing,
 // taps, scrolling away, the skippable wait and the rows that skip it.
 #include "ChatFixture.h"
+#include "engine/store/SaveFile.h"
 #include "engine/base/Log.h"
 #include "shell/GameUIComponent.h"
 
@@ -114,6 +115,23 @@ TEST_F(ChatPlaybackTest, ChoiceSuccessorsAndTheRowsAfterIt) {
     Step(1.0);
     EXPECT_EQ(Ids(), (std::vector<int>{c.expectedId, 10000400}));
   }
+}
+
+TEST_F(ChatPlaybackTest, AChoiceIsOnDiskWithItsRowsBeforePlayGoesOn) {
+  Add(Row(10000050, NodeType::SystemMessage, {10000100}, 0.0f), "before");
+  Add(Row(10000100, NodeType::Select, {10000200, 0, 10000300}, 0.0f), "yes/no");
+  Add(Row(10000200, NodeType::SystemMessage, {}, 2.0f), "after yes");
+  Start(10000050);
+  Step(0.5);
+  ASSERT_EQ(Ids(), (std::vector<int>{10000050, 10000100}));
+  chat_->StartRoutine(chat_->ContinueToNextId(0));
+  Frames(3);
+  ASSERT_EQ(vask::util::DataManager::Id(), 10000200);
+  const auto file = vask::util::DataManager::AutoSavedGameDataFilePath;
+  EXPECT_EQ(engine::SaveFile::LoadInt("ChatID", file, -1).value, 10000200);
+  const auto rows = engine::SaveFile::LoadRecordList("ChatDataList", file).value;
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].GetInt("id"), 10000050);
 }
 
 TEST_F(ChatPlaybackTest, TheChoiceLeavesTheTranscriptAndTheMessagesAboveKeepTheirPlace) {

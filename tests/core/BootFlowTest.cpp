@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "CoreFixture.h"
+#include "engine/store/SaveFile.h"
 #include "chat/outcome/DeathUIComponent.h"
 #include "config/Define.h"
 #include "engine/base/Log.h"
@@ -168,6 +169,9 @@ TEST_F(CoreTest, AJumpToAnotherChapterStartsItWithAnEmptyTranscript) {
 
   app_->ResetChatDataPoc(20000100);
   EXPECT_EQ(DataManager::Id(), 20000100);
+  // On disk at once, together: a crash now finds the new row with its (empty) transcript.
+  EXPECT_EQ(engine::SaveFile::LoadInt("ChatID", DataManager::AutoSavedGameDataFilePath, -1).value, 20000100);
+  EXPECT_TRUE(engine::SaveFile::LoadRecordList("ChatDataList", DataManager::AutoSavedGameDataFilePath).value.empty());
   std::vector<vask::data::SavedChatData> stored;
   DataManager::LoadChatData(stored);
   EXPECT_TRUE(stored.empty());

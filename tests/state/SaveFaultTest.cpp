@@ -21,12 +21,6 @@
 namespace state_test {
 namespace {
 
-using engine::SaveFile;
-using vask::data::SavedChatData;
-using vask::util::DataManager;
-
-constexpr std::string_view kAuto = DataManager::AutoSavedGameDataFilePath;
-constexpr std::string_view kCollect = DataManager::CollectibleItemDataFilePath;
 constexpr int kBase = 10000000;  // ids of chapter 1: kBase + save number
 constexpr int kCharacters = 3;
 

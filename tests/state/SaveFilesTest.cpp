@@ -9,12 +9,6 @@
 namespace state_test {
 namespace {
 
-using engine::SaveFile;
-using vask::data::SavedChatData;
-using vask::util::DataManager;
-
-constexpr std::string_view kAuto = DataManager::AutoSavedGameDataFilePath;
-constexpr std::string_view kCollect = DataManager::CollectibleItemDataFilePath;
 
 class SaveFilesTest : public StateTest {
  protected:
@@ -244,7 +238,7 @@ TEST_F(SaveFilesTest, BrokenAutoSaveReplacesBothFilesAndValidatesAgain) {
   EXPECT_FALSE(Exists("AutoSavedGameData.bak2"));
 }
 
-TEST_F(SaveFilesTest, BrokenAutoSaveWithoutCollectionBackupsStartsCollectionsEmpty) {
+TEST_F(SaveFilesTest, BrokenAutoSaveWithoutCollectionBackupsKeepsTheCollections) {
   SaveAt(10000101);
   DataManager::SetAchievementState(1, true);  // collection file made after the last save: no backup
   Garble(kAuto);
@@ -252,13 +246,13 @@ TEST_F(SaveFilesTest, BrokenAutoSaveWithoutCollectionBackupsStartsCollectionsEmp
   DataManager::InitPlayerData();
   EXPECT_EQ(log.Count("SaveFile Exit but Broken !!!!"), 1u);
   EXPECT_FALSE(DataManager::SaveDataBrokenAlarm());
-  EXPECT_FALSE(Exists(std::string(kCollect)));
-  EXPECT_FALSE(DataManager::GetAchievementState(1));
+  // Nothing to pair the healthy collection file with: it stays as it is.
+  EXPECT_TRUE(Exists(std::string(kCollect)));
+  EXPECT_TRUE(DataManager::GetAchievementState(1));
   EXPECT_EQ(StoredId(kAuto), 10000101);
-  EXPECT_EQ(vask::util::KeptCopiesOfSaveFile(kCollect, engine::SaveSettings::Default()).size(), 1u);
 }
 
-TEST_F(SaveFilesTest, EveryGenerationBrokenEndsInTheNoticeWithTheCopiesKept) {
+TEST_F(SaveFilesTest, EveryAutoSaveGenerationBrokenEndsInTheNoticeAndLeavesTheCollections) {
   DataManager::SetAchievementState(1, true);
   for (int id = 10000101; id <= 10000103; ++id) SaveAt(id);
   for (const char* name :
@@ -266,11 +260,15 @@ TEST_F(SaveFilesTest, EveryGenerationBrokenEndsInTheNoticeWithTheCopiesKept) {
     Garble(name);
   engine::LogCapture log;
   DataManager::InitPlayerData();
-  // Three generations of the collection file are healthy, so three restores happen, then the notice.
-  EXPECT_EQ(log.Count("SaveFile Exit but Broken !!!!"), 4u);
+  // No generation of the auto-save file can help: one pass, the notice, and the healthy collection file
+  // keeps itself and all three generations.
+  EXPECT_EQ(log.Count("SaveFile Exit but Broken !!!!"), 1u);
   EXPECT_TRUE(DataManager::SaveDataBrokenAlarm());
   EXPECT_FALSE(Exists(std::string(kAuto)));
-  EXPECT_EQ(vask::util::KeptCopiesOfSaveFile(kAuto, engine::SaveSettings::Default()).size(), 4u);
+  EXPECT_EQ(vask::util::KeptCopiesOfSaveFile(kAuto, engine::SaveSettings::Default()).size(), 1u);
+  EXPECT_TRUE(DataManager::GetAchievementState(1));
+  for (const char* name : {"CollectableItemData.bak1", "CollectableItemData.bak2", "CollectableItemData.bak3"})
+    EXPECT_TRUE(SaveFile::LoadBool("Achievement_1_State", name).value) << name;
   // The game then starts from the defaults and can save again.
   DataManager::LoadGameDataFromAutoSavedGameData();
   EXPECT_EQ(DataManager::Id(), 10000100);

@@ -12,14 +12,9 @@
 namespace state_test {
 namespace {
 
-using engine::SaveFile;
-using vask::data::SavedChatData;
-using vask::util::DataManager;
 using vask::util::NotificationUtility;
 using vask::util::ProgressStep;
 
-constexpr std::string_view kAuto = DataManager::AutoSavedGameDataFilePath;
-constexpr std::string_view kCollect = DataManager::CollectibleItemDataFilePath;
 
 int StoredId(std::string_view file) { return SaveFile::LoadInt("ChatID", file, -1).value; }
 

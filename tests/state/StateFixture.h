@@ -20,6 +20,13 @@
 
 namespace state_test {
 
+using engine::SaveFile;
+using vask::data::SavedChatData;
+using vask::util::DataManager;
+
+inline constexpr std::string_view kAuto = DataManager::AutoSavedGameDataFilePath;
+inline constexpr std::string_view kCollect = DataManager::CollectibleItemDataFilePath;
+
 inline void ResetEverything() {
   vask::util::DataManager::ResetForTests();
   vask::util::NotificationUtility::ResetForTests();
