@@ -79,7 +79,8 @@ float SelectCell::LayoutButton(int index, const std::string& option, float y) {
     textSize = {std::min(label->PreferredWidth(), maxTextWidth), label->PreferredHeight(maxTextWidth)};
     label->Transform().SetSize(textSize);
   }
-  const engine::Vector2 size{textSize.x + textPadding.x, textSize.y + textPadding.y};
+  const engine::Vector2 size{buttonWidth > 0 ? std::max(buttonWidth, textSize.x + textPadding.x) : textSize.x + textPadding.x,
+                             textSize.y + textPadding.y};
   engine::RectTransform& t = button->Transform();
   t.SetSize(size);
   // The list runs downwards from the cell's top, so the centre is y + half the height below it.
@@ -134,6 +135,7 @@ void SelectCell::DeclareFields(engine::FieldTable<SelectCell>& t) {
   t.Inherit<ChatCellView>()
       .Field("defaultAnchorPositionX", &SelectCell::defaultAnchorPositionX)
       .Field("maxTextWidth", &SelectCell::maxTextWidth)
+      .Field("buttonWidth", &SelectCell::buttonWidth)
       .Field("contentPaddingHeight", &SelectCell::contentPaddingHeight)
       .Field("buttons", &SelectCell::buttons)
       .Field("textPadding", &SelectCell::textPadding)

@@ -28,6 +28,8 @@ class SelectCell : public ChatCellView {
   // The option buttons, in option order.
   std::vector<Button*> buttons;
   engine::Vector2 textPadding{300, 64};
+  // Every button this wide, so that the stacked replies line up (0: each as wide as its text and padding).
+  float buttonWidth = 0;
   bool m_nbsp = false;
   // The option picked, -1 when none.
   int selectId = -1;
