@@ -1,5 +1,6 @@
 // The chat cells with their templates: which entries get a name cell and what it shows, what each cell
 // measures, the choice cell's options, costs and pulse, and the list layouts built on the measured heights.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -223,7 +224,9 @@ TEST_F(ChatCellsTest, OptionsSplitAtSlashesAndAnItalicClosingTagSurvives) {
   for (auto* button : cell->buttons) {
     const engine::Vector2 size = button->Transform().Size();
     EXPECT_FLOAT_EQ(button->Transform().AnchoredPosition().y, y + size.y / 2);
-    EXPECT_FLOAT_EQ(size.x, button->text->Transform().Size().x + cell->textPadding.x);
+    // Every button as wide as the template's column, however short its text, so that they line up.
+    EXPECT_FLOAT_EQ(size.x, std::max(cell->buttonWidth, button->text->Transform().Size().x + cell->textPadding.x));
+    EXPECT_FLOAT_EQ(size.x, 900.0f);
     EXPECT_TRUE(button->Interactable());
     y += size.y + cell->contentPaddingHeight / 2;
   }
