@@ -1,7 +1,8 @@
 // End to end with tickets: the game binary, headless, starts at the lights-out route of chapter 6 with no
 // tickets at all; its only reply costs one. The autoplay earns tickets in the store as a player would (the
 // low-balance popup, the store notice, a rewarded advert watched to its end) and the story plays to its
-// ending. TL_TICKET_SEEDS runs more seeds than the one ctest runs.
+// ending. From the start of chapter 5, with no tickets either, several seeds play to an ending
+// (TL_TICKET_SEEDS: how many; 3 unless told).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,10 +47,8 @@ std::string PrepareFolder(int position = kLightsOut) {
 TEST(TicketsPlaythroughTest, APaidOnlyReplyAtZeroTicketsIsEarnedInTheStoreAndTheStoryReachesItsEnding) {
   if (!fs::exists(fs::path(TL_BUILD_DIR) / "Resources/Prefabs/Store/StorePanel.json"))
     GTEST_SKIP() << "this build has no store template";
-  const char* seedsText = std::getenv("TL_TICKET_SEEDS");
-  const int seeds = seedsText ? std::max(1, std::atoi(seedsText)) : 1;
-  for (int seed = 1; seed <= seeds; ++seed) {
-    SCOPED_TRACE("seed " + std::to_string(seed));
+  {
+    const int seed = 1;
     const std::string folder = PrepareFolder();
     ASSERT_FALSE(folder.empty());
     const testsupport::GameRun run =
@@ -69,6 +68,26 @@ TEST(TicketsPlaythroughTest, APaidOnlyReplyAtZeroTicketsIsEarnedInTheStoreAndThe
     EXPECT_EQ(engine::Preferences::GetInt("UserTicketAmount", -1), std::atoi(tickets->c_str() + 10) - 1);
     EXPECT_TRUE(engine::Preferences::GetBool("PlayerTicketManagingAgreementState", false));
     engine::Preferences::ResetForTests();
+    std::error_code error;
+    if (!HasFailure()) fs::remove_all(folder, error);
+  }
+}
+
+TEST(TicketsPlaythroughTest, FromChapterFiveWithNoTicketsEverySeedReachesAnEnding) {
+  const char* seedsText = std::getenv("TL_TICKET_SEEDS");
+  const int seeds = seedsText ? std::max(1, std::atoi(seedsText)) : 3;
+  for (int seed = 1; seed <= seeds; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const std::string folder = PrepareFolder(50000100);
+    ASSERT_FALSE(folder.empty());
+    const testsupport::GameRun run =
+        testsupport::Play(folder, "--autoplay " + std::to_string(seed) + " --frames 60000");
+    ASSERT_EQ(run.status, 0);
+    EXPECT_TRUE(std::any_of(run.lines.begin(), run.lines.end(),
+                            [](const std::string& l) { return l.rfind("[tickets] ", 0) == 0; }));
+    EXPECT_TRUE(std::any_of(run.lines.begin(), run.lines.end(),
+                            [](const std::string& l) { return l.rfind("[ending] ", 0) == 0; }))
+        << "the last line: " << (run.lines.empty() ? "" : run.lines.back());
     std::error_code error;
     if (!HasFailure()) fs::remove_all(folder, error);
   }
