@@ -32,6 +32,21 @@ TEST(StoryProgram, BuildErrorNamesThePlaceAndFails) {
   EXPECT_FALSE(std::filesystem::exists(dir.Path() / "data"));
 }
 
+TEST(StoryProgram, BuildRefusesAStoryWithLintErrors) {
+  TempDir dir;
+  Files src = ValidSources();
+  Replace(src, "tables/Route.tsv", "4000\t1\t2\t4", "4000\t1\t2");
+  WriteFiles(dir.Path() / "src", src);
+  Outcome r = Story(dir, "build '" + dir / "src" + "' '" + dir / "data" + "'");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find(dir / "src/tables/Route.tsv:2: error: row has 3 of 4 cells: a tab lost?"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("story build: 1 lint error(s); the game cannot play this story, nothing written"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "data"));
+  Outcome forced = Story(dir, "build --quiet --allow-errors '" + dir / "src" + "' '" + dir / "data" + "'");
+  EXPECT_EQ(forced.status, 0) << forced.err;
+  EXPECT_TRUE(std::filesystem::exists(dir.Path() / "data/Route.bytes"));
+}
+
 TEST(StoryProgram, LintStatusFollowsErrorsNotWarnings) {
   TempDir dir;
   Files warned = ValidSources();

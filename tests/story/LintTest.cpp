@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](Files& s, Files&) {
                    Replace(s, kChapter, "\tvalue4\n", "\tvalue4\tselectIndexRandom\n");
                    // past the nine command columns that follow the texts
-                   Replace(s, kChapter, "1,50\t0\t\t\t\n", "1,50\t0\t\t\t" + std::string(9, '\t') + "\ttrue\n");
+                   Replace(s, kChapter, "1,50\t0\t\t\t" + std::string(9, '\t') + "\n", "1,50\t0\t\t\t" + std::string(9, '\t') + "\ttrue\n");
                  },
                  L::Warning, "the row's conditions are not evaluated", 5},
         LintCase{"interface_text_the_game_shows_is_missing", [](Files& s, Files&) { Replace(s, "tables/LanguageKOR.tsv", "\n68\tui", "\n1068\tui"); },

@@ -85,7 +85,8 @@ TEST(StoryDump, PrintsRegisteredRowsAndTheLoadersLog) {
   WriteFiles(dir.Path() / "src", {{"tables/Achievement.tsv",
                                    "num\timageCode\tinformationCode\texclusiveThumbnail\tdiscriptionCode\tHintCode\n"
                                    "3001\t1\t2\t3\t4\t5\n3001\t9\t9\t9\t9\t9\n3002\t0\t0\t0\t0\t7\n"}});
-  ASSERT_EQ(Build(dir / "src", dir / "data", true), 0);
+  // The repeated key is what the loader is shown with, so the build is told to write it.
+  ASSERT_EQ(Build(dir / "src", dir / "data", true, {"", true}), 0);
   std::ostringstream rows, log;
   ASSERT_TRUE(DumpTable(dir / "data/Achievement.bytes", rows, log));
   // The second 3001 is rejected by the registry, as in the game.

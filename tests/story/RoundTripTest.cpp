@@ -14,12 +14,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Builds `src` into a data folder, decompiles that into new sources, builds those and compares.
+// Builds `src` into a data folder, decompiles that into new sources, builds those and compares. Stories
+// the game cannot play are built too: the round trip must hold for any tables.
 void ExpectRoundTrip(const std::string& src) {
   TempDir work;
-  ASSERT_EQ(Build(src, work / "data", true), 0);
+  const BuildChecks anyStory{"", true};
+  ASSERT_EQ(Build(src, work / "data", true, anyStory), 0);
   ASSERT_EQ(Decompile(work / "data", work / "src"), 0);
-  ASSERT_EQ(Build(work / "src", work / "data2", true), 0);
+  ASSERT_EQ(Build(work / "src", work / "data2", true, anyStory), 0);
   Files first = ReadTree(work / "data"), second = ReadTree(work / "data2");
   ASSERT_EQ(first.size(), second.size());
   for (const auto& [name, bytes] : first) {

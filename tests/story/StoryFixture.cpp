@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -48,10 +49,33 @@ Files ReadTree(const fs::path& root) {
 // The interface texts the game shows by itself; a fixture that leaves one out is reported by lint.
 const int kSystemTextIds[] = {0, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 20, 24, 25, 27, 37, 38, 63, 64, 65, 68, 69, 73, 204};
 
+namespace {
+
+// Every row as wide as its header, as spreadsheets write them (a short row reads as a lost tab).
+Files PadRows(Files files) {
+  for (auto& [rel, text] : files) {
+    std::string out;
+    size_t columns = 0;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line[0] != '#') {
+        const size_t cells = static_cast<size_t>(std::count(line.begin(), line.end(), '\t')) + 1;
+        if (columns == 0) columns = cells;
+        if (cells < columns) line.append(columns - cells, '\t');
+      }
+      out += line + "\n";
+    }
+    text = out;
+  }
+  return files;
+}
+
+}  // namespace
+
 Files ValidSources() {
   std::string systemTexts;
   for (int id : kSystemTextIds) systemTexts += std::to_string(id) + "\tui\t가\ta\t甲\n";
-  return {
+  return PadRows({
       {"tables/LanguageKOR.tsv",
        "num\tcontent\tkor\teng\tcns\n"
        "1\tname\t미나\tMina\t米娜\n"
@@ -82,7 +106,7 @@ Files ValidSources() {
        "\tUnlock\tHistory\t5001\tUnlock\tHistoryHint\t5001\n"
        "10000140\tCenter\tAnimation\t0\t0\t10000150\tNone\tNone\t\t0\tclip_a\tclip_a\tclip_a\n"
        "10000150\tCenter\tBlank\t0\t0\t0\tShow\tEnd\t8001\t0\t\t\t\n"},
-  };
+  });
 }
 
 Files ValidResources() {

@@ -8,6 +8,7 @@
 #include "OutputFolder.h"
 #include "Progress.h"
 #include "Resources.h"
+#include "SourceChecks.h"
 #include "Sources.h"
 #include "Tables.h"
 
@@ -15,13 +16,47 @@ namespace fs = std::filesystem;
 
 namespace story {
 
-int Build(const std::string& src, const std::string& out, bool quiet) {
+namespace {
+
+// The first line of every file decompile writes ends with this.
+constexpr std::string_view kDecompileMark = "(written by story decompile)";
+
+bool WrittenByDecompile(const fs::path& relative, const fs::directory_entry& entry) {
+  const fs::path top = *relative.begin();
+  if (top != "tables" && top != "chapters") return false;
+  if (entry.is_directory()) return relative == top;
+  if (!entry.is_regular_file() || relative.parent_path() != top || relative.extension() != ".tsv") return false;
+  std::ifstream in(entry.path(), std::ios::binary);
+  std::string first;
+  std::getline(in, first);
+  if (!first.empty() && first.back() == '\r') first.pop_back();
+  return first.size() >= kDecompileMark.size() && first.compare(0, 1, "#") == 0 &&
+         first.compare(first.size() - kDecompileMark.size(), kDecompileMark.size(), kDecompileMark) == 0;
+}
+
+}  // namespace
+
+int Build(const std::string& src, const std::string& out, bool quiet, const BuildChecks& checks) {
   std::vector<std::string> notes;
   Progress reading("reading", 0, !quiet);
   Story s = LoadSources(src, &notes, &reading);
   reading.Done();
   if (!quiet) {
     for (const auto& n : notes) std::cerr << "note: " << n << "\n";
+  }
+  std::optional<Resources> resources;
+  if (!checks.resources.empty()) resources = FindResources(checks.resources, src);
+  const auto findings = LintSources(src, s, resources ? &*resources : nullptr);
+  const size_t errors = ErrorCount(findings);
+  for (const auto& f : findings) {
+    if (f.level == Finding::Level::Error) std::cerr << f.Text() << "\n";
+  }
+  if (errors && !checks.allowErrors) {
+    std::cerr << "story build: " << errors << " lint error(s); the game cannot play this story, nothing written\n";
+    return 1;
+  }
+  if (!quiet && findings.size() > errors) {
+    std::cerr << "note: " << findings.size() - errors << " lint warning(s); story lint shows them\n";
   }
   auto files = CompileTables(s);
   OutputFolder folder(out, ".bytes");
@@ -52,24 +87,9 @@ int Decompile(const std::string& data, const std::string& src) {
     return 1;
   }
   auto files = WriteSources(s);
-  // Everything is written beside the target first and moved into place only when all files are there.
-  fs::create_directories(src);
-  fs::path temp = fs::path(src) / ".decompile.tmp";
-  fs::remove_all(temp);
-  for (const auto& [rel, text] : files) {
-    fs::create_directories((temp / rel).parent_path());
-    std::ofstream f(temp / rel, std::ios::binary);
-    f << text;
-    if (!f) {
-      fs::remove_all(temp);
-      throw std::runtime_error((temp / rel).string() + ": cannot write");
-    }
-  }
-  for (const auto& [rel, text] : files) {
-    fs::create_directories((fs::path(src) / rel).parent_path());
-    fs::rename(temp / rel, fs::path(src) / rel);
-  }
-  fs::remove_all(temp);
+  OutputFolder folder(src, WrittenByDecompile);
+  for (const auto& [rel, text] : files) folder.Write(rel, text);
+  folder.Commit();
   std::cerr << "story decompile: " << files.size() << " source files in " << src << "\n";
   return 0;
 }
@@ -92,11 +112,12 @@ int LintCommand(const std::string& path, const std::string& resourcesDir, bool w
                 const ExtraLint& extra) {
   std::vector<Finding> findings;
   Progress reading("reading", 0, !quiet);
-  Story s = IsDataFolder(path) ? LoadTables(path, &findings) : LoadSources(path, nullptr, &reading);
+  const bool data = IsDataFolder(path);
+  Story s = data ? LoadTables(path, &findings) : LoadSources(path, nullptr, &reading);
   reading.Done();
   auto resources = FindResources(resourcesDir, path);
   if (!resources && !quiet) std::cerr << "note: no Resources folder given or found beside " << path << "; pictures, sounds and clips are not checked\n";
-  auto more = Lint(s, resources ? &*resources : nullptr);
+  auto more = data ? Lint(s, resources ? &*resources : nullptr) : LintSources(path, s, resources ? &*resources : nullptr);
   findings.insert(findings.end(), more.begin(), more.end());
   if (extra && resources) {
     auto extraFindings = extra(s, *resources);

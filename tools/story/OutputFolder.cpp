@@ -25,7 +25,11 @@ std::string RandomSuffix() {
 }  // namespace
 
 OutputFolder::OutputFolder(fs::path target, std::string_view allowedExtension)
-    : target_(fs::absolute(target).lexically_normal()) {
+    : OutputFolder(std::move(target), [allowedExtension](const fs::path&, const fs::directory_entry& entry) {
+        return entry.is_regular_file() && entry.path().extension() == allowedExtension;
+      }) {}
+
+OutputFolder::OutputFolder(fs::path target, const Accept& accept) : target_(fs::absolute(target).lexically_normal()) {
   // "data/" or "." name the folder itself: the temporary folder must go beside it, not inside it.
   if (!target_.has_filename() && target_.has_relative_path()) target_ = target_.parent_path();
   std::error_code ec;
@@ -33,9 +37,10 @@ OutputFolder::OutputFolder(fs::path target, std::string_view allowedExtension)
     if (!fs::is_directory(target_, ec)) {
       throw std::runtime_error(target_.string() + ": exists and is not a folder");
     }
-    for (const auto& entry : fs::directory_iterator(target_)) {
-      if (!entry.is_regular_file() || entry.path().extension() != allowedExtension) {
-        throw std::runtime_error(target_.string() + ": holds " + entry.path().filename().string() +
+    for (auto it = fs::recursive_directory_iterator(target_); it != fs::recursive_directory_iterator(); ++it) {
+      const fs::path relative = fs::relative(it->path(), target_);
+      if (!accept(relative, *it)) {
+        throw std::runtime_error(target_.string() + ": holds " + relative.string() +
                                  ", which this tool did not write; refusing to replace the folder");
       }
     }
@@ -55,6 +60,8 @@ OutputFolder::~OutputFolder() {
 
 void OutputFolder::Write(const std::string& relative, std::string_view bytes) {
   fs::path path = temp_ / relative;
+  std::error_code ec;
+  fs::create_directories(path.parent_path(), ec);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.close();
@@ -64,7 +71,8 @@ void OutputFolder::Write(const std::string& relative, std::string_view bytes) {
 void OutputFolder::Commit() {
   if (committed_) return;
   // Files reach the disk before the folder is swapped in, so a crash leaves the old or the new folder.
-  for (const auto& entry : fs::directory_iterator(temp_)) {
+  for (const auto& entry : fs::recursive_directory_iterator(temp_)) {
+    if (!entry.is_regular_file()) continue;
     int fd = ::open(entry.path().c_str(), O_RDONLY);
     if (fd >= 0) {
       ::fsync(fd);

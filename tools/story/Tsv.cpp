@@ -94,9 +94,10 @@ TsvDocument TsvDocument::Parse(std::string file, std::string text) {
       }
       cells.resize(doc.header_.size());
     }
+    const size_t given = cells.size();
     int endColumn = cells.back().column + ColumnOf(cells.back().text, cells.back().text.size()) - 1;
     while (cells.size() < doc.header_.size()) cells.push_back({std::string_view(), endColumn});
-    doc.rows_.push_back({lineNo, std::move(cells)});
+    doc.rows_.push_back({lineNo, std::move(cells), given});
   }
   if (!haveHeader) throw SourceError(doc.file_, lineNo == 0 ? 1 : lineNo, 1, "expected a header row");
   return doc;

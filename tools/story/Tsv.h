@@ -33,6 +33,7 @@ struct TsvCell {
 struct TsvRow {
   int line = 0;
   std::vector<TsvCell> cells;  // as many as the header has columns; missing trailing cells are empty
+  size_t given = 0;            // cells the line itself holds (up to the header's count)
 };
 
 class TsvDocument {

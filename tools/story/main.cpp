@@ -32,6 +32,9 @@ int main(int argc, char** argv) {
   build->add_option("SRC_DIR", src, "sources folder (tables/, chapters/) or the content folder")->required();
   build->add_option("OUT_DIR", out, "data folder to write (replaced as a whole)")->required();
   build->add_flag("--quiet", quiet, "print nothing but errors");
+  BuildChecks checks;
+  build->add_option("--resources", checks.resources, "also check pictures, sounds and clips against this Resources folder");
+  build->add_flag("--allow-errors", checks.allowErrors, "write the tables even when lint finds errors (they are printed)");
 
   auto* dump = app.add_subcommand("dump", "print the rows of one table file");
   dump->add_option("FILE", file, "a .bytes table file")->required();
@@ -88,7 +91,7 @@ int main(int argc, char** argv) {
   }
   try {
     int status = kOk;
-    if (*build) status = Build(src, out, quiet);
+    if (*build) status = Build(src, out, quiet, checks);
     if (*dump) status = DumpTable(file, std::cout, std::cerr) ? kOk : kFailed;
     if (*decompile) status = Decompile(data, src);
     if (*mapCmd) status = MapCommand(map);
