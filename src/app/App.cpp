@@ -23,6 +23,7 @@
 #include "engine/store/DeviceInfo.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/FrameLoop.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/SceneLoader.h"
@@ -289,12 +290,12 @@ int Run(const AppOptions& options) {
   if (runner) engine::Runtime::AddHook(engine::FramePhase::Dispatch, [&] { runner->OnDispatch(); });
   engine::Runtime::AddHook(engine::FramePhase::Animate,
                            [] { engine::ScreenFade::Get().Update(engine::Time::UnscaledDeltaTime()); });
-  bool drew = false;
-  engine::Runtime::AddHook(engine::FramePhase::Draw, [&] {
-    drew = renderer.DrawFrame(window);
+  engine::FrameLoop loop(window, [&] {
+    bool drew = renderer.DrawFrame(window);
     if (const OverlayDrawer& overlay = GetOverlayDrawer(); overlay && overlay(window.SdlWindow(), window.Renderer()))
       drew = true;
     if (runner) runner->AfterDraw();
+    return drew;
   });
   engine::Runtime::AddActivityCheck([] { return engine::ScreenFade::Get().IsFading(); });
 
@@ -331,8 +332,7 @@ int Run(const AppOptions& options) {
     uint64_t now = SDL_GetPerformanceCounter();
     if (dt < 0) dt = std::min(0.1, static_cast<double>(now - last) / SDL_GetPerformanceFrequency());
     last = now;
-    engine::Runtime::Step(dt);
-    if (drew) window.Present();
+    loop.Frame(dt);
     if (!o.headless && engine::Input::GetKeyDown(engine::KeyCode::F11)) window.ToggleFullscreen();
     ++frame;
     if (runner && runner->Failed()) {
@@ -344,16 +344,8 @@ int Run(const AppOptions& options) {
     if (runner && runner->Done()) break;
     if (frames >= 0 && frame >= frames) break;
     if (!gameOwnsBack && engine::Input::BackPressed()) break;
-    if (!o.headless && fixedDt < 0) {
-      // Nothing moves and nothing waits on time: sleep until input arrives. Otherwise keep to about 60
-      // frames a second when presenting does not pace the loop (an unchanged frame presents nothing).
-      if (!engine::Runtime::IsWaitingOnTime()) {
-        SDL_WaitEventTimeout(nullptr, 250);
-      } else if (!drew) {
-        double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / SDL_GetPerformanceFrequency();
-        if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
-      }
-    }
+    if (!o.headless && fixedDt < 0)
+      loop.Wait(static_cast<double>(SDL_GetPerformanceCounter() - now) / SDL_GetPerformanceFrequency());
   }
 
   if (!o.screenshot.empty() && exitCode == 0) {

@@ -100,6 +100,7 @@ bool Window::Open(const WindowOptions& options) {
   KeepLargeBlocksMapped();
   Close();
   headless_ = options.headless;
+  presents_ = 0;
   if (headless_) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -249,7 +250,15 @@ void Window::BeginFrame() {
 }
 
 void Window::Present() {
-  if (renderer_) SDL_RenderPresent(renderer_);
+  if (!renderer_) return;
+  SDL_RenderPresent(renderer_);
+  ++presents_;
+}
+
+bool Window::PresentPaces() const {
+  SDL_RendererInfo info;
+  if (headless_ || !renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0) return false;
+  return (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
 }
 
 SDL_Surface* Window::ReadPixels() {

@@ -1,6 +1,7 @@
 #pragma once
 // The window (or, headless, an offscreen surface with SDL's software renderer: the same drawing code either
 // way) and the portrait reference canvas of 1080 × 1920 scaled into it with letterboxing.
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -115,6 +116,10 @@ class Window {
   // Clears to the letterbox colour; the canvas background is drawn by the scene.
   void BeginFrame();
   void Present();
+  // How many frames were presented since Open.
+  int64_t PresentCount() const { return presents_; }
+  // Whether presenting waits for the display (vsync): otherwise the loop must keep its own rate.
+  bool PresentPaces() const;
   // Whether the window was exposed, resized or restored since the last call (its picture must be redrawn).
   bool TakeExposed();
 
@@ -132,6 +137,7 @@ class Window {
   bool headless_ = false;
   bool videoInit_ = false;
   bool exposed_ = true;
+  int64_t presents_ = 0;
   WindowRect windowed_;
   WindowPlacement placement_;
   static int WatchEvents(void* self, SDL_Event* event);

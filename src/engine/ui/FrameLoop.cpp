@@ -1,0 +1,39 @@
+#include "engine/ui/FrameLoop.h"
+
+#include <SDL.h>
+
+#include "engine/scene/Runtime.h"
+#include "engine/ui/Canvas.h"
+
+namespace engine {
+
+FrameLoop::FrameLoop(Window& window, std::function<bool()> draw) : window_(window), draw_(std::move(draw)) {
+  hook_ = Runtime::AddHook(FramePhase::Draw, [this] { drew_ = draw_(); });
+}
+
+FrameLoop::~FrameLoop() { Runtime::RemoveHook(hook_); }
+
+bool FrameLoop::Frame(double seconds) {
+  drew_ = false;
+  Runtime::Step(seconds);
+  presented_ = drew_;
+  if (presented_) window_.Present();
+  return presented_;
+}
+
+double FrameLoop::SleepSeconds(bool waitingOnTime, bool presented, bool presentPaces, double spentSeconds) {
+  if (!waitingOnTime) return -1.0;
+  if (presented && presentPaces) return 0.0;
+  double rest = 1.0 / kMaxFramesPerSecond - spentSeconds;
+  return rest > 0 ? rest : 0.0;
+}
+
+void FrameLoop::Wait(double spentSeconds) {
+  double sleep = SleepSeconds(Runtime::IsWaitingOnTime(), presented_, window_.PresentPaces(), spentSeconds);
+  if (sleep < 0)
+    SDL_WaitEventTimeout(nullptr, kIdleWaitMs);
+  else if (sleep > 0)
+    SDL_Delay(static_cast<Uint32>(sleep * 1000 + 0.5));
+}
+
+}  // namespace engine
