@@ -49,6 +49,7 @@ std::optional<ServerSettings> ServerSettings::FromJson(std::string_view text, st
                   ReadNumber(j, "port", s.port, 0, why) && ReadNumber(j, "threads", s.threads, 1, why) &&
                   Read(j, "certFile", s.certFile, why) && Read(j, "keyFile", s.keyFile, why) &&
                   Read(j, "database", s.database, why) && Read(j, "dataDir", s.dataDir, why) &&
+                  Read(j, "picturesDir", s.picturesDir, why) &&
                   ReadNumber(j, "maxBodyBytes", s.maxBodyBytes, 1, why) &&
                   ReadNumber(j, "requestsPerMinute", s.requestsPerMinute, 1, why) &&
                   ReadNumber(j, "keptVersions", s.keptVersions, 0, why) &&

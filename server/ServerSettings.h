@@ -30,6 +30,10 @@ struct ServerSettings {
   std::string database;
   std::string dataDir = ".";
 
+  // The promotion list's pictures, served under /gamelink/<name>.png; empty: the game's Resources
+  // (Atlas/GameLink) beside the binary, as in the build and the installed tree; no folder there, no route.
+  std::string picturesDir;
+
   // Limits.
   std::size_t maxBodyBytes = 8 * 1024 * 1024;
   int requestsPerMinute = 30;  // per device

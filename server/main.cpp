@@ -31,6 +31,18 @@ std::string DefaultSettingsPath(const char* argv0) {
   return (exe.parent_path() / "threadlight-server.json").string();
 }
 
+// The Resources folder's promotion pictures beside the binary: build/bin -> build/Resources, or
+// <prefix>/bin -> <prefix>/share/threadlight/Resources.
+std::string DefaultPicturesDir(const std::string& settingsPath) {
+  const std::filesystem::path bin = std::filesystem::path(settingsPath).parent_path();
+  for (const auto& candidate : {bin.parent_path() / "Resources/Atlas/GameLink",
+                                bin.parent_path() / "share/threadlight/Resources/Atlas/GameLink"}) {
+    std::error_code error;
+    if (std::filesystem::is_directory(candidate, error)) return candidate.string();
+  }
+  return {};
+}
+
 // Reads the body up to the limit; false when it is larger (what lies beyond is read and dropped, so the
 // answer can still be the protocol's; httplib itself refuses bodies far beyond, see kSlack).
 bool ReadBody(const httplib::ContentReader& reader, std::size_t limit, std::string& body) {
@@ -93,7 +105,7 @@ int main(int argc, char** argv) {
   engine::SetConsoleLogging(true);
   CLI::App app{"threadlight-server: the game-data service of Threadlight's cloud save"};
   std::string settingsPath = DefaultSettingsPath(argv[0]);
-  std::optional<std::string> listen, database, dataDir, cert, key;
+  std::optional<std::string> listen, database, dataDir, cert, key, pictures;
   std::optional<int> port, threads, faultStatus, faultDelayMs, requestsPerMinute, keptVersions;
   std::optional<std::size_t> maxBodyBytes;
   app.add_option("--settings", settingsPath, "settings file (JSON)");
@@ -102,6 +114,7 @@ int main(int argc, char** argv) {
   app.add_option("--threads", threads, "worker threads (and store connections)");
   app.add_option("--database", database, "sqlite:<file> or a postgresql:// connection URL");
   app.add_option("--data-dir", dataDir, "folder of the SQLite store");
+  app.add_option("--pictures", pictures, "folder of the promotion pictures served under /gamelink/");
   app.add_option("--cert", cert, "TLS certificate (PEM); with --key the server speaks HTTPS");
   app.add_option("--key", key, "TLS private key (PEM)");
   app.add_option("--max-body-bytes", maxBodyBytes, "largest request body");
@@ -123,6 +136,8 @@ int main(int argc, char** argv) {
   if (threads) settings.threads = std::max(1, *threads);
   if (database) settings.database = *database;
   if (dataDir) settings.dataDir = *dataDir;
+  if (pictures) settings.picturesDir = *pictures;
+  if (settings.picturesDir.empty()) settings.picturesDir = DefaultPicturesDir(settingsPath);
   if (cert) settings.certFile = *cert;
   if (key) settings.keyFile = *key;
   if (maxBodyBytes) settings.maxBodyBytes = *maxBodyBytes;
@@ -168,6 +183,11 @@ int main(int argc, char** argv) {
   server->set_keep_alive_max_count(100);
   server->set_payload_max_length(settings.maxBodyBytes + kSlack);
   Route(*server, settings, *service);
+  // Static files only, read-only: httplib's mount point refuses names that climb out of the folder.
+  if (!settings.picturesDir.empty() && !server->set_mount_point("/gamelink", settings.picturesDir)) {
+    std::cerr << "threadlight-server: no picture folder " << settings.picturesDir << "\n";
+    return 2;
+  }
 
   int bound = settings.port == 0 ? server->bind_to_any_port(settings.listen)
                                  : (server->bind_to_port(settings.listen, settings.port) ? settings.port : -1);

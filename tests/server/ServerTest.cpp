@@ -3,6 +3,9 @@
 // that holds no secret.
 #include <sqlite3.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "ServerFixture.h"
 
 namespace server_test {
@@ -162,6 +165,38 @@ TEST_F(ServerTest, TheLogNamesEveryRequestButNoKeyPasswordOrBody) {
                                     std::string("log@example.org"), std::string("logged-device"),
                                     std::string("{\"broken\":"), request.GameData.substr(0, 20)})
     EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+}
+
+// The promotion window's link buttons fetch their pictures from here.
+TEST_F(ServerTest, PromotionPicturesAreServedFromTheirFolderAndNothingOutsideIt) {
+  Start();  // the default folder: the build's Resources/Atlas/GameLink
+  httplib::Client client("127.0.0.1", server_->Port());
+  std::ifstream shipped(std::string(TL_BUILD_DIR) + "/Resources/Atlas/GameLink/quillmere.png", std::ios::binary);
+  ASSERT_TRUE(shipped) << "the build has no promotion picture quillmere.png";
+  const std::string bytes((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
+  auto res = client.Get("/gamelink/quillmere.png");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200);
+  EXPECT_EQ(res->body, bytes);
+
+  // Another folder, and names that try to leave it.
+  server_.reset();
+  std::filesystem::create_directories(folder_ + "/pictures");
+  std::ofstream(folder_ + "/pictures/a.png") << "picture";
+  std::ofstream(folder_ + "/secret.txt") << "secret";
+  Start({"--pictures", folder_ + "/pictures"});
+  httplib::Client other("127.0.0.1", server_->Port());
+  auto a = other.Get("/gamelink/a.png");
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->status, 200);
+  EXPECT_EQ(a->body, "picture");
+  for (const char* path : {"/gamelink/quillmere.png", "/gamelink/../secret.txt", "/gamelink/%2e%2e/secret.txt",
+                           "/gamelink/..%2fsecret.txt"}) {
+    auto refused = other.Get(path);
+    ASSERT_TRUE(refused) << path;
+    EXPECT_NE(refused->status, 200) << path;
+    EXPECT_EQ(refused->body.find("secret"), std::string::npos) << path;
+  }
 }
 
 TEST_F(ServerTest, SettingsThatDoNotOpenTheKeyStopTheServerAtStart) {
