@@ -12,7 +12,7 @@ struct SavedChatData {
   bool isNameCell = false;  // shown with a speaker-name cell
 
   SavedChatData() = default;
-  SavedChatData(std::int32_t id, bool isNameCell) : id(id), isNameCell(isNameCell) {}
+  SavedChatData(std::int32_t rowId, bool nameCell) : id(rowId), isNameCell(nameCell) {}
 
   // The saved record: "id", "height", "isNameCell".
   engine::SaveRecord ToRecord() const;

@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                  L::Error, "num 4000 is given twice", 3},
         LintCase{"restart_point_names_no_row", [](Files& s, Files&) { Replace(s, "tables/Checkpoint.tsv", "10000100", "10000105"); },
                  L::Error, "resetID 10000105 names no row of ChatData1", 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(StoryLint, ExitStatusIsOneOnErrorsOnly) {
   TempDir dir;

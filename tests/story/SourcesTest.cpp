@@ -77,8 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "num\tkor\n1\tab\xff\n", 2, 5, "expected UTF-8"},
         BadSource{"chapter file outside 1 to 16", "chapters/chapter17.tsv", kHeader, 1, 1, "chapter1.tsv to chapter16.tsv"},
         BadSource{"table that does not exist", "tables/Achievments.tsv", "num\n", 1, 1, "expected the name of a shared table"}),
-    [](const auto& info) {
-      std::string n = info.param.name;
+    [](const auto& test) {
+      std::string n = test.param.name;
       for (char& ch : n) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
       return n;
     });

@@ -615,9 +615,9 @@ class Linter {
         if (TextIsFormat(kind)) {
           const std::pair<const char*, const std::string*> columns[] = {{"kor", &t.kor}, {"eng", &t.eng}, {"cns", &t.cns}};
           bool anyInsertMark = false;
-          for (const auto& [lang, text] : columns) {
-            if (auto why = BadFormat(*text)) Error(at, std::string(lang) + " text: " + *why);
-            anyInsertMark = anyInsertMark || text->find("{0") != std::string::npos;
+          for (const auto& [lang, column] : columns) {
+            if (auto why = BadFormat(*column)) Error(at, std::string(lang) + " text: " + *why);
+            anyInsertMark = anyInsertMark || column->find("{0") != std::string::npos;
           }
           if (static_cast<int>(r.command1) == cInsert && !anyInsertMark) {
             Warning(at, "command1 Insert shows a stat, but no text has {0} to show it in");

@@ -49,9 +49,9 @@ std::function<void()> Track(std::function<void()> action) {
     const bool outer = !queue.running;
     queue.running = true;
     while (!queue.entries.empty() && queue.entries.front().number <= number) {
-      std::function<void()> action = std::move(queue.entries.front().action);
+      std::function<void()> due = std::move(queue.entries.front().action);
       queue.entries.pop_front();
-      if (action) action();
+      if (due) due();
     }
     if (outer) queue.running = false;
   };

@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
         RectCase{"bottom_right", {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 40}, {970, 1870, 100, 40}},
         RectCase{"top_bar_inset", {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {-40, 120}, {20, 0, 1040, 120}},
         RectCase{"moved_down", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 300}, {100, 10}, {490, 300, 100, 10}}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& test) { return std::string(test.param.what); });
 
 TEST_F(SceneTest, ChildRectFollowsScaledParent) {
   GameObject* parent = GameObject::Create("parent");

@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LoopCase{"endless_restart", -1, LoopType::Restart, 10.25, 2.5f, true},
                       LoopCase{"endless_yoyo_forward", -1, LoopType::Yoyo, 10.25, 2.5f, true},
                       LoopCase{"endless_yoyo_back", -1, LoopType::Yoyo, 11.25, 7.5f, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(TweenTest, SequenceTimesAppendJoinInsertAndCallbacks) {
   Log log;
