@@ -225,14 +225,14 @@ bool FontLibrary::LoadConfig(const std::string& path) {
     return false;
   }
   for (auto& [name, entry] : doc["fonts"].items()) {
-    auto text = [&entry](const char* key) {
+    auto field = [&entry](const char* key) {
       return entry.is_object() && entry.contains(key) && entry[key].is_string() ? entry[key].get<std::string>()
                                                                                 : std::string();
     };
     FontFace face;
-    face.family = text("family");
-    face.style = text("style");
-    face.file = text("file");
+    face.family = field("family");
+    face.style = field("style");
+    face.file = field("file");
     if (face.family.empty() && face.file.empty()) {
       LogError(Format("Fonts: {0}: font \"{1}\" has neither \"family\" nor \"file\"", path, name));
       continue;
