@@ -331,7 +331,7 @@ engine::Routine ChatUIComponent::Command_Transite::Process(ChatUIComponent* cont
   float wait = 0;
   if (parameter == Parameter::FadeOut) {
     if (context) {
-      context->SetFadding(true);
+      context->SetFading(true);
       context->LockScroll();
     }
     wait = transition->FadeOut(preset, duration, [] { SetInteractable(true); });
@@ -340,7 +340,7 @@ engine::Routine ChatUIComponent::Command_Transite::Process(ChatUIComponent* cont
       SetInteractable(true);
       // The chat player may have been replaced while the fade ran: ask the scene for the current one.
       if (auto* chat = engine::Scene::FindObjectOfType<ChatUIComponent>(true)) {
-        chat->SetFadding(false);
+        chat->SetFading(false);
         chat->LockScroll();
       }
     });

@@ -150,8 +150,8 @@ class ChatUIComponent : public TabUIComponent,
   // The skippable wait: `delay` seconds or until a tap; at least one frame.
   engine::Routine WaitForSeconds(float delay);
   ICommand* FindCommand(Command kind) const;
-  bool IsFadding() const { return _isFadding; }
-  void SetFadding(bool on) { _isFadding = on; }
+  bool IsFading() const { return _isFadding; }
+  void SetFading(bool on) { _isFadding = on; }
   bool IsSnaptoTopPoc() const { return _isSnaptoTopPoc; }
   void SetSnaptoTopPoc(bool on) { _isSnaptoTopPoc = on; }
   bool ContinuationDeferred() const { return _continuousChatDataProcessRequired; }
@@ -196,7 +196,7 @@ class ChatUIComponent : public TabUIComponent,
   bool _deferredRandom = false;
   bool _click_skip = false;
   bool _isSnaptoTopPoc = false;
-  bool _isFadding = false;
+  bool _isFadding = false;  // the field's name is the one the system fixes; its accessors are spelled right
   bool layingOut_ = false;  // the scrolling of an own layout is no player scrolling
   bool providesRows_ = false;
   std::map<Command, std::unique_ptr<ICommand>> CommandDic;

@@ -32,7 +32,7 @@ class Define {
 
   // Sprite names.
   static constexpr std::string_view DEFAULT_BG_IMG = "default";
-  static constexpr std::string_view ACHIVE_LOCK_IMG = "Achievement/ui_ic_locked_00";
+  static constexpr std::string_view ACHIVE_LOCK_IMG = "Achievement/ui_ic_locked_00";  // name as the system spells it
   static constexpr std::string_view ARTIFACTS_LOCK_IMG = "Achievement/ui_ic_locked_00";
   static constexpr std::string_view DEFAULT_LOCK_IMG = "Timeline/ui_ti_th_19";
   static constexpr std::string_view TIMELINE_LOCK_IMG = "ui_ic_locked_01";

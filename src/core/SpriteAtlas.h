@@ -2,11 +2,14 @@
 // The story's sprite atlases, loaded once per process when the game view is first entered, and the sprite
 // lookup by name over them.
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "config/GameReads.h"
 
 namespace engine {
 class Sprite;
@@ -24,8 +27,8 @@ class SpriteAtlas {
 
   // Loaded atlases by their own name, in the order they arrived (the lookup order).
   std::vector<std::pair<std::string, engine::SpriteAtlas*>> atlas;
-  const std::vector<std::string> AtlasNameList{"Achievement", "Artifacts", "Images", "Thumbnail",
-                                               "ChatViewBg", "Timeline", "Icon"};
+  const std::vector<std::string> AtlasNameList{std::begin(vask::global::GameReads::StoryAtlases),
+                                               std::end(vask::global::GameReads::StoryAtlases)};
   int loadCount = 0;
   std::function<void()> onCompleteLoad;
   bool isLoaded = false;

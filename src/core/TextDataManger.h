@@ -3,6 +3,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Scene.h"
 
+// (The class name keeps the system's own spelling.)
 class TextDataManger : public engine::Component {
  public:
   static TextDataManger* Ins() {

@@ -16,7 +16,7 @@ std::string_view Trim(std::string_view text) {
 
 }  // namespace
 
-std::optional<int> ScriptValues::ParseInt(std::string_view text) {
+std::optional<long long> ScriptValues::ParseWhole(std::string_view text) {
   text = Trim(text);
   bool negative = false;
   if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
@@ -29,9 +29,28 @@ std::optional<int> ScriptValues::ParseInt(std::string_view text) {
   long long magnitude = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
   if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-  const long long value = negative ? -magnitude : magnitude;
-  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) return std::nullopt;
-  return static_cast<int>(value);
+  return negative ? -magnitude : magnitude;
+}
+
+std::optional<int> ScriptValues::ParseInt(std::string_view text) {
+  const std::optional<long long> value = ParseWhole(text);
+  if (!value || *value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max()) return std::nullopt;
+  return static_cast<int>(*value);
+}
+
+std::optional<float> ScriptValues::ParseDecimal(std::string_view text) {
+  text = Trim(text);
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  // from_chars would take a second sign, "inf" and "nan": the number itself starts with a digit or a point.
+  if (text.empty() || !(text.front() == '.' || (text.front() >= '0' && text.front() <= '9'))) return std::nullopt;
+  float magnitude = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
+  if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  return negative ? -magnitude : magnitude;
 }
 
 std::vector<std::string> ScriptValues::SplitFields(std::string_view text) {

@@ -12,8 +12,13 @@ namespace vask::data {
 class ScriptValues {
  public:
   // Decimal text with an optional sign and surrounding blanks; anything else, or a value outside int, is
-  // nothing.
+  // nothing. "+-5", "5 5", "0x5" and "" are nothing.
   static std::optional<int> ParseInt(std::string_view text);
+  // The same rule without the int range (a caller of another width checks its own).
+  static std::optional<long long> ParseWhole(std::string_view text);
+  // A decimal number such as 1.5, -0.25 or 3: one optional sign, digits with an optional fraction and
+  // exponent, surrounding blanks; a second sign or anything else is nothing.
+  static std::optional<float> ParseDecimal(std::string_view text);
   // Exactly two integers separated by one comma ("3,15"); more or fewer fields, or a field that does not
   // parse, is nothing.
   static std::optional<std::pair<int, int>> ParsePair(std::string_view text);

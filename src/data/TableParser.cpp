@@ -7,6 +7,7 @@
 namespace table_parser {
 
 void LogDuplicate(std::string_view table, int32_t key) {
+  // The log line is the system's own, spelling included.
   engine::LogWarning(std::string(table) + " : Aleady Exist ID : " + std::to_string(key));
 }
 

@@ -7,6 +7,7 @@
 
 namespace Manager {
 
+// (The class name keeps the system's own spelling.)
 class OpitonSettingWithPlaying {
  public:
   static constexpr std::string_view ConvertKey = "ConvertOptionSettingWithPlayingDataKey";

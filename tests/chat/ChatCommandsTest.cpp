@@ -270,7 +270,7 @@ TEST_F(ChatCommandsTest, TransiteFadeOutCoversTheScreenForTheRowsDelay) {
   EXPECT_FLOAT_EQ(engine::ScreenFade::Get().Progress(), 0.0f);
   EXPECT_TRUE(game->interactable);
   EXPECT_TRUE(scroll_->Vertical());
-  EXPECT_FALSE(chat_->IsFadding());
+  EXPECT_FALSE(chat_->IsFading());
   engine::ScreenFade::ResetForTests();
 }
 

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <functional>
 
+#include "chat/ChatScript.h"
+#include "story/Codec.h"
 #include "story/Commands.h"
 #include "story/Lint.h"
 #include "story/Resources.h"
@@ -190,6 +192,53 @@ INSTANTIATE_TEST_SUITE_P(
         LintCase{"restart_point_names_no_row", [](Files& s, Files&) { Replace(s, "tables/Checkpoint.tsv", "10000100", "10000105"); },
                  L::Error, "resetID 10000105 names no row of ChatData1", 2}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// One rule for command values: each text, as the value of a command that takes a whole number and of one
+// that takes a pair, is refused by lint exactly when the game's reader refuses it.
+TEST(StoryLint, CommandValuesAreReadByTheGamesRule) {
+  struct Case {
+    std::string integer;  // the fade preset of "Transite FadeOut" (the fixture has preset 0)
+    bool readable;
+  };
+  const Case cases[] = {
+      {"0", true},      {" 0 ", true},   {"+0", true},    {"-0", true},     {"00", true},
+      {"+-0", false},   {"-+0", false},  {"--0", false},  {"0 0", false},   {"0x0", false},
+      {"0.0", false},   {"", false},     {"+", false},    {"2147483648", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("'" + c.integer + "'");
+    EXPECT_EQ(vask::chat::ChatScript::ParseInt(c.integer).has_value(), c.readable);
+    Files sources = ValidSources();
+    Replace(sources, kChapter, "Show\tEnd\t8001", "Transite\tFadeOut\t" + c.integer);
+    const std::string found = Describe(LintFiles(sources, ValidResources()));
+    EXPECT_EQ(found.find("is not an integer") == std::string::npos, c.readable) << found;
+  }
+  // The amount of a stat test: the second of a pair ("1,50" in the fixture).
+  const Case pairs[] = {{"50", true}, {" +50", true}, {"-50 ", true}, {"+-50", false}, {"5 0", false}, {"50,1", false}};
+  for (const Case& c : pairs) {
+    SCOPED_TRACE("'1," + c.integer + "'");
+    EXPECT_EQ(vask::chat::ChatScript::ParsePair("1," + c.integer).has_value(), c.readable);
+    Files sources = ValidSources();
+    Replace(sources, kChapter, "\t1,50\t", "\t1," + c.integer + "\t");
+    const std::string found = Describe(LintFiles(sources, ValidResources()));
+    EXPECT_EQ(found.find("is not a pair of integers") == std::string::npos, c.readable) << found;
+  }
+}
+
+// Cells of the tables read numbers by the same rule: "+-5" is no number there either.
+TEST(StoryLint, TableCellsReadNumbersByTheScriptsRule) {
+  int32_t whole = 0;
+  EXPECT_NE(ParseInt32("+-5", std::nullopt, whole), std::nullopt);
+  EXPECT_EQ(ParseInt32(" -5 ", std::nullopt, whole), std::nullopt);
+  EXPECT_EQ(whole, -5);
+  float decimal = 0;
+  EXPECT_NE(ParseFloat("+-1.5", decimal), std::nullopt);
+  EXPECT_NE(ParseFloat("nan", decimal), std::nullopt);
+  EXPECT_EQ(ParseFloat("+1.5", decimal), std::nullopt);
+  EXPECT_FLOAT_EQ(decimal, 1.5f);
+  EXPECT_EQ(ParseFloat("-.25", decimal), std::nullopt);
+  EXPECT_FLOAT_EQ(decimal, -0.25f);
+}
 
 TEST(StoryLint, ExitStatusIsOneOnErrorsOnly) {
   TempDir dir;

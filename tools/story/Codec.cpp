@@ -1,8 +1,10 @@
 #include "Codec.h"
 
 #include <cmath>
+#include <limits>
 
 #include "Tsv.h"
+#include "data/ScriptValues.h"
 
 namespace story {
 namespace {
@@ -13,13 +15,15 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
+// A whole number of the cell's width, by the script's rule for whole numbers (data/ScriptValues).
 template <class T>
 bool ParseDecimal(std::string_view s, T& out) {
-  s = Trim(s);
-  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  if (s.empty()) return false;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && end == s.data() + s.size();
+  const std::optional<long long> value = vask::data::ScriptValues::ParseWhole(s);
+  if (!value || *value < static_cast<long long>(std::numeric_limits<T>::min()) ||
+      *value > static_cast<long long>(std::numeric_limits<T>::max()))
+    return false;
+  out = static_cast<T>(*value);
+  return true;
 }
 
 std::string Found(std::string_view cell) { return " (found '" + std::string(cell) + "')"; }
@@ -98,9 +102,9 @@ std::optional<std::string> ParseFloat(std::string_view cell, float& out) {
     out = 0.0f;
     return std::nullopt;
   }
-  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  if (ec != std::errc() || end != s.data() + s.size()) return "expected a decimal number such as 1.5" + Found(cell);
+  const std::optional<float> value = vask::data::ScriptValues::ParseDecimal(s);
+  if (!value) return "expected a decimal number such as 1.5" + Found(cell);
+  out = *value;
   return std::nullopt;
 }
 

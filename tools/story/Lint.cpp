@@ -13,7 +13,9 @@
 #include "data/rows/ChatSuccessors.h"
 #include "data/rows/TagManager.h"
 #include "config/Define.h"
+#include "config/GameReads.h"
 #include "config/Setting.h"
+#include "data/ScriptValues.h"
 
 namespace story {
 namespace {
@@ -50,52 +52,10 @@ enum Par {
 
 using vask::global::Define;
 
-struct Named {
-  const char* name;
-  std::string_view value;
-};
-struct NamedId {
-  const char* name;
-  int value;
-};
-
+using vask::global::GameReads::Named;
+using vask::global::GameReads::NamedId;
 using CoreSystem::Setting;
-
-// The settings keys the game reads; a story's settings table must carry each of them.
-constexpr std::string_view kReadSettings[] = {
-    Setting::USER_TICKET_DEFAULT_AMOUNT, Setting::TICKET_DEFAULT_COST_AMOUNT, Setting::TICKET_COST_FREE,
-    Setting::TICKET_COST_ONE, Setting::TICKET_COST_BASIC, Setting::TICKET_COST_PREMIUM, Setting::TICKET_COST_DELUXE,
-    Setting::REWARDED_AD_REWARD_TICKET_AMOUNT, Setting::NOTI_NEED_TICKET_AMOUNT, Setting::DEFAULT_GAME_SPEED,
-    Setting::MAX_GAME_SPEED, Setting::ACHIEVEMENT_BEGIN_INDEX, Setting::HISTORY_BEGIN_INDEX,
-    Setting::ENDING_DIRECT_START_ROUTE_CHECKPOINT_INDEX_1, Setting::ENDING_DIRECT_START_ROUTE_CHECKPOINT_INDEX_2,
-    Setting::ENDING_DIRECT_START_ROUTE_CHECKPOINT_INDEX_3, Setting::REVIEW_REQUEST_STEP_1_CHAPTER,
-    Setting::REVIEW_REQUEST_STEP_2_CHAPTER, Setting::TWITTER_URL};
-
-// What the game plays, shows and looks up by itself, whatever the story says.
-constexpr Named kSystemAudio[] = {
-    {"DEFAULT_BGM", Define::DEFAULT_BGM}, {"ENDING_BGM", Define::ENDING_BGM}, {"UI_CLICK_EFM", Define::UI_CLICK_EFM},
-    {"SELECT_CLICK_EFM", Define::SELECT_CLICK_EFM}, {"INTRO_CLICK_EFM", Define::INTRO_CLICK_EFM}};
-constexpr Named kSystemSprites[] = {
-    {"DEFAULT_BG_IMG", Define::DEFAULT_BG_IMG}, {"ACHIVE_LOCK_IMG", Define::ACHIVE_LOCK_IMG},
-    {"ARTIFACTS_LOCK_IMG", Define::ARTIFACTS_LOCK_IMG}, {"DEFAULT_LOCK_IMG", Define::DEFAULT_LOCK_IMG},
-    {"TIMELINE_LOCK_IMG", Define::TIMELINE_LOCK_IMG}, {"TIMELINE_SUBITEM_LOCK_IMG", Define::TIMELINE_SUBITEM_LOCK_IMG},
-    {"ENDING_LOCK_IMG", Define::ENDING_LOCK_IMG}, {"THUMBNAIL_DEFAULT", Define::THUMBNAIL_DEFAULT},
-    {"THUMBNAIL_UNKNOWN", Define::THUMBNAIL_UNKNOWN}, {"the missing-picture fallback", "Images/error"},
-    {"the title picture", "title"}, {"the Korean title picture", "title_KOR"}, {"the English title picture", "title_ENG"},
-    {"the Chinese title picture", "title_CNS"}};
-constexpr NamedId kSystemTexts[] = {
-    {"TAP_TO_CONTINUE", Define::TAP_TO_CONTINUE}, {"TURN_ON_MUSIC", Define::TURN_ON_MUSIC},
-    {"ACHIEVEMENT", Define::ACHIEVEMENT}, {"ALBUM", Define::ALBUM}, {"CHARACTER", Define::CHARACTER},
-    {"TIME_LINE", Define::TIME_LINE}, {"SET_TITLE", Define::SET_TITLE}, {"FAVOR", Define::FAVOR}, {"MAX", Define::MAX},
-    {"PRE_HISTORY", Define::PRE_HISTORY}, {"SETTING", Define::SETTING}, {"BGM_MUSIC", Define::BGM_MUSIC},
-    {"EFFECT_SOUND", Define::EFFECT_SOUND}, {"GAME_SPEED", Define::GAME_SPEED}, {"LANGUAGE", Define::LANGUAGE},
-    {"CREDIT", Define::CREDIT}, {"ARE_U_SET_TITLE", Define::ARE_U_SET_TITLE}, {"ALBUM_UNLOCK_TXT", Define::ALBUM_UNLOCK_TXT},
-    {"BTN_TXT_YES", Define::BTN_TXT_YES}, {"BTN_TXT_NO", Define::BTN_TXT_NO}, {"TXT_DATA_LODING", Define::TXT_DATA_LODING},
-    {"SAVE_GAME_DATA", Define::SAVE_GAME_DATA}, {"LOAD_GAME_DATA", Define::LOAD_GAME_DATA},
-    {"GOTO_CHECK_POINT", Define::GOTO_CHECK_POINT}, {"ENDING_CREDIT_UI_MAIN_TXT", Define::ENDING_CREDIT_UI_MAIN_TXT},
-    {"ACHIEVEMENT_UNLOCK_TXT", Define::ACHIEVEMENT_UNLOCK_TXT}, {"STORE", Define::STORE},
-    {"RESTART_TXT", Define::RESTART_TXT}, {"CHECK_POINT_POP_TITLE", Define::CHECK_POINT_POP_TITLE},
-    {"TAP_TO_DESCRIPTION", Define::TAP_TO_DESCRIPTION}};
+namespace GameReads = vask::global::GameReads;
 
 bool IsChoice(int kind) { return kind == kSelect || kind == kSelect1 || kind == kSelect3 || kind == kSelect4; }
 // Entry 1 of a two-option choice is never read: its options follow entries 0 and 2.
@@ -151,18 +111,13 @@ bool TextIsPicture(int kind) {
   return kind == kImage || kind == kArtifact || kind == kImageForcePopup || kind == kSpace || kind == kAchievementImg;
 }
 
-// An integer as the game parses it: optional sign, decimal digits, surrounding blanks allowed.
+// An integer and a pair as the game reads command values (data/ScriptValues).
 std::optional<long long> ParseInteger(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  if (s.empty()) return std::nullopt;
-  long long v = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-  if (v < INT32_MIN || v > INT32_MAX) return std::nullopt;
-  return v;
+  if (auto v = vask::data::ScriptValues::ParseInt(s)) return *v;
+  return std::nullopt;
 }
+
+std::optional<std::pair<int, int>> ParsePair(const std::string& s) { return vask::data::ScriptValues::ParsePair(s); }
 
 std::vector<std::string> SplitAt(const std::string& s, char sep) {
   std::vector<std::string> out;
@@ -174,14 +129,6 @@ std::vector<std::string> SplitAt(const std::string& s, char sep) {
     start = p + 1;
   }
   return out;
-}
-
-std::optional<std::pair<int, int>> ParsePair(const std::string& s) {
-  auto parts = SplitAt(s, ',');
-  if (parts.size() != 2) return std::nullopt;
-  auto a = ParseInteger(parts[0]), b = ParseInteger(parts[1]);
-  if (!a || !b) return std::nullopt;
-  return std::make_pair(static_cast<int>(*a), static_cast<int>(*b));
 }
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
@@ -204,14 +151,14 @@ class Linter {
     // Interface texts the game shows by itself (a story without interface texts is a fragment: not checked).
     if (!story_.language.rows.empty()) {
       const Where at = story_.language.where.front();
-      for (const NamedId& t : kSystemTexts) {
+      for (const NamedId& t : GameReads::InterfaceTexts) {
         if (!texts_.count(t.value)) Error({at.file, 0}, "interface text " + std::to_string(t.value) + " (" + t.name + "), which the game shows, has no row");
       }
     }
     if (res_) {
       for (const std::string& p : res_->problems) Error({res_->root, 0}, p);
-      for (const Named& a : kSystemAudio) CheckAudio({res_->root + "/Sounds/AudioConfig.json", 0}, std::string(a.value), std::string("the game's own (") + a.name + ")");
-      for (const Named& sp : kSystemSprites) Sprite({res_->root + "/Atlas", 0}, std::string(sp.value), std::string("the game's own sprite (") + sp.name + ")");
+      for (const Named& a : GameReads::Audio) CheckAudio({res_->root + "/Sounds/AudioConfig.json", 0}, std::string(a.value), std::string("the game's own (") + a.name + ")");
+      for (const Named& sp : GameReads::Sprites) Sprite({res_->root + "/Atlas", 0}, std::string(sp.value), std::string("the game's own sprite (") + sp.name + ")");
       for (const auto& [id, file] : res_->audioFiles) {
         if (!res_->HasFile(file)) Error({res_->root + "/Sounds/AudioConfig.json", 0}, "audio id " + Quote(id) + " names the file " + Quote(file) + ", which does not exist");
       }
@@ -286,7 +233,8 @@ class Linter {
       auto elsewhere = res_->unloadedSprites.find(sprite);
       if (elsewhere != res_->unloadedSprites.end()) {
         std::string loaded;
-        for (const char* a : kLoadedAtlases) loaded += (loaded.empty() ? "" : ", ") + std::string(a);
+        for (std::string_view a : GameReads::StoryAtlases) loaded += (loaded.empty() ? "" : ", ") + std::string(a);
+        loaded += ", " + std::string(GameReads::TitleAtlas);
         Error(at, what + " " + Quote(name) + ": the sprite is in Atlas/" + elsewhere->second +
                       ", which the game does not load (it loads " + loaded + ")");
       } else {
@@ -443,7 +391,7 @@ class Linter {
       if (!byKey.emplace(key, i).second) Error(sheet.where[i], "settings key " + key + " is given twice; the game keeps the first");
     }
     const Where table{sheet.where.front().file, 0};
-    for (std::string_view key : kReadSettings) {
+    for (std::string_view key : GameReads::SettingKeys) {
       if (!byKey.count(key)) Error(table, "settings key " + std::string(key) + ", which the game reads, has no row");
     }
     auto intOf = [&](std::string_view key) -> const std::pair<int, const Where*> {
@@ -642,7 +590,7 @@ class Linter {
 
   void CheckCostList(const Where& at, const std::string& value, int options) {
     if (value.empty()) return;
-    auto parts = SplitAt(value, ',');
+    auto parts = vask::data::ScriptValues::SplitFields(value);
     for (const std::string& p : parts) {
       auto v = ParseInteger(p);
       if (!v) {

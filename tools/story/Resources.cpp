@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "config/GameReads.h"
 #include "engine/base/SafePath.h"
 #include "engine/base/LimitedRead.h"
 
@@ -33,7 +34,13 @@ void ForEachSprite(const fs::path& folder, F&& f) {
 
 }  // namespace
 
-const char* const kLoadedAtlases[8] = {"Achievement", "Artifacts", "Images", "Thumbnail", "ChatViewBg", "Timeline", "Icon", "UI"};
+bool GameLoadsAtlas(const std::string& name) {
+  namespace reads = vask::global::GameReads;
+  if (name == reads::TitleAtlas) return true;
+  for (std::string_view atlas : reads::StoryAtlases)
+    if (name == atlas) return true;
+  return false;
+}
 
 std::string SpriteName(const std::string& path) {
   size_t slash = path.rfind('/');
@@ -57,7 +64,7 @@ std::optional<Resources> Resources::Load(const std::string& root) {
       if (!atlas.is_directory()) continue;
       const std::string name = atlas.path().filename().string();
       bool loaded = false;
-      for (const char* a : kLoadedAtlases) loaded = loaded || name == a;
+      loaded = GameLoadsAtlas(name);
       ForEachSprite(atlas.path(), [&](const std::string& sprite) {
         if (loaded) r.sprites.insert(sprite);
         else r.unloadedSprites.emplace(sprite, name);

@@ -30,8 +30,9 @@ struct Resources {
   bool HasFile(const std::string& relative) const;
 };
 
-// The atlases the game loads: the seven of the sprite-atlas manager and the title interface's "UI".
-extern const char* const kLoadedAtlases[8];
+// Whether the game loads the atlas of that folder name: the sprite-atlas manager's story atlases and the
+// title interface's (config/GameReads.h).
+bool GameLoadsAtlas(const std::string& name);
 
 // The sprite name the game looks up for a resource path: the part after the last "/".
 std::string SpriteName(const std::string& path);

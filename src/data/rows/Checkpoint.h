@@ -31,7 +31,7 @@ class Checkpoint : public BReader {
   int32_t char8{};
   int32_t stat8{};
   std::vector<uint32_t> events{};  // events that hold after the restart
-  std::vector<uint32_t> charaterDisable{};  // characters locked again on restart
+  std::vector<uint32_t> charaterDisable{};  // characters locked again on restart (the table's field name, as spelled)
   std::vector<uint32_t> historyDisable{};  // history entries disabled on restart
 
   template <class Row, class V>
