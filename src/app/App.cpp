@@ -246,6 +246,9 @@ int Run(const AppOptions& options) {
   wo.headless = o.headless;
   wo.width = o.windowWidth;
   wo.height = o.windowHeight;
+  wo.renderer = o.renderer == "gpu"        ? engine::RendererChoice::Gpu
+                : o.renderer == "software" ? engine::RendererChoice::Software
+                                           : engine::RendererChoice::Auto;
   // Without --window a desktop window opens where it was left, else as large as the screen allows.
   const std::string windowMemory = stateDir + "/window.json";
   if (!o.headless && !o.windowGiven) {

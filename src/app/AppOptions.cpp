@@ -27,6 +27,8 @@ int ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& message) 
           "SECONDS"));
   cli.add_option("--safe-area", o.safeArea, "Safe-area insets L,T,R,B in canvas pixels");
   cli.add_option("--window", window, "Window size WxH in pixels");
+  cli.add_option("--renderer", o.renderer, "auto (by the GL driver), gpu or software")
+      ->check(CLI::IsMember({"auto", "gpu", "software"}));
   cli.add_option("--script", o.script, "Script of taps, keys, waits, screenshots and dumps");
   cli.add_option("--screenshot", o.screenshot, "Write the last frame as a PNG at exit");
   cli.add_flag("--gallery", o.gallery, "Open the widget gallery");

@@ -16,6 +16,7 @@ struct AppOptions {
   int windowWidth = 540;
   int windowHeight = 960;
   bool windowGiven = false;  // --window: that size, and nothing remembered
+  std::string renderer = "auto";  // auto | gpu | software
   std::string script;
   std::string screenshot;  // written at exit
   bool gallery = false;

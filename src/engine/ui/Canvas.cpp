@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 
 #include "engine/base/Format.h"
@@ -89,10 +90,47 @@ void KeepLargeBlocksMapped() {
 }
 }  // namespace
 
+// Through these the accelerated renderer rasterises on the CPU at a higher cost than SDL's own.
+bool IsSoftwareGl(const std::string& name) {
+  for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR", "swrast"})
+    if (name.find(soft) != std::string::npos) return true;
+  return false;
+}
+
 namespace {
-SDL_Renderer* CreateRendererFor(SDL_Window* window) {
+
+// The GL renderer string of the renderer's current context ("" when it is not a GL one).
+std::string GlRendererName(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return {};
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  constexpr unsigned kGlRenderer = 0x1F01;
+  const unsigned char* text = getString ? getString(kGlRenderer) : nullptr;
+  return text ? reinterpret_cast<const char*>(text) : "";
+}
+
+SDL_Renderer* CreateRendererFor(SDL_Window* window, RendererChoice choice) {
+  if (choice == RendererChoice::Software) {
+    LogInfo("Renderer: software (asked for)");
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  return renderer ? renderer : SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer) {
+    LogInfo(Format("Renderer: software (no accelerated renderer: {0})", SDL_GetError()));
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  SDL_RendererInfo info;
+  SDL_GetRendererInfo(renderer, &info);
+  std::string gl = GlRendererName(renderer);
+  if (choice == RendererChoice::Auto && IsSoftwareGl(gl)) {
+    SDL_DestroyRenderer(renderer);
+    LogInfo(Format("Renderer: software (the GL driver draws on the CPU: {0})", gl));
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  LogInfo(Format("Renderer: accelerated {0}{1} ({2})", info.name, gl.empty() ? "" : " on " + gl,
+                 choice == RendererChoice::Gpu ? "asked for" : "a hardware driver"));
+  return renderer;
 }
 }  // namespace
 
@@ -138,7 +176,7 @@ bool Window::Open(const WindowOptions& options) {
       Close();
       return false;
     }
-    renderer_ = CreateRendererFor(window_);
+    renderer_ = CreateRendererFor(window_, options.renderer);
     if (!renderer_) {
       LogError(Format("Window: cannot create a renderer: {0}", SDL_GetError()));
       Close();

@@ -63,11 +63,19 @@ class Canvas {
   SafeArea safe_;
 };
 
+// Auto: the accelerated renderer on a hardware GL driver; SDL's software one (window-surface updates) where
+// GL is missing or its driver draws on the CPU (llvmpipe, softpipe).
+enum class RendererChoice { Auto, Gpu, Software };
+
+// Whether a GL renderer string names a driver that draws on the CPU.
+bool IsSoftwareGl(const std::string& glRenderer);
+
 struct WindowOptions {
   int width = 540;
   int height = 960;
   bool headless = false;
   std::string title = "Threadlight";
+  RendererChoice renderer = RendererChoice::Auto;
 };
 
 // Where a desktop window opens: where it was left (kept when still on a screen), else, with fitToScreen,

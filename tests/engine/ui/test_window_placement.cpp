@@ -1,6 +1,7 @@
 // Where a desktop window opens: portrait inside the usable area, or where it was left when still on a screen.
 #include <gtest/gtest.h>
 
+#include "engine/ui/Canvas.h"
 #include "engine/ui/WindowPlacement.h"
 
 namespace engine {
@@ -51,6 +52,22 @@ TEST(WindowPlacementTest, ARememberedWindowComesBackInsideAScreenOrNotAtAll) {
       EXPECT_EQ(*r, *c.expected) << r->x << "," << r->y << " " << r->w << "x" << r->h;
     }
   }
+}
+
+TEST(RendererChoiceTest, SoftwareGlDriversAreToldFromHardwareOnes) {
+  struct Case {
+    const char* glRenderer;
+    bool software;
+  } cases[] = {
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+      {"softpipe", true},
+      {"Mesa Software Rasterizer", true},
+      {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+      {"NVIDIA GeForce RTX 3060/PCIe/SSE2", false},
+      {"AMD Radeon RX 6700 XT (navi22, LLVM 15.0.6, DRM 3.49, 6.1.0-18-amd64)", false},
+      {"", false},  // not a GL renderer: its own kind decides
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsSoftwareGl(c.glRenderer), c.software) << c.glRenderer;
 }
 
 }  // namespace
