@@ -327,6 +327,8 @@ int Run(const AppOptions& options) {
   int frames = o.frames;
   if (frames < 0 && o.headless && !runner && !o.autoplay) frames = 1;
   double fixedDt = o.fixedDt > 0 ? o.fixedDt : (o.headless ? 1.0 / 60.0 : -1.0);
+  // A stepped run shows every worker's answer on a fixed frame, whatever the machine's load.
+  engine::SetQueueWaitsForWorkers(fixedDt > 0);
   uint64_t last = SDL_GetPerformanceCounter();
   int frame = 0;
   int exitCode = 0;
@@ -363,6 +365,7 @@ int Run(const AppOptions& options) {
   engine::Scene::ResetForTests();
   engine::Canvas::SetMain(nullptr);
   engine::SetMainThreadWakeHook(nullptr);
+  engine::SetQueueWaitsForWorkers(false);
   window.Close();
   return exitCode;
 }

@@ -30,9 +30,10 @@ FileRead FileRead::Start(std::string path) {
   read.result_ = std::make_shared<Result>();
   auto result = read.result_;
   g_inFlight.fetch_add(1);
-  read.worker_ = std::make_shared<std::future<void>>(std::async(std::launch::async, [result, path = read.path_] {
+  read.worker_ = std::make_shared<std::future<void>>(std::async(std::launch::async, [result, path = read.path_, hold = engine::HoldWorkerJob()]() mutable {
     ReadWhole(path, *result);
     engine::PostToMainThread([result] { result->done = true; });
+    hold.reset();
     g_inFlight.fetch_sub(1);
   }));
   return read;

@@ -44,8 +44,9 @@ void Answer(std::function<void()> onMainThread) {
     std::lock_guard lock(S().mutex);
     ++S().pending;
   }
-  std::thread([fn = std::move(onMainThread)]() mutable {
+  std::thread([fn = std::move(onMainThread), hold = engine::HoldWorkerJob()]() mutable {
     engine::PostToMainThread(std::move(fn));
+    hold.reset();
     std::lock_guard lock(S().mutex);
     if (--S().pending == 0) S().idle.notify_all();
   }).detach();

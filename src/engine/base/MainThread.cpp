@@ -1,5 +1,6 @@
 #include "engine/base/MainThread.h"
 
+#include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <string>
@@ -12,6 +13,9 @@ namespace {
 std::mutex g_mutex;
 std::vector<std::function<void()>> g_queue;
 std::function<void()> g_wake;
+std::condition_variable g_jobDone;
+int g_heldJobs = 0;
+bool g_waitForWorkers = false;
 }  // namespace
 
 void PostToMainThread(std::function<void()> fn) {
@@ -29,10 +33,30 @@ void SetMainThreadWakeHook(std::function<void()> hook) {
   g_wake = std::move(hook);
 }
 
+std::shared_ptr<void> HoldWorkerJob() {
+  {
+    std::lock_guard lock(g_mutex);
+    ++g_heldJobs;
+  }
+  return std::shared_ptr<void>(nullptr, [](void*) {
+    {
+      std::lock_guard lock(g_mutex);
+      --g_heldJobs;
+    }
+    g_jobDone.notify_all();
+  });
+}
+
+void SetQueueWaitsForWorkers(bool wait) {
+  std::lock_guard lock(g_mutex);
+  g_waitForWorkers = wait;
+}
+
 int RunMainThreadQueue() {
   std::vector<std::function<void()>> batch;
   {
-    std::lock_guard lock(g_mutex);
+    std::unique_lock lock(g_mutex);
+    if (g_waitForWorkers) g_jobDone.wait(lock, [] { return g_heldJobs == 0; });
     batch.swap(g_queue);
   }
   // One completion that throws must not drop the others of its batch: they would never run.

@@ -39,7 +39,11 @@ class Worker {
   void Post(std::function<void()> job) {
     {
       std::lock_guard lock(mutex_);
-      jobs_.push_back(std::move(job));
+      // Held until the job has run, and so has posted its completion.
+      jobs_.push_back([job = std::move(job), hold = HoldWorkerJob()]() mutable {
+        job();
+        hold.reset();
+      });
       if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
     }
     wake_.notify_all();

@@ -26,6 +26,8 @@ struct Pending {
   HttpResult result;
   char errorBuffer[CURL_ERROR_SIZE] = {};
   bool bodyTooLarge = false;
+  // Until the answer is posted (or the request dropped), so a stepped frame waits for it.
+  std::shared_ptr<void> hold = HoldWorkerJob();
 
   ~Pending() {
     if (easy) curl_easy_cleanup(easy);

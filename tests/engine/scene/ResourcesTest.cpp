@@ -1,11 +1,15 @@
 #include <gmock/gmock.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <fstream>
 
 #include "Recorder.h"
 #include "engine/base/Log.h"
+#include "engine/base/MainThread.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/ResourcesJson.h"
@@ -111,6 +115,28 @@ TEST_F(ResourcesTest, AsyncLoadCompletesOnTheMainThreadInALaterFrame) {
   EXPECT_EQ(callbacks, 1);
   load.OnComplete([&] { ++callbacks; });  // already done: runs at once
   EXPECT_EQ(callbacks, 2);
+}
+
+// A slow worker (a loaded machine) must not move the frame a stepped run sees the answer on; the real clock
+// never waits for it.
+TEST_F(ResourcesTest, SteppedClockDeliversASlowLoadOnTheFrameItWasAskedIn) {
+  for (bool stepped : {true, false}) {
+    SCOPED_TRACE(stepped ? "stepped clock" : "real clock");
+    engine::SetQueueWaitsForWorkers(stepped);
+    std::atomic<bool> release{false};
+    engine::detail::RunOnResourceWorker([&] {
+      if (stepped) std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      else
+        while (!release) std::this_thread::yield();
+    });
+    auto load = Resources::LoadTextAsync("notes");
+    Runtime::Step(0.01);
+    EXPECT_EQ(load.IsDone(), stepped);
+    release = true;
+    if (!stepped) StepUntilDone(load);
+    EXPECT_TRUE(load.Ok());
+    engine::SetQueueWaitsForWorkers(false);
+  }
 }
 
 TEST_F(ResourcesTest, RoutineAwaitsAnAsyncLoad) {
