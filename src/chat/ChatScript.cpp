@@ -112,22 +112,7 @@ std::string ChatScript::NoBreakSpaces(std::string_view text) {
 }
 
 std::vector<std::string> ChatScript::SplitOptions(std::string_view text, bool nbsp) {
-  std::string marked = ApplyLineMarkup(nbsp ? NoBreakSpaces(text) : std::string(text));
-  // "</i>" carries a "/" that is no option separator: hide it during the split.
-  static constexpr std::string_view kClose = "</i>", kHidden = "<-i>";
-  for (size_t at = marked.find(kClose); at != std::string::npos; at = marked.find(kClose, at + kHidden.size()))
-    marked.replace(at, kClose.size(), kHidden);
-  std::vector<std::string> options;
-  size_t start = 0;
-  for (;;) {
-    const size_t slash = marked.find('/', start);
-    std::string part = marked.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-    for (size_t at = part.find(kHidden); at != std::string::npos; at = part.find(kHidden, at + kClose.size()))
-      part.replace(at, kHidden.size(), kClose);
-    options.push_back(std::move(part));
-    if (slash == std::string::npos) return options;
-    start = slash + 1;
-  }
+  return data::ScriptValues::SplitOptions(ApplyLineMarkup(nbsp ? NoBreakSpaces(text) : std::string(text)));
 }
 
 }  // namespace vask::chat

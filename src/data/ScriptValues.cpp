@@ -67,6 +67,25 @@ std::vector<std::string> ScriptValues::SplitFields(std::string_view text) {
   }
 }
 
+std::vector<std::string> ScriptValues::SplitOptions(std::string_view text) {
+  // "</i>" carries a "/" that is no reply separator: hide it during the split.
+  static constexpr std::string_view kClose = "</i>", kHidden = "<-i>";
+  std::string marked(text);
+  for (size_t at = marked.find(kClose); at != std::string::npos; at = marked.find(kClose, at + kHidden.size()))
+    marked.replace(at, kClose.size(), kHidden);
+  std::vector<std::string> options;
+  size_t start = 0;
+  for (;;) {
+    const size_t slash = marked.find('/', start);
+    std::string part = marked.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    for (size_t at = part.find(kHidden); at != std::string::npos; at = part.find(kHidden, at + kClose.size()))
+      part.replace(at, kHidden.size(), kClose);
+    options.push_back(std::move(part));
+    if (slash == std::string::npos) return options;
+    start = slash + 1;
+  }
+}
+
 std::optional<std::pair<int, int>> ScriptValues::ParsePair(std::string_view text) {
   const std::vector<std::string> fields = SplitFields(text);
   if (fields.size() != 2) return std::nullopt;

@@ -1,5 +1,5 @@
 #pragma once
-// How the chat script's values read: whole numbers, pairs and comma lists. One rule for the game and the
+// How the chat script's values read: whole numbers, pairs, comma lists and a choice's replies. One rule for the game and the
 // story tool, which both read script rows through it.
 #include <optional>
 #include <string>
@@ -24,6 +24,8 @@ class ScriptValues {
   static std::optional<std::pair<int, int>> ParsePair(std::string_view text);
   // The value split at every comma (an empty value gives one empty field).
   static std::vector<std::string> SplitFields(std::string_view text);
+  // A choice row's text split into its replies at every "/", except the one inside a closing "</i>".
+  static std::vector<std::string> SplitOptions(std::string_view text);
 };
 
 }  // namespace vask::data

@@ -297,6 +297,12 @@ TEST(StoryLint, OptionsSplitLikeTheChoiceCell) {
   EXPECT_EQ(SplitOptions("<i>yes</i>/no"), (std::vector<std::string>{"<i>yes</i>", "no"}));
   EXPECT_EQ(SplitOptions("a//b/"), (std::vector<std::string>{"a", "", "b", ""}));
   EXPECT_EQ(SplitOptions("one"), (std::vector<std::string>{"one"}));
+  // Lint counts replies with the game's own split: the same texts give the same replies in the choice cell.
+  const char* const texts[] = {"<i>yes</i>/no", "a//b/", "one", "</i>/", "<b>x</b>/y", "/", "<i>a/b</i>", "</i></i>/</i>", ""};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(SplitOptions(text), vask::chat::ChatScript::SplitOptions(text, false));
+  }
 }
 
 TEST(StoryLint, SampleStoryIsClean) {
