@@ -7,6 +7,7 @@
 #include "Codec.h"
 #include "Lint.h"
 #include "Progress.h"
+#include "Speakers.h"
 #include "Tsv.h"
 
 namespace fs = std::filesystem;
@@ -122,7 +123,26 @@ void LoadShared(const fs::path& file, Sheet<Row>& sheet, std::string_view rowCla
   }
 }
 
-void LoadChapter(const fs::path& file, Chapter& chapter) {
+// The field index of a field name in a row class's field order.
+template <class Row>
+size_t FieldIndex(std::string_view field) {
+  const std::vector<std::string> names = FieldsOf<Row>();
+  return static_cast<size_t>(std::find(names.begin(), names.end(), field) - names.begin());
+}
+
+// A speaker cell: a text id, or the name of a character.
+int32_t ReadSpeaker(const TsvDocument& doc, const TsvRow& line, int index, const Speakers& speakers) {
+  const TsvCell& cell = line.cells[index];
+  int32_t id = 0;
+  if (!ParseInt32(cell.text, std::nullopt, id)) return id;
+  std::string name;
+  if (auto error = ParseString(cell.text, name)) throw SourceError(doc.File(), line.line, cell.column, "nameCode: " + *error);
+  const Speakers::Resolved r = speakers.Resolve(name);
+  if (!r.error.empty()) throw SourceError(doc.File(), line.line, cell.column, "nameCode: " + r.error);
+  return r.textId;
+}
+
+void LoadChapter(const fs::path& file, Chapter& chapter, const Speakers& speakers) {
   TsvDocument doc = TsvDocument::Load(file.string());
   auto script = FieldsOf<ChatData>();
   auto texts = FieldsOf<ChatLanguage>();
@@ -130,13 +150,16 @@ void LoadChapter(const fs::path& file, Chapter& chapter) {
   known.insert(texts.begin(), texts.end());
   CheckHeader(doc, known);
   int value1 = doc.IndexOf("value1");
-  const ColumnPlan scriptPlan = PlanColumns<ChatData>(doc, "ChatData");
+  ColumnPlan scriptPlan = PlanColumns<ChatData>(doc, "ChatData");
+  const int speakerColumn = doc.IndexOf("nameCode");
+  scriptPlan.columns[FieldIndex<ChatData>("nameCode")] = -1;  // read by ReadSpeaker
   const ColumnPlan textPlan = PlanColumns<ChatLanguage>(doc, "ChatLanguage");
   chapter.script.rows.reserve(doc.Rows().size());
   chapter.texts.rows.reserve(doc.Rows().size());
   for (const TsvRow& line : doc.Rows()) {
     ChatData row;
     ReadRowCells(doc, line, scriptPlan, row);
+    if (speakerColumn >= 0) row.nameCode = ReadSpeaker(doc, line, speakerColumn, speakers);
     ChatLanguage text;
     ReadRowCells(doc, line, textPlan, text);
     if (IsChoiceKind(row.type) && value1 >= 0) row.value1 = CostNamesToNumbers(row.value1);
@@ -198,6 +221,7 @@ Story LoadSources(const std::string& dirIn, std::vector<std::string>* notes, Pro
     }
   }
   if (fs::is_directory(dir / "chapters", ec)) {
+    const Speakers speakers = Speakers::Of(story);
     std::vector<fs::path> files;
     for (const auto& e : fs::directory_iterator(dir / "chapters")) {
       if (e.path().extension() == ".tsv" && e.path().filename().string()[0] != '.') files.push_back(e.path());
@@ -214,7 +238,7 @@ Story LoadSources(const std::string& dirIn, std::vector<std::string>* notes, Pro
       chapter.script.name = "ChatData" + std::to_string(n);
       chapter.texts.name = "Chat" + std::to_string(n) + "KOR";
       if (progress) progress->Step(f.filename().string(), static_cast<size_t>(&f - files.data()));
-      LoadChapter(f, chapter);
+      LoadChapter(f, chapter, speakers);
     }
   }
   return story;
@@ -225,6 +249,7 @@ std::map<std::string, std::string> WriteSources(const Story& story) {
   story.ForEachShared([&](const auto& sheet) {
     files["tables/" + sheet.name + ".tsv"] = SheetText(sheet, sheet.name, "Table " + sheet.name + " (written by story decompile)");
   });
+  const Speakers speakers = Speakers::Of(story);
   for (const auto& [n, chapter] : story.chapters) {
     if (chapter.script.rows.size() != chapter.texts.rows.size()) {
       throw std::runtime_error(chapter.script.name + " has " + std::to_string(chapter.script.rows.size()) + " rows but " +
@@ -249,6 +274,9 @@ std::map<std::string, std::string> WriteSources(const Story& story) {
       ChatData::Fields(row, [&](const char* name, const auto& field) {
         std::string cell = FormatField(field, NamesFor("ChatData", name));
         if (std::string_view(name) == "value1" && IsChoiceKind(row.type)) cell = CostNumbersToNames(cell);
+        if (std::string_view(name) == "nameCode" && row.nameCode != 0) {
+          if (auto speaker = speakers.NameOf(row.nameCode)) cell = *speaker;
+        }
         cells.push_back(std::move(cell));
       });
       ChatLanguage::Fields(text, [&](const char* name, const auto& field) {
