@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../../tests/chat/ChatScreen.h"
+#include "chat/ChatComponents.h"
 #include "chat/ChatUIComponent.h"
 #include "chat/cells/ChatCellView.h"
 #include "core/AppMain.h"
@@ -66,7 +67,7 @@ class World {
     engine::FontLibrary::Get().LoadConfig(std::string(TL_BUILD_DIR) + "/Resources/Fonts/fonts.json");
     engine::SpriteLibrary::ResetForTests();
     engine::SpriteLibrary::Get().LoadAllAtlases();
-    vask::UIExtension::ChatUIComponentExtension::RegisterChatCellComponents();
+    vask::ui::RegisterChatComponents();
     engine::GameObject::Create("Prefabs")->AddComponent<PrefabManager>()->Load();
     // The game always has its entry component and story database, which the cells ask for fonts and
     // pictures; inactive ones (no boot) stand in, so that those lookups cost what they cost in the game

@@ -692,6 +692,4 @@ void ChatUIComponent::DeclareFields(engine::FieldTable<ChatUIComponent>& t) {
       .Field("monologPopoverUIComponent", &ChatUIComponent::monologPopoverUIComponent);
 }
 
-TL_REGISTER_COMPONENT(ChatUIComponent);
-
 }  // namespace vask::ui

@@ -1,5 +1,7 @@
 #include "collections/CollectionsComponents.h"
 
+#include "engine/ui/ComponentRegistry.h"
+#include "chat/ChatComponents.h"
 #include "collections/AchievementCellView.h"
 #include "collections/AchievementInfoUI.h"
 #include "collections/AchievementUIComponent.h"
@@ -10,22 +12,23 @@
 #include "collections/HistoryCellView.h"
 #include "collections/HistoryDescriptionUIComponent.h"
 #include "collections/HistoryUIComponent.h"
-#include "shell/kit/RegisterOnce.h"
 
 namespace vask::ui {
 void RegisterCollectionsComponents() {
-  RegisterOnce<AchievementUIComponent>("AchievementUIComponent");
-  RegisterOnce<HistoryUIComponent>("HistoryUIComponent");
-  RegisterOnce<CharacterListUIComponent>("CharacterListUIComponent");
-  RegisterOnce<AchievementInfoUI>("AchievementInfoUI");
-  RegisterOnce<UIExtension::AchievementCellView>("AchievementCellView");
-  RegisterOnce<HistoryDescriptionUIComponent>("HistoryDescriptionUIComponent");
-  RegisterOnce<UIExtension::HistoryCellView>("HistoryCellView");
-  RegisterOnce<UIExtension::ContentInfo>("ContentInfo");
-  RegisterOnce<CharacterInfoUIComponent>("CharacterInfoUIComponent");
-  RegisterOnce<UIExtension::CharacterListUIComponentExtension::MainCharacterInfoCellView>("MainCharacterInfoCellView");
-  RegisterOnce<UIExtension::CharacterListUIComponentExtension::SubCharacterInfoCellView>("SubCharacterInfoCellView");
-  RegisterOnce<UIExtension::CharacterInfoAddItem>("CharacterInfoAddItem");
+  RegisterChatComponents();
+  auto& registry = engine::ComponentRegistry::Get();
+  registry.RegisterOnce<AchievementUIComponent>("AchievementUIComponent");
+  registry.RegisterOnce<HistoryUIComponent>("HistoryUIComponent");
+  registry.RegisterOnce<CharacterListUIComponent>("CharacterListUIComponent");
+  registry.RegisterOnce<AchievementInfoUI>("AchievementInfoUI");
+  registry.RegisterOnce<UIExtension::AchievementCellView>("AchievementCellView");
+  registry.RegisterOnce<HistoryDescriptionUIComponent>("HistoryDescriptionUIComponent");
+  registry.RegisterOnce<UIExtension::HistoryCellView>("HistoryCellView");
+  registry.RegisterOnce<UIExtension::ContentInfo>("ContentInfo");
+  registry.RegisterOnce<CharacterInfoUIComponent>("CharacterInfoUIComponent");
+  registry.RegisterOnce<UIExtension::CharacterListUIComponentExtension::MainCharacterInfoCellView>("MainCharacterInfoCellView");
+  registry.RegisterOnce<UIExtension::CharacterListUIComponentExtension::SubCharacterInfoCellView>("SubCharacterInfoCellView");
+  registry.RegisterOnce<UIExtension::CharacterInfoAddItem>("CharacterInfoAddItem");
 }
 
 }  // namespace vask::ui

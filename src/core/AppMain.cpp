@@ -19,7 +19,6 @@
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/scene/GameObject.h"
-#include "core/RegisterOnce.h"
 #include "engine/ui/ComponentRegistry.h"
 #include "engine/scene/Resources.h"
 #include "engine/ui/Input.h"
@@ -32,6 +31,7 @@
 #include "platform/PluginManager.h"
 #include "sdk/TapSdk.h"
 #include "shell/GameUIComponent.h"
+#include "shell/ShellComponents.h"
 #include "shell/kit/NotificationUtility.h"
 #include "state/DataManager.h"
 #include "state/OpitonSettingWithPlaying.h"
@@ -274,12 +274,14 @@ void AppMain::Update() {
 namespace core {
 
 void RegisterComponents() {
-  RegisterOnce<AppMain>("AppMain");
-  RegisterOnce<TextDataManger>("TextDataManger");
-  RegisterOnce<DataBaseManager>("DataBaseManager");
-  RegisterOnce<TableLoad>("TableLoad");
-  RegisterOnce<vask::plugin::PluginManager>("PluginManager");
-  vask::plugin::RegisterPlatformComponents();
+  vask::ui::RegisterShellComponents();
+  auto& registry = engine::ComponentRegistry::Get();
+  registry.RegisterOnce<AppMain>("AppMain");
+  registry.RegisterOnce<TextDataManger>("TextDataManger");
+  registry.RegisterOnce<DataBaseManager>("DataBaseManager");
+  registry.RegisterOnce<TableLoad>("TableLoad");
+  registry.RegisterOnce<PrefabManager>("PrefabManager");
+  registry.RegisterOnce<vask::plugin::PluginManager>("PluginManager");
   vask::ui::RegisterTitleComponents();
 }
 

@@ -90,7 +90,8 @@ class AppMain : public MonoSingleton<AppMain>, public vask::chat::StoryResources
 };
 
 namespace core {
-// Registers the components of the core and title screens (and of the data layer the main scene holds) with
-// the scene loader. Safe to call more than once.
+// Registers with the scene loader every component the game's scenes name: those of the core, the title
+// screen and the data layer the main scene holds, and through the shell those of every layer below. The
+// program runs it once at start-up; calling it again is harmless.
 void RegisterComponents();
 }  // namespace core

@@ -18,7 +18,6 @@
 namespace cells = vask::UIExtension::ChatUIComponentExtension;
 
 void PrefabManager::Load() {
-  cells::RegisterChatCellComponents();
   // The chat finds its cell templates here from now on.
   vask::chat::SetCellTemplateSource([](vask::ui::ChatUIComponent* chatView, int value) -> const engine::SceneTemplate* {
     PrefabManager* prefabs = PrefabManager::Ins();
@@ -72,5 +71,3 @@ const engine::SceneTemplate* PrefabManager::GetChatCellView(vask::ui::ChatUIComp
 }
 
 void PrefabManager::DeclareFields(engine::FieldTable<PrefabManager>&) {}
-
-TL_REGISTER_COMPONENT(PrefabManager);

@@ -142,8 +142,6 @@ ADSManager* ADSManager::GetInstance() { return instance; }
 
 ADSManager* ADSManager::Launch() {
   if (instance) return instance;
-  auto& registry = engine::ComponentRegistry::Get();
-  if (!registry.Find("ADSManager")) registry.Register<ADSManager>("ADSManager");
   auto manager = engine::LoadTemplateCached(kTemplate);
   engine::SceneLoadResult built = manager ? manager->Build(nullptr) : engine::SceneLoadResult{};
   if (!built.root) engine::LogError(std::string("ADSManager: ") + kTemplate + " cannot be built " + built.error);

@@ -1,5 +1,6 @@
 #include "platform/PlatformComponents.h"
 
+#include "engine/ui/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "platform/GameLinkItem.h"
@@ -9,20 +10,21 @@
 #include "platform/RecommendationGamesLinkGroup.h"
 #include "platform/StartScreenGameLinkWindow.h"
 #include "platform/TapLogInComponent.h"
-#include "shell/kit/RegisterOnce.h"
+#include "shell/kit/KitComponents.h"
 
 namespace vask::plugin {
 
 void RegisterPlatformComponents() {
-  using vask::ui::RegisterOnce;
+  ui::RegisterShellKitComponents();
+  auto& registry = engine::ComponentRegistry::Get();
   namespace view = Fernhollow::RecommendationGamesLink::View;
-  RegisterOnce<TapLogInComponent>("TapLogInComponent");
-  RegisterOnce<GameLinkItem>("GameLinkItem");
-  RegisterOnce<GameLinkWindow>("GameLinkWindow");
-  RegisterOnce<GameLinkWindowOpener>("GameLinkWindowOpener");
-  RegisterOnce<StartScreenGameLinkWindow>("StartScreenGameLinkWindow");
-  RegisterOnce<view::LinkButton>("LinkButton");
-  RegisterOnce<view::RecommendationGamesLinkGroup>("RecommendationGamesLinkGroup");
+  registry.RegisterOnce<TapLogInComponent>("TapLogInComponent");
+  registry.RegisterOnce<GameLinkItem>("GameLinkItem");
+  registry.RegisterOnce<GameLinkWindow>("GameLinkWindow");
+  registry.RegisterOnce<GameLinkWindowOpener>("GameLinkWindowOpener");
+  registry.RegisterOnce<StartScreenGameLinkWindow>("StartScreenGameLinkWindow");
+  registry.RegisterOnce<view::LinkButton>("LinkButton");
+  registry.RegisterOnce<view::RecommendationGamesLinkGroup>("RecommendationGamesLinkGroup");
 }
 
 namespace {

@@ -31,7 +31,6 @@
 #include "shell/kit/PopupMessageUtility.h"
 #include "shell/kit/SafeAreaComponent.h"
 #include "shell/SettingUIComponent.h"
-#include "shell/ShellComponents.h"
 #include "state/DataManager.h"
 #include "text/StringTable.h"
 #include "timeline/TimeLineRouteInfoUI.h"
@@ -47,13 +46,6 @@ GameUIComponent*& Cached() {
 }
 
 const char* BoolText(bool value) { return value ? "True" : "False"; }
-
-// The scene files name the game screen's components; they are known before any scene is read.
-[[maybe_unused]] const bool registered = [] {
-  RegisterShellComponents();
-  OverlayPanelUIComponent::SetDefaultHost([]() -> OverlayPanelHost* { return GameUIComponent::Get(); });
-  return true;
-}();
 
 }  // namespace
 

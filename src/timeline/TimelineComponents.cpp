@@ -1,6 +1,7 @@
 #include "timeline/TimelineComponents.h"
 
-#include "shell/kit/RegisterOnce.h"
+#include "collections/CollectionsComponents.h"
+#include "engine/ui/ComponentRegistry.h"
 #include "timeline/CheckpointCell.h"
 #include "timeline/HistoryCell.h"
 #include "timeline/TimeLineChapterItem.h"
@@ -16,22 +17,24 @@
 
 namespace vask::ui {
 void RegisterTimelineComponents() {
-  RegisterOnce<TimelineUIComponent2>("TimelineUIComponent2");
-  RegisterOnce<TimeLineRoutePopUI>("TimeLineRoutePopUI");
-  RegisterOnce<TimeLineRouteInfoUI>("TimeLineRouteInfoUI");
-  RegisterOnce<TimeLineChapterItem>("TimeLineChapterItem");
-  RegisterOnce<TimeLineRouteItem>("TimeLineRouteItem");
+  RegisterCollectionsComponents();
+  auto& registry = engine::ComponentRegistry::Get();
+  registry.RegisterOnce<TimelineUIComponent2>("TimelineUIComponent2");
+  registry.RegisterOnce<TimeLineRoutePopUI>("TimeLineRoutePopUI");
+  registry.RegisterOnce<TimeLineRouteInfoUI>("TimeLineRouteInfoUI");
+  registry.RegisterOnce<TimeLineChapterItem>("TimeLineChapterItem");
+  registry.RegisterOnce<TimeLineRouteItem>("TimeLineRouteItem");
   namespace cells = UIExtension::TimelineUIComponentExtension;
-  RegisterOnce<cells::TimelineCell>("TimelineCell");
-  RegisterOnce<cells::TitleCell>("TitleCell");
-  RegisterOnce<cells::ChapterTitleCell>("ChapterTitleCell");
-  RegisterOnce<cells::HistoryCell>("HistoryCell");
-  RegisterOnce<cells::CheckpointCell>("CheckpointCell");
-  RegisterOnce<TimelineUIComponent3>("TimelineUIComponent3");
-  RegisterOnce<Timeline3::TimelineView>("TimelineView");
-  RegisterOnce<Timeline3::Node>("Node");
-  RegisterOnce<Timeline3::Link>("Link");
-  RegisterOnce<Timeline3::SkinLink>("SkinLink");
+  registry.RegisterOnce<cells::TimelineCell>("TimelineCell");
+  registry.RegisterOnce<cells::TitleCell>("TitleCell");
+  registry.RegisterOnce<cells::ChapterTitleCell>("ChapterTitleCell");
+  registry.RegisterOnce<cells::HistoryCell>("HistoryCell");
+  registry.RegisterOnce<cells::CheckpointCell>("CheckpointCell");
+  registry.RegisterOnce<TimelineUIComponent3>("TimelineUIComponent3");
+  registry.RegisterOnce<Timeline3::TimelineView>("TimelineView");
+  registry.RegisterOnce<Timeline3::Node>("Node");
+  registry.RegisterOnce<Timeline3::Link>("Link");
+  registry.RegisterOnce<Timeline3::SkinLink>("SkinLink");
 }
 
 }  // namespace vask::ui

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ChatScreen.h"
+#include "chat/ChatComponents.h"
 #include "config/GameSetting.h"
 #include "config/Setting.h"
 #include "data/Table.h"
@@ -79,6 +80,7 @@ class ChatTest : public ::testing::Test {
     ResetState();
     DataManager::InitDefualtES3Setting();
     engine::EventSystem::ResetForTests();
+    vask::ui::RegisterChatComponents();
     for (int i = 0; i < 6; ++i) {
       ::Character character;
       character.num = i + 1;

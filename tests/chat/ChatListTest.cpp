@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "ChatFixture.h"
+#include "chat/ChatComponents.h"
 #include "chat/cells/ChatCellView.h"
 #include "chat/cells/NormalDialogCell.h"
 #include "chat/cells/SelectCell.h"
@@ -28,7 +29,7 @@ class ChatListTest : public ChatTest {
     engine::FontLibrary::Get().LoadConfig(std::string(TL_BUILD_DIR) + "/Resources/Fonts/fonts.json");
     engine::SpriteLibrary::ResetForTests();
     engine::SpriteLibrary::Get().LoadAllAtlases();
-    cells::RegisterChatCellComponents();
+    vask::ui::RegisterChatComponents();
     engine::GameObject::Create("Prefabs")->AddComponent<PrefabManager>()->Load();
     root_->Transform().SetSizeDelta({1080, 1920});
     background_ = engine::GameObject::Create("Background", root_);

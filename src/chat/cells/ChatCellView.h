@@ -49,7 +49,4 @@ class ChatCellView : public engine::ListViewCell {
   std::string appliedFont_;
 };
 
-// Registers every chat-cell component with the scene loader (once; the templates name them).
-void RegisterChatCellComponents();
-
 }  // namespace vask::UIExtension::ChatUIComponentExtension

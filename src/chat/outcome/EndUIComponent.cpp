@@ -4,7 +4,6 @@
 
 #include "chat/ChatUIComponent.h"
 #include "chat/outcome/EndingCreditUIComponent.h"
-#include "chat/outcome/OutcomeComponents.h"
 #include "chat/outcome/OutcomeRows.h"
 #include "chat/popovers/StorySprite.h"
 #include "data/rows/End.h"
@@ -87,9 +86,5 @@ void EndUIComponent::DeclareFields(engine::FieldTable<EndUIComponent>& t) {
       .Field("contentText", &EndUIComponent::contentText)
       .Field("endingCreditUIComponent", &EndUIComponent::endingCreditUIComponent);
 }
-
-// The chat player's Show command reaches this file, so every program that plays the chat knows the popover
-// and outcome components by name.
-[[maybe_unused]] static const bool registered = (RegisterOutcomeComponents(), true);
 
 }  // namespace vask::ui

@@ -10,7 +10,6 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Animator.h"
-#include "core/RegisterOnce.h"
 #include "engine/ui/ComponentRegistry.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -171,11 +170,12 @@ void LoadingUIComponent::OnDestroy() {
 }
 
 void RegisterTitleComponents() {
-  core::RegisterOnce<LoadingUIComponent>("LoadingUIComponent");
-  core::RegisterOnce<Title::LoadingText>("LoadingText");
-  core::RegisterOnce<Title::SandGlass>("SandGlass");
-  core::RegisterOnce<Title::TitleImage>("TitleImage");
-  core::RegisterOnce<Title::TitleMusic>("TitleMusic");
+  auto& registry = engine::ComponentRegistry::Get();
+  registry.RegisterOnce<LoadingUIComponent>("LoadingUIComponent");
+  registry.RegisterOnce<Title::LoadingText>("LoadingText");
+  registry.RegisterOnce<Title::SandGlass>("SandGlass");
+  registry.RegisterOnce<Title::TitleImage>("TitleImage");
+  registry.RegisterOnce<Title::TitleMusic>("TitleMusic");
 }
 
 }  // namespace vask::ui

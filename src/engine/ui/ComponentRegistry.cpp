@@ -4,9 +4,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/ui/Animator.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ListView.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/SafeAreaFitter.h"
 #include "engine/ui/SpriteAtlas.h"
 #include "engine/ui/Text.h"
@@ -155,13 +161,21 @@ ComponentRegistry& ComponentRegistry::Get() {
   return registry;
 }
 
-// The engine's own components; the widgets add theirs here too.
+// The engine's own components and widgets; the game's layers add theirs through their
+// Register...Components().
 ComponentRegistry::ComponentRegistry() {
   Register<Image>("Image");
   Register<Text>("Text");
   Register<Mask>("Mask");
   Register<CanvasGroup>("CanvasGroup");
   Register<SafeAreaFitter>("SafeAreaFitter");
+  Register<Button>("Button");
+  Register<Slider>("Slider");
+  Register<Dropdown>("Dropdown");
+  Register<ScrollRect>("ScrollRect");
+  Register<ListView>("ListView");
+  Register<ListViewCell>("ListViewCell");
+  Register<Animator>("Animator");
 }
 
 ComponentType& ComponentRegistry::Add(ComponentType type) {

@@ -9,7 +9,7 @@
 //      .Property("delayToDisappear", &Bubble::SetDelay)
 //      .Enum("side", &Bubble::side_, {{"Left", Side::Left}, {"Right", Side::Right}});
 //   }
-//   engine::ComponentRegistry::Get().Register<Bubble>("Bubble");   // or TL_REGISTER_COMPONENT(Bubble)
+//   engine::ComponentRegistry::Get().RegisterOnce<Bubble>("Bubble");  // in its layer's Register...Components()
 //
 // Field values: bool, int, float, double, std::string, Vector2 ([x, y]), Color ("#RRGGBB", "#RRGGBBAA" or
 // [r, g, b, a] in 0..1), lists of int, float and string, sprites (by name or path), and references:
@@ -227,6 +227,13 @@ class ComponentRegistry {
     return Add(std::move(type));
   }
 
+  // Registers T unless a type of that name is there already: a layer's registration may run more than once
+  // (the layers above call the ones they build on).
+  template <class T>
+  void RegisterOnce(const std::string& name) {
+    if (!Find(name)) Register<T>(name);
+  }
+
   const ComponentType* Find(std::string_view name) const;
   std::vector<std::string> Names() const;
 
@@ -235,12 +242,5 @@ class ComponentRegistry {
   ComponentType& Add(ComponentType type);
   std::map<std::string, std::unique_ptr<ComponentType>, std::less<>> types_;
 };
-
-// Registers a component under its class name when the translation unit is linked in.
-#define TL_REGISTER_COMPONENT(Type)                                                     \
-  [[maybe_unused]] static const bool tl_registered_##Type = [] {                        \
-    ::engine::ComponentRegistry::Get().Register<Type>(#Type);                           \
-    return true;                                                                        \
-  }()
 
 }  // namespace engine

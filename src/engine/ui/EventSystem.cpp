@@ -359,23 +359,3 @@ int EventSystem::InstallFrameHook(bool pollSdl) {
 }
 
 }  // namespace engine
-
-// The widgets register here: every program that takes input links this file, so scene files can name
-// them wherever they are used.
-#include "engine/ui/Animator.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/ComponentRegistry.h"
-#include "engine/ui/Dropdown.h"
-#include "engine/ui/ListView.h"
-#include "engine/ui/ScrollRect.h"
-#include "engine/ui/Slider.h"
-
-namespace engine {
-TL_REGISTER_COMPONENT(Button);
-TL_REGISTER_COMPONENT(Slider);
-TL_REGISTER_COMPONENT(Dropdown);
-TL_REGISTER_COMPONENT(ScrollRect);
-TL_REGISTER_COMPONENT(ListView);
-TL_REGISTER_COMPONENT(ListViewCell);
-TL_REGISTER_COMPONENT(Animator);
-}  // namespace engine

@@ -1,13 +1,14 @@
 #include "shell/kit/KitComponents.h"
 
+#include "engine/ui/ComponentRegistry.h"
 #include "shell/kit/Button.h"
 #include "shell/kit/ButtonAlphaFadeEffect.h"
 #include "shell/kit/NotificationUtility.h"
 #include "shell/kit/PopupMessage.h"
 #include "shell/kit/PopupMessageUtility.h"
-#include "shell/kit/RegisterOnce.h"
 #include "shell/kit/SafeAreaComponent.h"
 #include "shell/kit/TransitionComponent.h"
+#include "media/MediaComponents.h"
 #include "media/SoundManager.h"
 #include "state/DataManager.h"
 #include "state/OptionSetting.h"
@@ -15,13 +16,15 @@
 namespace vask::ui {
 
 void RegisterShellKitComponents() {
-  RegisterOnce<UIExtension::Button>("vask.UIExtension.Button");
-  RegisterOnce<UIExtension::ButtonAlphaFadeEffect>("ButtonAlphaFadeEffect");
-  RegisterOnce<SafeAreaComponent>("SafeAreaComponent");
-  RegisterOnce<UIExtension::PopupMessage>("PopupMessage");
-  RegisterOnce<UIExtension::PopupMessageUtility>("PopupMessageUtility");
-  RegisterOnce<util::NotificationUtility>("NotificationUtility");
-  RegisterOnce<util::TransitionComponent>("TransitionComponent");
+  media::RegisterMediaComponents();
+  auto& registry = engine::ComponentRegistry::Get();
+  registry.RegisterOnce<UIExtension::Button>("vask.UIExtension.Button");
+  registry.RegisterOnce<UIExtension::ButtonAlphaFadeEffect>("ButtonAlphaFadeEffect");
+  registry.RegisterOnce<SafeAreaComponent>("SafeAreaComponent");
+  registry.RegisterOnce<UIExtension::PopupMessage>("PopupMessage");
+  registry.RegisterOnce<UIExtension::PopupMessageUtility>("PopupMessageUtility");
+  registry.RegisterOnce<util::NotificationUtility>("NotificationUtility");
+  registry.RegisterOnce<util::TransitionComponent>("TransitionComponent");
 }
 
 void InstallShellKit() {
