@@ -10,6 +10,7 @@
 #include "app/Script.h"
 #include "app/Startup.h"
 #include "app/WindowMemory.h"
+#include "app/WriterFlags.h"
 #include "config/VersionInfo.h"
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
@@ -194,6 +195,16 @@ int Run(const AppOptions& options) {
     o.headless = true;
   }
 
+  // A trial from another row or with other flags plays in a folder of its own, never in the player's saves.
+  ScratchFolder scratch;
+  if (WantsScratchDataFolder(o)) {
+    std::string error;
+    if (scratch.Make(error).empty()) return StartupFailure(o, error);
+    o.dataDir = scratch.Path();
+    std::fprintf(stderr, "threadlight: a trial run: saves, preferences and the log go to %s (removed at exit)\n",
+                 o.dataDir.c_str());
+  }
+
   // Folders and the log. A data folder given on the command line keeps the log too (a run of its own);
   // otherwise the log lives in the state folder. The checks write to the log file only, so that a start
   // that cannot go on prints the one line that says why.
@@ -221,6 +232,12 @@ int Run(const AppOptions& options) {
   if (why.empty() && !o.gallery && HasGameEntry()) why = CheckTables(tableFolder);
   if (why.empty()) why = CheckFonts(resources);
   if (!why.empty()) return StartupFailure(o, why);
+  if (!o.gallery) {
+    if (std::string bad = CheckStoryPresets(o, tables); !bad.empty()) {
+      std::fprintf(stderr, "threadlight: %s\n", bad.c_str());
+      return 2;
+    }
+  }
   engine::SetConsoleLogging(console);
   SetFolders(dataDir, tables, resources);
   SetOptions(o);

@@ -1,5 +1,7 @@
 #include "app/AppOptions.h"
 
+#include "app/WriterFlags.h"
+
 #include <CLI/CLI.hpp>
 
 #include <cmath>
@@ -42,6 +44,13 @@ int ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& message) 
   cli.add_flag("--debug-overlay", o.debugOverlay, "Turn the debug switch on: the back key opens the developer overlay");
   cli.add_flag("--login-gate", o.loginGate, "Show the store's login window on the title (its stand-in answers)");
   cli.add_flag("--story-graph", o.storyGraph, "Developer screen: the current chapter's row graph over the game");
+  std::vector<std::string> presets;
+  cli.add_option("--start-at", o.startAt, "Play from this row (a chat id) with a fresh state")
+      ->check(CLI::PositiveNumber);
+  cli.add_option("--set", presets, "Preset a flag or a stat first: event:ID or stat:CHARACTER=VALUE (repeatable)");
+  auto* autoplay = cli.get_option("--autoplay");
+  cli.add_flag("--trace", o.trace, "With --autoplay: print each row's sounds, background, flags and stat changes")
+      ->needs(autoplay);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -51,6 +60,8 @@ int ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& message) 
     message = e.what();
     return 2;
   }
+  for (const std::string& preset : presets)
+    if (!ParseStoryPreset(preset, o, message)) return 2;
   if (!window.empty()) {
     int w = 0, h = 0;
     char tail = 0;

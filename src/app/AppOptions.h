@@ -2,6 +2,8 @@
 // The game binary's command line.
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace app {
 
@@ -30,6 +32,12 @@ struct AppOptions {
   bool loginGate = false;     // the store's login window on the title, as on the Chinese store's phones
   bool debugOverlay = false;  // the developer overlay on the back key (the game setting's debug switch)
   bool storyGraph = false;    // the developer screen of the current chapter's row graph over the game
+  // The writer's flags: play from this row with a fresh state (0: from the saved position), these story
+  // events set and these (character, value) stats set first.
+  int startAt = 0;
+  std::vector<int> setEvents;
+  std::vector<std::pair<int, int>> setStats;
+  bool trace = false;  // with autoplay: each row's sounds, background, flags and stat changes
 };
 
 // Parses argv. Returns -1 to go on; otherwise the process exit code (help shown, or an error with

@@ -5,6 +5,7 @@
 #include "core/AppMain.h"
 #include "config/GameSetting.h"
 #include "core/Autoplay.h"
+#include "core/StoryStart.h"
 #include "devtools/DebugOverlay.h"
 #include "data/TableLoad.h"
 #include "engine/scene/GameObject.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     if (options.loginGate) vask::global::GameSetting::Instance().UseStoreLoginGate = true;
     if (options.debugOverlay) vask::global::GameSetting::Instance().Cheat_DebugLog_Mode = true;
     if (options.storyGraph && root) root->AddComponent<vask::ui::StoryGraphScreen>();
+    core::ConfigureStoryStart({options.startAt, options.setEvents, options.setStats});
     if (!options.autoplay || !root) return;
     core::Autoplay::Options play;
     play.seed = options.autoplaySeed;

@@ -5,6 +5,7 @@
 #include "config/Define.h"
 #include "config/Setting.h"
 #include "core/Autoplay.h"
+#include "core/StoryStart.h"
 #include "core/Core.h"
 #include "core/LanguageName.h"
 #include "core/TextDataManger.h"
@@ -178,6 +179,7 @@ void AppMain::DoOnCallBackCommonDBLoad() {
   vask::util::ReadingComfort::Apply();
   if (PrefabManager* prefabs = PrefabManager::Ins()) prefabs->Load();
   DataManager::LoadGameDataFromAutoSavedGameData();
+  core::ApplyStoryStart();
   DoInitLoadingUI();
   bootComplete_ = true;
 }

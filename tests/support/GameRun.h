@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -17,15 +18,8 @@ struct GameRun {
 
 inline std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
-// Runs the game binary of this build with `args` on `dataDir` (and the tables of `tableDir`, by default the
-// build's).
-inline GameRun Play(const std::string& dataDir, const std::string& args, std::string tableDir = {}) {
-  const std::string build = TL_BUILD_DIR;
-  if (tableDir.empty()) tableDir = build + "/data";
-  const std::string command = "env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy TL_TEST=1 " +
-                              Quote(build + "/bin/threadlight") + " --headless --resources " +
-                              Quote(build + "/Resources") + " --data " + Quote(tableDir) +
-                              " --data-dir " + Quote(dataDir) + " --fixed-dt 0.016 " + args + " 2>/dev/null";
+// Runs a shell command line and keeps what it prints, line by line, and its exit status.
+inline GameRun RunCommandLine(const std::string& command) {
   GameRun run;
   FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) return run;
@@ -42,6 +36,24 @@ inline GameRun Play(const std::string& dataDir, const std::string& args, std::st
   const int status = ::pclose(pipe);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
+}
+
+// The game binary of this build, headless on the build's resources and `tableDir`'s tables (by default the
+// build's), with the stepped clock, the environment entries `env` ("NAME=value ...") and `args`; no data
+// folder unless `args` gives one. Standard error joins the lines when `withErrors`, else it is dropped.
+inline GameRun RunGame(const std::string& env, const std::string& args, bool withErrors, std::string tableDir = {}) {
+  const std::string build = TL_BUILD_DIR;
+  if (tableDir.empty()) tableDir = build + "/data";
+  return RunCommandLine("env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy TL_TEST=1 " + env + " " +
+                        Quote(build + "/bin/threadlight") + " --headless --resources " + Quote(build + "/Resources") +
+                        " --data " + Quote(tableDir) + " --fixed-dt 0.016 " + args +
+                        (withErrors ? " 2>&1" : " 2>/dev/null"));
+}
+
+// Runs the game binary of this build with `args` on `dataDir` (and the tables of `tableDir`, by default the
+// build's).
+inline GameRun Play(const std::string& dataDir, const std::string& args, std::string tableDir = {}) {
+  return RunGame("", "--data-dir " + Quote(dataDir) + " " + args, false, std::move(tableDir));
 }
 
 // The lines after the first `marker` ("[chapter N]").

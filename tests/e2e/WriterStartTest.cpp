@@ -1,0 +1,136 @@
+// The writer's trial runs of the game binary: --start-at plays from any row with a fresh state, --set presets
+// flags and stats, a trial without --data-dir plays in a scratch folder and leaves the player's folders
+// alone, and a row or character the tables lack, or a --set that reads as neither form, stops the start with
+// a line that says so.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/GameRun.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using testsupport::GameRun;
+using testsupport::Play;
+using testsupport::Quote;
+using testsupport::RunGame;
+
+class WriterStartTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(fs::path(TL_BUILD_DIR) / "Resources/Prefabs/Shell/GameRoot.json"))
+      GTEST_SKIP() << "this build has no game screen template (Prefabs/Shell/GameRoot)";
+    std::string pattern = (fs::temp_directory_path() / "tl-writer-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code error;
+    if (!folder_.empty() && !HasFailure()) fs::remove_all(folder_, error);
+  }
+  // An environment whose home, data, state and temporary folders all lie in the test's folder.
+  std::string OwnFolders() const {
+    for (const char* sub : {"home", "data", "state", "tmp"}) fs::create_directories(folder_ + "/" + sub);
+    return "HOME=" + Quote(folder_ + "/home") + " XDG_DATA_HOME=" + Quote(folder_ + "/data") +
+           " XDG_STATE_HOME=" + Quote(folder_ + "/state") + " TMPDIR=" + Quote(folder_ + "/tmp");
+  }
+  static bool Empty(const fs::path& dir) { return !fs::exists(dir) || fs::is_empty(dir); }
+  std::string folder_;
+};
+
+// Each case's row is a branch point: the first message shown says which way the flags and stats sent it.
+TEST_F(WriterStartTest, PlayStartsAtTheRowWithTheFlagsAndStatsGiven) {
+  struct Case {
+    const char* args;
+    const char* chapterLine;
+    const char* firstMessage;
+  };
+  const Case cases[] = {
+      {"--start-at 20000120", "[chapter 2]", "Mina: Good afternoon, 201~ Did you see the lights last night?"},
+      {"--start-at 20000120 --set event:9003", "[chapter 2]",
+       "Mina: Is my detective partner awake? Mailbox investigation time!"},
+      // Bigger 1,15: Mina's stat must be above 15.
+      {"--start-at 30000290 --set stat:1=16", "[chapter 3]",
+       "Mina: ...Honestly, I think I came to a place like this as a kid. The memory is blurry."},
+      {"--start-at 30000290 --set stat:1=15", "[chapter 3]", "Mina: It's freezing. Let's look and go."},
+      // A start row that shows itself comes first.
+      {"--start-at 20000150", "[chapter 2]", "Yun: I did. And... I got a strange message."},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const GameRun run = Play(folder_ + "/" + std::to_string(n++), std::string("--autoplay 1 --frames 400 ") + c.args);
+    ASSERT_EQ(run.status, 0);
+    ASSERT_GE(run.lines.size(), 2u);
+    EXPECT_EQ(run.lines[0], c.chapterLine);
+    EXPECT_EQ(run.lines[1], c.firstMessage);
+  }
+}
+
+TEST_F(WriterStartTest, StartAtBeginsFreshInAGivenDataFolder) {
+  const std::string saves = folder_ + "/saves";
+  const GameRun first = Play(saves, "--autoplay 1 --frames 400 --start-at 20000120 --set event:9003");
+  ASSERT_EQ(first.status, 0);
+  ASSERT_GE(first.lines.size(), 2u);
+  ASSERT_EQ(first.lines[1], "Mina: Is my detective partner awake? Mailbox investigation time!");
+  ASSERT_TRUE(fs::exists(saves + "/AutoSavedGameData.bytes")) << "the given folder holds the trial's saves";
+  // The event the first run set is in that folder's saves; a new start forgets it.
+  const GameRun second = Play(saves, "--autoplay 1 --frames 400 --start-at 20000120");
+  ASSERT_EQ(second.status, 0);
+  ASSERT_GE(second.lines.size(), 2u);
+  EXPECT_EQ(second.lines[1], "Mina: Good afternoon, 201~ Did you see the lights last night?");
+}
+
+TEST_F(WriterStartTest, ATrialWithoutADataFolderLeavesThePlayersFoldersAlone) {
+  const std::string env = OwnFolders();
+  const GameRun run = RunGame(env, "--autoplay 1 --frames 400 --start-at 20000120 --set event:9003", false);
+  ASSERT_EQ(run.status, 0);
+  ASSERT_GE(run.lines.size(), 2u);
+  EXPECT_EQ(run.lines[1], "Mina: Is my detective partner awake? Mailbox investigation time!");
+  EXPECT_TRUE(Empty(folder_ + "/data")) << "nothing in the player's data folder";
+  EXPECT_TRUE(Empty(folder_ + "/state")) << "nothing in the player's state folder";
+  EXPECT_TRUE(Empty(folder_ + "/home")) << "nothing in the home folder";
+  EXPECT_TRUE(Empty(folder_ + "/tmp")) << "the scratch folder is gone after the run";
+}
+
+TEST_F(WriterStartTest, WhatTheTablesLackOrABadSetStopsTheStart) {
+  struct Case {
+    const char* args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"--start-at 20009999", "threadlight: --start-at 20009999: chapter 2 has no row 20009999 ("},
+      {"--start-at 990000100", "threadlight: --start-at 990000100: there is no chapter 99 (no table "},
+      {"--set stat:9=3", "threadlight: --set stat:9=3: there is no character 9; the character table has 6 ("},
+      {"--set event:abc", "threadlight: --set: expected event:ID or stat:CHARACTER=VALUE"},
+      {"--set event:0", "threadlight: --set: expected event:ID or stat:CHARACTER=VALUE"},
+      {"--set event:9016x", "threadlight: --set: expected event:ID or stat:CHARACTER=VALUE"},
+      {"--set stat:2", "threadlight: --set: expected event:ID or stat:CHARACTER=VALUE"},
+      {"--set stat:2=forty", "threadlight: --set: expected event:ID or stat:CHARACTER=VALUE"},
+      {"--set stat:-1=4", "threadlight: --set: expected event:ID or stat:CHARACTER=VALUE"},
+      {"--set flag:3", "threadlight: --set: expected event:ID or stat:CHARACTER=VALUE"},
+      {"--start-at 0", "--start-at"},
+      {"--trace", "--trace requires --autoplay"},
+  };
+  const std::string env = OwnFolders();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const GameRun run = RunGame(env, std::string("--frames 400 ") + c.args, true);
+    EXPECT_EQ(run.status, 2);
+    const bool said = std::any_of(run.lines.begin(), run.lines.end(), [&](const std::string& line) {
+      return line.find(c.message) != std::string::npos;
+    });
+    EXPECT_TRUE(said) << "no line holds \"" << c.message << "\"";
+    EXPECT_TRUE(Empty(folder_ + "/tmp")) << "a refused trial leaves no scratch folder";
+    EXPECT_TRUE(Empty(folder_ + "/data"));
+  }
+}
+
+}  // namespace
