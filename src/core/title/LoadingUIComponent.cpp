@@ -98,6 +98,7 @@ void LoadingUIComponent::OnInitializeComplete() {
   if (loadingIcon) loadingIcon->End();
   PlayMagnifier("End");
   interactable = true;
+  engine::LogInfo("Title: ready for a tap");
 }
 
 void LoadingUIComponent::Ready() {

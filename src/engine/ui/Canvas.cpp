@@ -290,7 +290,8 @@ void Window::BeginFrame() {
 void Window::Present() {
   if (!renderer_) return;
   SDL_RenderPresent(renderer_);
-  ++presents_;
+  // Start-up is measured to the first picture a window shows (scripts/bench-window reads this line).
+  if (++presents_ == 1 && !headless_) LogInfo("Window: first picture presented");
 }
 
 bool Window::PresentPaces() const {
