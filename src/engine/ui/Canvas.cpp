@@ -14,6 +14,7 @@
 
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
+#include "engine/ui/GlProbe.h"
 
 namespace engine {
 
@@ -99,6 +100,9 @@ bool IsSoftwareGl(const std::string& name) {
 
 namespace {
 
+// Long enough for a slow driver to start; a probe that hangs costs at most this once.
+constexpr int kGlProbeTimeoutMs = 3000;
+
 // The GL renderer string of the renderer's current context ("" when it is not a GL one).
 std::string GlRendererName(SDL_Renderer* renderer) {
   SDL_RendererInfo info;
@@ -110,24 +114,25 @@ std::string GlRendererName(SDL_Renderer* renderer) {
   return text ? reinterpret_cast<const char*>(text) : "";
 }
 
-SDL_Renderer* CreateRendererFor(SDL_Window* window, RendererChoice choice) {
-  if (choice == RendererChoice::Software) {
-    LogInfo("Renderer: software (asked for)");
-    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+SDL_Renderer* Software(SDL_Window* window, const std::string& why) {
+  LogInfo(Format("Renderer: software ({0})", why));
+  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+// Auto asks the probe which driver GL has; only a hardware one gets the accelerated renderer, so a machine
+// whose GL draws on the CPU never loads that driver at all.
+SDL_Renderer* CreateRendererFor(SDL_Window* window, RendererChoice choice, GlProbe& probe) {
+  if (choice == RendererChoice::Software) return Software(window, "asked for");
+  if (choice == RendererChoice::Auto) {
+    GlProbeAnswer gl = probe.Finish(kGlProbeTimeoutMs);
+    if (!gl.ok) return Software(window, "no GL: " + gl.error);
+    if (IsSoftwareGl(gl.name)) return Software(window, "the GL driver draws on the CPU: " + gl.name);
   }
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!renderer) {
-    LogInfo(Format("Renderer: software (no accelerated renderer: {0})", SDL_GetError()));
-    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  }
+  if (!renderer) return Software(window, std::string("no accelerated renderer: ") + SDL_GetError());
   SDL_RendererInfo info;
   SDL_GetRendererInfo(renderer, &info);
   std::string gl = GlRendererName(renderer);
-  if (choice == RendererChoice::Auto && IsSoftwareGl(gl)) {
-    SDL_DestroyRenderer(renderer);
-    LogInfo(Format("Renderer: software (the GL driver draws on the CPU: {0})", gl));
-    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  }
   LogInfo(Format("Renderer: accelerated {0}{1} ({2})", info.name, gl.empty() ? "" : " on " + gl,
                  choice == RendererChoice::Gpu ? "asked for" : "a hardware driver"));
   return renderer;
@@ -141,6 +146,11 @@ bool Window::Open(const WindowOptions& options) {
   presents_ = 0;
   if (headless_) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // The software renderer writes into the window's own surface; otherwise SDL would load GL at video start
+  // to test the driver and back that surface with a GL texture.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  GlProbe probe;
+  if (!headless_ && options.renderer == RendererChoice::Auto) probe.Start();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     LogError(Format("Window: cannot start video: {0}", SDL_GetError()));
     return false;
@@ -176,7 +186,7 @@ bool Window::Open(const WindowOptions& options) {
       Close();
       return false;
     }
-    renderer_ = CreateRendererFor(window_, options.renderer);
+    renderer_ = CreateRendererFor(window_, options.renderer, probe);
     if (!renderer_) {
       LogError(Format("Window: cannot create a renderer: {0}", SDL_GetError()));
       Close();

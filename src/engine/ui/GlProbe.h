@@ -1,0 +1,43 @@
+#pragma once
+// Which GL driver the display offers, asked of a short-lived child process: the driver (for llvmpipe the
+// whole LLVM library, tens of megabytes) is then loaded into the game only when the accelerated renderer
+// runs on it, not merely to learn its name.
+#include <functional>
+#include <string>
+
+namespace engine {
+
+struct GlProbeAnswer {
+  bool ok = false;     // a GL context was made: `name` is its GL_RENDERER
+  std::string name;
+  std::string error;   // why there is no name
+};
+
+// The child's one line: "gl <renderer>" or "none <why>". Anything else is a failed probe.
+GlProbeAnswer ParseGlProbeLine(const std::string& line);
+
+class GlProbe {
+ public:
+  // What the child does: make a hidden GL window with SDL and answer with its renderer string.
+  static std::string AskSdl();
+
+  GlProbe() = default;
+  ~GlProbe();
+  GlProbe(const GlProbe&) = delete;
+  GlProbe& operator=(const GlProbe&) = delete;
+
+  // Forks the child, which runs `ask` and writes its line. Start it before SDL's video starts here, so that
+  // the child begins from a process that holds no display connection; it runs while the window opens.
+  // False when no child could be made (then Finish answers the error).
+  bool Start(std::function<std::string()> ask = AskSdl);
+  // The child's answer, waiting at most `timeoutMs`; a child that has not answered by then is killed. The
+  // child is always reaped.
+  GlProbeAnswer Finish(int timeoutMs);
+
+ private:
+  int pid_ = -1;
+  int fd_ = -1;
+  std::string startError_;
+};
+
+}  // namespace engine
