@@ -76,6 +76,9 @@ class TsvWriter {
   std::string text_;
 };
 
+// The code points of a UTF-8 text (the sources are checked to be UTF-8 when read).
+std::vector<char32_t> CodePoints(std::string_view text);
+
 // Number of characters (UTF-8 code points) in the first `bytes` bytes of a text, plus one.
 int ColumnOf(std::string_view line, size_t bytes);
 

@@ -7,6 +7,7 @@
 #include "Dump.h"
 #include "FontCoverage.h"
 #include "Generate.h"
+#include "Stats.h"
 #include "StoryMap.h"
 #include "Tsv.h"
 #include "config/VersionInfo.h"
@@ -58,6 +59,11 @@ int main(int argc, char** argv) {
   mapCmd->add_flag("--horizontal", map.horizontal, "depth groups as columns (default: rows, top to bottom)");
   mapCmd->add_option("--scale", map.scale, "output pixels per layout unit (default 0.5)");
 
+  bool json = false;
+  auto* statsCmd = app.add_subcommand("stats", "words, rows and reading time per chapter, speaker and language");
+  statsCmd->add_option("PATH", path, "sources folder, content folder or data folder")->required();
+  statsCmd->add_flag("--json", json, "JSON instead of Markdown");
+
   GenerateOptions generate;
   auto* generateCmd = app.add_subcommand("generate", "write a sample chapter drawn from a seed");
   generateCmd->add_option("OUT_DIR", generate.out, "the story's sources folder (chapters/chapter<N>.tsv is written)")
@@ -73,7 +79,7 @@ int main(int argc, char** argv) {
     bool known = false;
     for (const CLI::App* sub : app.get_subcommands({})) known = known || sub->get_name() == word;
     if (!known) {
-      std::cerr << "story: unknown subcommand \"" << word << "\" (build, dump, decompile, lint, map or generate; see story --help)\n";
+      std::cerr << "story: unknown subcommand \"" << word << "\" (build, dump, decompile, lint, map, generate or stats; see story --help)\n";
       return kUsage;
     }
   }
@@ -85,8 +91,9 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     std::cerr << "story: " << e.what() << "\n";
     if (!app.got_subcommand(build) && !app.got_subcommand(dump) && !app.got_subcommand(decompile) &&
-        !app.got_subcommand(lint) && !app.got_subcommand(mapCmd) && !app.got_subcommand(generateCmd))
-      std::cerr << "usage: story build|dump|decompile|lint|map|generate ... (see story --help)\n";
+        !app.got_subcommand(lint) && !app.got_subcommand(mapCmd) && !app.got_subcommand(generateCmd) &&
+        !app.got_subcommand(statsCmd))
+      std::cerr << "usage: story build|dump|decompile|lint|map|generate|stats ... (see story --help)\n";
     return kUsage;
   }
   try {
@@ -96,6 +103,7 @@ int main(int argc, char** argv) {
     if (*decompile) status = Decompile(data, src);
     if (*mapCmd) status = MapCommand(map);
     if (*generateCmd) status = GenerateCommand(generate);
+    if (*statsCmd) status = StatsCommand(path, json, std::cout);
     if (*lint)
       status = LintCommand(path, resources, !noWarnings, quiet, [](const Story& story, const Resources& found) {
         return CheckFontCoverage(story, found.root);
