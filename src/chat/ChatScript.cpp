@@ -9,54 +9,7 @@
 
 namespace vask::chat {
 
-int ChatScript::ChapterOf(int chatId) { return chatId / global::Define::CHAPTER_DIGIT_VAR; }
-
-int ChatScript::FirstRowOf(int chapter) { return chapter * global::Define::CHAPTER_DIGIT_VAR + 100; }
-
-bool ChatScript::IsChoice(NodeType kind) {
-  return kind == NodeType::Select || kind == NodeType::Select1 || kind == NodeType::Select3 ||
-         kind == NodeType::Select4;
-}
-
-int ChatScript::OptionCount(NodeType kind) {
-  switch (kind) {
-    case NodeType::Select1: return 1;
-    case NodeType::Select: return 2;
-    case NodeType::Select3: return 3;
-    case NodeType::Select4: return 4;
-    default: return 0;
-  }
-}
-
-Command ChatScript::CommandOf(const ChatData& row, int slot) {
-  switch (slot) {
-    case 1: return static_cast<Command>(row.command1);
-    case 2: return static_cast<Command>(row.command2);
-    case 3: return static_cast<Command>(row.command3);
-    case 4: return static_cast<Command>(row.command4);
-    default: return Command::None;
-  }
-}
-
-Parameter ChatScript::ParameterOf(const ChatData& row, int slot) {
-  switch (slot) {
-    case 1: return static_cast<Parameter>(row.param1);
-    case 2: return static_cast<Parameter>(row.param2);
-    case 3: return static_cast<Parameter>(row.param3);
-    case 4: return static_cast<Parameter>(row.param4);
-    default: return Parameter::None;
-  }
-}
-
-std::string ChatScript::ValueOf(const ChatData& row, int slot) {
-  switch (slot) {
-    case 1: return row.value1;
-    case 2: return row.value2;
-    case 3: return row.value3;
-    case 4: return row.value4;
-    default: return {};
-  }
-}
+static_assert(kChapterDigits == global::Define::CHAPTER_DIGIT_VAR, "the script and the game count chapters alike");
 
 std::optional<int> ChatScript::ParseInt(std::string_view text) { return data::ScriptValues::ParseInt(text); }
 

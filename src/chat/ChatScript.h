@@ -7,33 +7,29 @@
 #include <utility>
 #include <vector>
 
+#include "chat/interp/ScriptRow.h"
 #include "data/rows/ChatData.h"
-#include "data/rows/TagManager.h"
 
 namespace vask::chat {
-
-using NodeType = TagManager::Table::Tag::NodeType;
-using Command = TagManager::Table::Tag::Command;
-using Parameter = TagManager::Table::Tag::Parameter;
 
 class ChatScript {
  public:
   // Integer division by CHAPTER_DIGIT_VAR: 19999999 is chapter 1, 20000000 chapter 2.
-  static int ChapterOf(int chatId);
+  static int ChapterOf(int chatId) { return chat::ChapterOf(chatId); }
   // N × CHAPTER_DIGIT_VAR + 100.
-  static int FirstRowOf(int chapter);
+  static int FirstRowOf(int chapter) { return chat::FirstRowOf(chapter); }
 
-  static NodeType KindOf(const ChatData& row) { return static_cast<NodeType>(row.type); }
+  static NodeType KindOf(const ChatData& row) { return chat::KindOf(row); }
   // Select, Select1, Select3, Select4.
-  static bool IsChoice(NodeType kind);
-  static bool IsChoice(const ChatData& row) { return IsChoice(KindOf(row)); }
+  static bool IsChoice(NodeType kind) { return chat::IsChoice(kind); }
+  static bool IsChoice(const ChatData& row) { return chat::IsChoice(row); }
   // How many options a choice kind offers (0 for other kinds).
-  static int OptionCount(NodeType kind);
+  static int OptionCount(NodeType kind) { return chat::OptionCount(kind); }
 
   // The command and operand of slot 1..4 (None for any other slot).
-  static Command CommandOf(const ChatData& row, int slot);
-  static Parameter ParameterOf(const ChatData& row, int slot);
-  static std::string ValueOf(const ChatData& row, int slot);
+  static Command CommandOf(const ChatData& row, int slot) { return chat::CommandOf(row, slot); }
+  static Parameter ParameterOf(const ChatData& row, int slot) { return chat::ParameterOf(row, slot); }
+  static std::string ValueOf(const ChatData& row, int slot) { return std::string(chat::ValueOf(row, slot)); }
 
   // Decimal text with an optional sign and surrounding blanks; anything else, or a value outside int, is
   // nothing.

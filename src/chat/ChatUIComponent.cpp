@@ -8,7 +8,6 @@
 #include <random>
 #include <utility>
 
-#include "chat/ChatCommands.h"
 #include "chat/popovers/AnimationPopoverUIComponent.h"
 #include "chat/popovers/FocusedChatPopoverUIComponent.h"
 #include "chat/popovers/ImagePopoverUIComponent.h"
@@ -42,13 +41,6 @@ std::function<void(int)>& DeathScene() {
   return handler;
 }
 
-std::mt19937& Random() {
-  static std::mt19937 engine{std::random_device{}()};
-  return engine;
-}
-
-size_t RandomIndex(size_t count) { return std::uniform_int_distribution<size_t>(0, count - 1)(Random()); }
-
 const ChatData* RowOf(int id) { return Manager::StringTable().GetChatData(id); }
 
 }  // namespace
@@ -71,26 +63,7 @@ void ChatUIComponent::MoveToDeathScene(int id) {
     engine::LogError(engine::Format("MoveToDeathScene : {0} without an application", id));
 }
 
-ChatUIComponent::ChatUIComponent() {
-  CommandDic[Command::None] = std::make_unique<Command_None>();
-  CommandDic[Command::Contains] = std::make_unique<Command_Contains>();
-  CommandDic[Command::Is] = std::make_unique<Command_Is>();
-  CommandDic[Command::Bigger] = std::make_unique<Command_Bigger>();
-  CommandDic[Command::BiggerOrEqual] = std::make_unique<Command_BiggerOrEqual>();
-  CommandDic[Command::Less] = std::make_unique<Command_Less>();
-  CommandDic[Command::LessOrEqual] = std::make_unique<Command_LessOrEqual>();
-  CommandDic[Command::Disable] = std::make_unique<Command_Disable>();
-  CommandDic[Command::Unlock] = std::make_unique<Command_Unlock>();
-  CommandDic[Command::Show] = std::make_unique<Command_Show>();
-  CommandDic[Command::Set] = std::make_unique<Command_Set>();
-  CommandDic[Command::Play] = std::make_unique<Command_Play>();
-  CommandDic[Command::Stop] = std::make_unique<Command_Stop>();
-  CommandDic[Command::Add] = std::make_unique<Command_Add>();
-  CommandDic[Command::Sub] = std::make_unique<Command_Sub>();
-  CommandDic[Command::Transite] = std::make_unique<Command_Transite>();
-  CommandDic[Command::SnapToTop] = std::make_unique<Command_SnapToTop>();
-  CommandDic[Command::Insert] = std::make_unique<Command_Insert>();
-}
+ChatUIComponent::ChatUIComponent() : interpreter_(state_, chat::ChatInterpreter::Options{std::random_device{}(), true}) {}
 
 ChatUIComponent::~ChatUIComponent() = default;
 
@@ -102,11 +75,6 @@ void ChatUIComponent::OnDestroy() {
     scroller->onCellViewVisibilityChanged = nullptr;
     scroller->onScrolled = nullptr;
   }
-}
-
-ChatUIComponent::ICommand* ChatUIComponent::FindCommand(Command kind) const {
-  auto found = CommandDic.find(kind);
-  return found == CommandDic.end() ? nullptr : found->second.get();
 }
 
 // ---- Tab content ----
@@ -543,19 +511,14 @@ engine::Routine ChatUIComponent::ProcessChatData(bool skipDelay) {
 }
 
 engine::Routine ChatUIComponent::RunProcess(int slot, const ChatData& row) {
-  ICommand* command = FindCommand(ChatScript::CommandOf(row, slot));
-  // A kind without an entry (Param among them) is an empty slot.
-  if (!command) command = FindCommand(Command::None);
-  co_await command->Process(this, ChatScript::ParameterOf(row, slot), ChatScript::ValueOf(row, slot));
+  co_await PerformEffect(interpreter_.RunCommand(row, slot));
 }
 
 void ChatUIComponent::MoveOn(int nextId, bool endAtZero) {
-  if (endAtZero && nextId == 0) return;
-  if (ChatScript::ChapterOf(nextId) == DataManager::Chapter()) {
-    DataManager::SetId(nextId);
-    StartDisplay(false);
-  } else {
-    ResetChatDataPoc(nextId);
+  switch (interpreter_.MoveTo(nextId, endAtZero)) {
+    case chat::ChatInterpreter::Move::Stop: break;
+    case chat::ChatInterpreter::Move::Row: StartDisplay(false); break;
+    case chat::ChatInterpreter::Move::Chapter: ResetChatDataPoc(nextId); break;
   }
 }
 
@@ -578,34 +541,7 @@ engine::Routine ChatUIComponent::ContinueToNextId() {
   const std::optional<ChatData> current = BeginContinuation(false);
   if (!current) co_return;
   const ChatData& row = *current;
-  const int id = row.num;
-
-  int next = 0;
-  if (row.selectIndexRandom) {
-    if (!row.nextIndices.empty()) next = static_cast<int>(row.nextIndices[RandomIndex(row.nextIndices.size())]);
-  } else {
-    for (int slot = 1; slot <= 4; ++slot) {
-      const Command kind = ChatScript::CommandOf(row, slot);
-      if (!FindCommand(kind))
-        engine::LogWarning(engine::Format("Command {0} is Not Contain !!!", chat::CommandName(kind)));
-    }
-    bool held = true;
-    for (int slot = 1; slot <= 4 && held; ++slot) {
-      ICommand* command = FindCommand(ChatScript::CommandOf(row, slot));
-      if (command && !command->Condition(ChatScript::ParameterOf(row, slot), ChatScript::ValueOf(row, slot)))
-        held = false;
-    }
-    if (row.nextIndices.empty()) {
-      engine::LogWarning(engine::Format("ID:{0}/nextIndices is null !!! ", id));
-    } else if (held) {
-      next = static_cast<int>(row.nextIndices[0]);
-    } else if (row.nextIndices.size() > 1) {
-      next = static_cast<int>(row.nextIndices[1]);
-    } else {
-      // A failed condition with no second successor ends the flow at this row.
-      engine::LogWarning(engine::Format("ID:{0}/nextIndices has no entry for a failed condition !!! ", id));
-    }
-  }
+  const int next = interpreter_.ChooseSuccessor(row);
 
   for (int slot = 1; slot <= 4; ++slot) co_await RunProcess(slot, row);
   engine::LogInfo("current id is " + engine::Format("ID:{0}", DataManager::Id()));
@@ -617,15 +553,7 @@ engine::Routine ChatUIComponent::ContinueToRandNextId() {
   const std::optional<ChatData> current = BeginContinuation(true);
   if (!current) co_return;
   const ChatData& row = *current;
-  const int id = row.num;
-  std::vector<int> candidates;
-  for (uint32_t entry : row.nextIndices)
-    if (static_cast<int>(entry) > 0) candidates.push_back(static_cast<int>(entry));
-  const int next = candidates.empty() ? 0 : candidates[RandomIndex(candidates.size())];
-  if (next == 0)
-    engine::LogWarning(engine::Format("{0} nextChatId is 0 !!!!!", id));
-  else
-    engine::LogInfo(engine::Format("{0} nextChatId is {1} !!!!!", id, next));
+  const int next = interpreter_.DrawRandomSuccessor(row);
 
   for (int slot = 1; slot <= 4; ++slot) co_await RunProcess(slot, row);
   MoveOn(next, false);
@@ -656,22 +584,8 @@ engine::Routine ChatUIComponent::ContinueToNextId(int selectIndex) {
     co_return;
   }
   const ChatData row = *found;
-  const auto& next = row.nextIndices;
-  const NodeType kind = ChatScript::KindOf(row);
-  if (kind == NodeType::Select) {
-    if (selectIndex == 0) {
-      if (!next.empty()) DataManager::SetId(static_cast<int>(next[0]));
-      co_await RunProcess(1, row);
-      co_await RunProcess(2, row);
-    } else if (selectIndex == 1) {
-      if (next.size() > 2) DataManager::SetId(static_cast<int>(next[2]));
-      co_await RunProcess(3, row);
-      co_await RunProcess(4, row);
-    }
-  } else if (ChatScript::IsChoice(kind) && selectIndex >= 0) {
-    if (next.size() > static_cast<size_t>(selectIndex)) DataManager::SetId(static_cast<int>(next[selectIndex]));
-    if (selectIndex <= 3) co_await RunProcess(selectIndex + 1, row);
-  }
+  const chat::ChatInterpreter::ReplySlots slots = interpreter_.TakeReply(row, selectIndex);
+  for (int slot = slots.first; slot <= slots.last; ++slot) co_await RunProcess(slot, row);
 
   // A choice is a step the player made: it is on disk before play goes on.
   DataManager::SaveProgress(&m_SaveChatDataList);

@@ -1,17 +1,19 @@
 #pragma once
-// The chat tab's content and the interpreter of the chat script: it shows one row after another (waiting
-// each row's delay, which a tap skips), chooses successors by the rows' command conditions, runs their
-// command effects, stops at choices and animations, defers while paused, and keeps the transcript that the
-// chat list shows and the game saves.
+// The chat tab's content, the player of the chat script: it shows one row after another (waiting each row's
+// delay, which a tap skips), lets the script's interpreter choose successors and apply the commands' effects
+// on the game state, does the commands' screen work (music, background, fades, page breaks, outcome screens),
+// stops at choices and animations, defers while paused, and keeps the transcript that the chat list shows
+// and the game saves.
 #include <array>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "chat/ChatScript.h"
+#include "chat/DataManagerChatState.h"
+#include "chat/interp/ChatInterpreter.h"
 #include "engine/scene/Routine.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/PointerEvents.h"
@@ -48,32 +50,6 @@ class ChatUIComponent : public TabUIComponent,
   using Command = chat::Command;
   using Parameter = chat::Parameter;
   using SavedChatData = data::SavedChatData;
-
-  // One command kind: a test that chooses the successor and an effect that may last several frames.
-  class ICommand {
-   public:
-    virtual ~ICommand() = default;
-    virtual bool Condition(Parameter param, const std::string& value) = 0;
-    virtual engine::Routine Process(ChatUIComponent* context, Parameter parameter, std::string value) = 0;
-  };
-  class Command_None;
-  class Command_Contains;
-  class Command_Is;
-  class Command_Bigger;
-  class Command_BiggerOrEqual;
-  class Command_Less;
-  class Command_LessOrEqual;
-  class Command_Disable;
-  class Command_Unlock;
-  class Command_Show;
-  class Command_Set;
-  class Command_Play;
-  class Command_Stop;
-  class Command_Add;
-  class Command_Sub;
-  class Command_Transite;
-  class Command_SnapToTop;
-  class Command_Insert;
 
   static constexpr float minimumTimeToSkip = 0.5f;
   static constexpr float DOUBLE_CLICK_DELTA = 0.3f;
@@ -149,7 +125,11 @@ class ChatUIComponent : public TabUIComponent,
   void LockScroll();
   // The skippable wait: `delay` seconds or until a tap; at least one frame.
   engine::Routine WaitForSeconds(float delay);
-  ICommand* FindCommand(Command kind) const;
+  // The script's rules over the game state (successors, conditions, the commands' state effects).
+  chat::ChatInterpreter& Interpreter() { return interpreter_; }
+  // One command: its effect on the state, then its screen work, to its end (at least one frame, a fade its
+  // fade, a page break its wait).
+  engine::Routine RunCommand(Command kind, Parameter parameter, std::string value);
   bool IsFading() const { return _isFadding; }
   void SetFading(bool on) { _isFadding = on; }
   bool IsSnaptoTopPoc() const { return _isSnaptoTopPoc; }
@@ -178,6 +158,10 @@ class ChatUIComponent : public TabUIComponent,
   // The successor and the next step after a row's commands ran.
   void MoveOn(int nextId, bool chapterCheckOnly);
   engine::Routine RunProcess(int slot, const ChatData& row);
+  // The screen's half of a command whose state half the interpreter applied.
+  engine::Routine PerformEffect(chat::CommandEffect effect);
+  engine::Routine Fade(chat::CommandEffect effect);
+  engine::Routine PageBreak();
   void TakeBackPadding();
   void StartDisplay(bool skipDelay);
   bool LastEntryVisible() const;
@@ -199,7 +183,8 @@ class ChatUIComponent : public TabUIComponent,
   bool _isFadding = false;  // the field's name is the one the system fixes; its accessors are spelled right
   bool layingOut_ = false;  // the scrolling of an own layout is no player scrolling
   bool providesRows_ = false;
-  std::map<Command, std::unique_ptr<ICommand>> CommandDic;
+  chat::DataManagerChatState state_;
+  chat::ChatInterpreter interpreter_;
 };
 
 }  // namespace vask::ui

@@ -1,7 +1,7 @@
 // The command kinds: conditions over stats and unlocks with their log lines, the effects on the game state,
 // the outcome hand-over, the screen fade and the page break.
 #include "ChatFixture.h"
-#include "chat/ChatCommands.h"
+#include "chat/interp/ScriptRow.h"
 #include "chat/outcome/Dream2UIComponent.h"
 #include "chat/outcome/EndUIComponent.h"
 #include "data/DataBaseManager.h"
@@ -16,11 +16,11 @@ using namespace chat_test;
 class ChatCommandsTest : public ChatTest {
  protected:
   bool Condition(Command kind, Parameter param, const std::string& value) {
-    return chat_->FindCommand(kind)->Condition(param, value);
+    return chat_->Interpreter().Condition(kind, param, value);
   }
-  // Runs a process to its end on the chat player.
+  // Runs a command to its end on the chat player.
   void Process(Command kind, Parameter param, const std::string& value) {
-    chat_->StartRoutine(chat_->FindCommand(kind)->Process(chat_, param, value));
+    chat_->StartRoutine(chat_->RunCommand(kind, param, value));
     Frames(2);
   }
 };

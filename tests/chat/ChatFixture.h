@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ChatRows.h"
 #include "ChatScreen.h"
 #include "chat/ChatComponents.h"
 #include "config/GameSetting.h"
@@ -48,25 +49,6 @@ inline void ResetState() {
   ChatUIComponent::SetResetChatDataPoc({});
   ChatUIComponent::SetMoveToDeathScene({});
   Manager::StringTable::SetLanguageSource({});
-}
-
-// A row of kind `kind` with successors `next`.
-inline ChatData Row(int id, NodeType kind, std::vector<uint32_t> next = {}, float delay = 0.0f) {
-  ChatData row;
-  row.num = id;
-  row.type = static_cast<int32_t>(kind);
-  row.nextIndices.assign(next.data(), next.size());
-  row.delay = delay;
-  return row;
-}
-
-inline void SetSlot(ChatData& row, int slot, Command command, Parameter param, std::string value) {
-  int32_t* c[] = {&row.command1, &row.command2, &row.command3, &row.command4};
-  int32_t* p[] = {&row.param1, &row.param2, &row.param3, &row.param4};
-  RowText* v[] = {&row.value1, &row.value2, &row.value3, &row.value4};
-  *c[slot - 1] = static_cast<int32_t>(command);
-  *p[slot - 1] = static_cast<int32_t>(param);
-  *v[slot - 1] = value;
 }
 
 class ChatTest : public ::testing::Test {
