@@ -4,6 +4,7 @@
 // flags, unlock states, notifiers, music history, character-info list) goes to its save file at once.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -217,6 +218,8 @@ class DataManager {
   static bool GetCollectionState(std::string_view pattern, int id, bool honourUnlockAll);
   static void SetCollectionState(std::string_view pattern, int id, bool value);
   static void DoBackupSaveGameDataFile(std::string_view file);
+  // The rotation of one main file's generations; nothing when the file is missing or unreadable.
+  static std::optional<engine::SaveFile::Generations> BackupRotationOf(std::string_view file);
   static bool DoReStoreSaveGameDataFile(std::string_view file, std::string_view reason);
   // Keeps a copy of a broken main file and removes it (anything that is no regular file is moved aside).
   static void DoSetAsideSaveGameDataFile(std::string_view file);

@@ -3,6 +3,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <optional>
 
 #include "engine/base/Log.h"
 #include "state/SaveFileCopies.h"
@@ -31,33 +32,34 @@ void MoveAsideIfNoFile(std::string_view file, const engine::SaveSettings& settin
 }  // namespace
 
 void DataManager::Backup() {
-  DoBackupSaveGameDataFile(kAuto);
-  DoBackupSaveGameDataFile(kCollect);
+  // Both files in one rotation: one folder sync per save.
+  std::vector<SaveFile::Generations> rotations;
+  for (std::string_view file : {kAuto, kCollect})
+    if (auto rotation = BackupRotationOf(file)) rotations.push_back(std::move(*rotation));
+  if (!rotations.empty()) SaveFile::RotateGenerations(rotations, SaveSettings());
 }
 
 void DataManager::DoBackupSaveGameDataFile(std::string_view file) {
+  if (auto rotation = BackupRotationOf(file)) SaveFile::RotateGenerations({*rotation}, SaveSettings());
+}
+
+std::optional<SaveFile::Generations> DataManager::BackupRotationOf(std::string_view file) {
   const engine::SaveSettings& settings = SaveSettings();
-  if (!SaveFile::FileExists(file, settings)) return;
+  if (!SaveFile::FileExists(file, settings)) return std::nullopt;
   // A file the library cannot read would push the good generations out one by one.
   if (auto probe = Probe(ProbeKeyOf(file), file, settings); !probe.Ok()) {
     engine::LogError("Backup of " + std::string(file) + " skipped: " + probe.message);
-    return;
+    return std::nullopt;
   }
-  const std::string bak1 = BackupName(file, 1), bak2 = BackupName(file, 2), bak3 = BackupName(file, 3);
-  // The main file is never touched here, so a crash at any step leaves it whole.
-  if (SaveFile::FileExists(bak3, settings)) {
-    // A new game (or a restart from an earlier point) must not rotate away a generation that got further:
-    // such a generation is kept aside before it goes.
-    if (file == kAuto) {
-      const int reached = SaveFile::LoadInt(SaveKeys::TIMELINE_CHAT_ID, file, 0, settings).value;
-      const int oldest = SaveFile::LoadInt(SaveKeys::TIMELINE_CHAT_ID, bak3, 0, settings).value;
-      if (oldest > reached) KeepCopyOfSaveFile(bak3, "replaced", KeptBrokenCopies, settings);
-    }
-    SaveFile::DeleteFile(bak3, settings);
+  const std::string bak3 = BackupName(file, 3);
+  // A new game (or a restart from an earlier point) must not rotate away a generation that got further:
+  // such a generation is kept aside before it goes.
+  if (file == kAuto && SaveFile::FileExists(bak3, settings)) {
+    const int reached = SaveFile::LoadInt(SaveKeys::TIMELINE_CHAT_ID, file, 0, settings).value;
+    const int oldest = SaveFile::LoadInt(SaveKeys::TIMELINE_CHAT_ID, bak3, 0, settings).value;
+    if (oldest > reached) KeepCopyOfSaveFile(bak3, "replaced", KeptBrokenCopies, settings);
   }
-  if (SaveFile::FileExists(bak2, settings)) SaveFile::RenameFile(bak2, bak3, settings);
-  if (SaveFile::FileExists(bak1, settings)) SaveFile::RenameFile(bak1, bak2, settings);
-  SaveFile::CopyFile(file, bak1, settings);
+  return SaveFile::Generations{std::string(file), {BackupName(file, 1), BackupName(file, 2), bak3}};
 }
 
 bool DataManager::ReStoreByBackup() {

@@ -198,8 +198,15 @@ void DataManager::SetCharacterInfoAddList(int id) {
 }
 
 engine::SaveStatus DataManager::CommitKeyed(ProgressStep& step) {
-  // The position goes with it only at the steps of play (choices, chapter changes, outcomes): written with
-  // every flag it would record rows the chat has not settled yet.
+  // Flags decide later branches: on disk they must never be ahead of the position they were set at, so the
+  // position and the displayed rows as they are now go in the same transaction. The row being played is the
+  // last displayed one and the current id: a restart plays it again, as after any save.
+  State& s = S();
+  if (s.positionLoaded) {
+    step.Position();
+    if (s.displayedRows)
+      if (const std::vector<SavedChatData>* rows = s.displayedRows()) step.Transcript(*rows);
+  }
   return step.Commit();
 }
 

@@ -331,15 +331,20 @@ TEST_F(CloudSaveTest, ProgressUploadedInOneInstallResumesInAFreshOneAtTheSameRow
   settings->cloudSaveButton->OnProcessOnClick();
   ASSERT_EQ(RunFlow(UserGameDataStorage::SAVE_QUESTION_TEXT), Lang(UserGameDataStorage::SAVE_DONE_TEXT));
   Confirm(PopupText());
-  // A's transcript and row as A itself would resume them.
-  std::vector<vask::data::SavedChatData> saved;
-  DataManager::LoadChatData(saved);
-  std::vector<int> transcript;
-  for (const auto& entry : saved) transcript.push_back(entry.id);
-  ASSERT_GT(transcript.size(), 10u);
-  EXPECT_EQ(engine::SaveFile::LoadInt(vask::util::SaveKeys::CHAT_ID, DataManager::AutoSavedGameDataFilePath, 0,
-                                      DataManager::SaveSettings()).value,
+  // The uploaded copy's row and transcript, as a game resumes them (the current row plays again). Read from
+  // what the server holds: A's own files move on, since play goes on under the panel and every flag it sets
+  // lands with its position.
+  engine::SaveSettings copy;
+  copy.folder = folder_ + "/uploaded";
+  ASSERT_TRUE(engine::SaveFile::SaveRawBytes(OnServer().autoSavedData, DataManager::AutoSavedGameDataFilePath, copy).Ok());
+  EXPECT_EQ(engine::SaveFile::LoadInt(vask::util::SaveKeys::CHAT_ID, DataManager::AutoSavedGameDataFilePath, 0, copy).value,
             row);
+  std::vector<int> transcript;
+  for (const auto& entry :
+       engine::SaveFile::LoadRecordList(vask::util::SaveKeys::CHAT_DATA_LIST, DataManager::AutoSavedGameDataFilePath, {}, copy).value)
+    transcript.push_back(entry.GetInt("id"));
+  while (!transcript.empty() && transcript.back() == row) transcript.pop_back();
+  ASSERT_GT(transcript.size(), 10u);
   const std::string device = engine::DeviceInfo::UniqueId();
 
   // A fresh install on the same device: new folders, nothing in memory.

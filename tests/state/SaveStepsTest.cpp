@@ -4,8 +4,11 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <functional>
+
 #include "StateFixture.h"
 #include "engine/base/Log.h"
+#include "engine/store/AtomicFile.h"
 #include "state/ProgressStep.h"
 #include "state/SaveFileCopies.h"
 
@@ -106,6 +109,63 @@ TEST_F(SaveStepsTest, AFailedSaveRotatesNothingAndTellsThePlayerOnce) {
   SaveAt(10000111);
   EXPECT_EQ(StoredId("AutoSavedGameData.bak1"), 10000111);
   EXPECT_EQ(StoredId("AutoSavedGameData.bak3"), 10000103);
+}
+
+// Play moved on from the last save (a row further, a stat changed, the row shown), then wrote keyed state and
+// ended before any save: the next start finds the position and the rows the state was written at.
+TEST_F(SaveStepsTest, KeyedStateIsNeverAheadOfItsPositionAfterAnEndWithoutASave) {
+  const std::vector<std::pair<const char*, std::function<void()>>> writes = {
+      {"flag set", [] { DataManager::SetEventContains(7); }},
+      {"flag unset", [] { DataManager::UnsetEventContains(3); }},
+      {"flags reset", [] { DataManager::ResetEventLog(); }},
+      {"character info", [] { DataManager::SetCharacterInfoAddList(12); }},
+  };
+  for (const auto& [what, write] : writes) {
+    SCOPED_TRACE(what);
+    Restart();
+    DataManager::SetEventContains(3);
+    const auto saved = Rows(10000101, 3);
+    DataManager::SetId(10000104);
+    DataManager::TryToSaveUserGameData(&saved);
+    Restart();
+    DataManager::LoadGameDataFromAutoSavedGameData();
+
+    std::vector<SavedChatData> shown = Rows(10000101, 5);  // rows 10000104 and 10000105 came since
+    DataManager::SetDisplayedRowsProvider([&shown] { return &shown; });
+    DataManager::SetId(10000105);
+    DataManager::SetCharacterStat(1, 33);
+    write();
+    Restart();  // the process ends: nothing more is written
+
+    DataManager::LoadGameDataFromAutoSavedGameData();
+    EXPECT_EQ(DataManager::Id(), 10000105);
+    EXPECT_EQ(DataManager::GetCharacterStat(1), 33);
+    std::vector<SavedChatData> rows;
+    DataManager::LoadChatData(rows);
+    EXPECT_EQ(rows.size(), 4u);  // the row being played plays again
+  }
+}
+
+TEST_F(SaveStepsTest, ASaveRotatesBothFilesWithOneFolderSync) {
+  for (int id = 10000101; id <= 10000103; ++id) {
+    DataManager::SetAchievementState(id - 10000100, true);
+    SaveAt(id);
+  }
+  DataManager::SetAchievementState(4, true);
+  const auto before = engine::store_detail::FolderSyncCount();
+  SaveAt(10000104);
+  EXPECT_EQ(engine::store_detail::FolderSyncCount() - before, 1u);
+  // Both files rotated as one: each generation pairs the position and the collections of one save.
+  for (int generation = 1; generation <= 3; ++generation) {
+    const std::string suffix = ".bak" + std::to_string(generation);
+    EXPECT_EQ(StoredId("AutoSavedGameData" + suffix), 10000105 - generation) << suffix;
+    EXPECT_TRUE(SaveFile::LoadBool("Achievement_" + std::to_string(5 - generation) + "_State",
+                                   "CollectableItemData" + suffix).value) << suffix;
+    EXPECT_FALSE(SaveFile::LoadBool("Achievement_" + std::to_string(6 - generation) + "_State",
+                                    "CollectableItemData" + suffix).value) << suffix;
+  }
+  EXPECT_FALSE(Exists("AutoSavedGameData.bak4"));
+  EXPECT_FALSE(Exists("AutoSavedGameData.bak1.next"));
 }
 
 TEST_F(SaveStepsTest, ReplacingBothFilesKeepsCopiesOfTheReplacedOnes) {

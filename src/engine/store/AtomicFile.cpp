@@ -36,7 +36,22 @@ std::string ParentFolder(const std::string& path) {
   return path.substr(0, slash);
 }
 
+namespace {
+std::atomic<std::uint64_t> folderSyncs{0};
+}  // namespace
+
+std::uint64_t FolderSyncCount() { return folderSyncs.load(); }
+
+bool SyncFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
 bool SyncFolder(const std::string& folder) {
+  ++folderSyncs;
   int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   bool ok = ::fsync(fd) == 0;

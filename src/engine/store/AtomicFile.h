@@ -14,6 +14,11 @@ bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
 
 // Makes a finished rename or unlink in `folder` survive a crash.
 bool SyncFolder(const std::string& folder);
+// Makes the contents of the file at `path` survive a crash.
+bool SyncFile(const std::string& path);
+
+// How many folder syncs this process has asked for (tests count them per operation).
+std::uint64_t FolderSyncCount();
 
 // Nothing when the file cannot be opened or read, is no regular file or is larger than `maxBytes` (`error`
 // says why, naming the file).

@@ -143,6 +143,17 @@ class SaveFile {
   static SaveStatus SaveRawBytes(const std::vector<std::uint8_t>& bytes, std::string_view file,
                                  const SaveSettings& settings = SaveSettings::Default());
 
+  // The backup generations of one save file, newest first ("X.bak1", "X.bak2", "X.bak3").
+  struct Generations {
+    std::string file;
+    std::vector<std::string> names;
+  };
+  // For each entry: the oldest generation goes, every other moves one older, and a copy of the file becomes the
+  // newest. The copies are on disk before any name changes, the folder is synced once for the whole call, and
+  // the files themselves are never touched. When a copy cannot be made nothing is renamed (status says why).
+  static SaveStatus RotateGenerations(const std::vector<Generations>& rotations,
+                                      const SaveSettings& settings = SaveSettings::Default());
+
   // Closes every open database (cached between calls, holding the file's lock). Needed before another program
   // or a forked child uses the files. A file replaced or rewritten behind the library's back is noticed by its
   // identity, size and change time, and read afresh.

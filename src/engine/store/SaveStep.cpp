@@ -31,14 +31,6 @@ SaveStatus Failed(SaveError error, std::string message) {
   return status;
 }
 
-bool SyncFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
-}
-
 // Removes a staged file and whatever SQLite left beside it.
 void DropStaged(Store& store, const std::string& path) {
   store.Drop(path, Store::Close::Discard);

@@ -259,14 +259,7 @@ SaveStatus Store::Create(const std::string& path, std::string_view file, const s
   sqlite3_close(db);  // folds the journal into the file
   if (status.Ok()) {
     std::string error;
-    auto sync = [&] {
-      int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
-      if (fd < 0) return false;
-      bool ok = ::fsync(fd) == 0;
-      ::close(fd);
-      return ok;
-    };
-    if (!sync() || ::rename(temp.c_str(), path.c_str()) != 0 || !SyncFolder(ParentFolder(path)))
+    if (!SyncFile(temp) || ::rename(temp.c_str(), path.c_str()) != 0 || !SyncFolder(ParentFolder(path)))
       status = Status(SaveError::Io, std::string(file) + ": creating failed: " + std::strerror(errno));
   }
   if (!status.Ok()) {
