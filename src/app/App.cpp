@@ -233,7 +233,9 @@ int Run(const AppOptions& options) {
   if (why.empty()) why = CheckFonts(resources);
   if (!why.empty()) return StartupFailure(o, why);
   if (!o.gallery) {
-    if (std::string bad = CheckStoryPresets(o, tables); !bad.empty()) {
+    std::string bad = CheckStoryPresets(o, tables);
+    if (bad.empty()) bad = CheckWatch(o);
+    if (!bad.empty()) {
       std::fprintf(stderr, "threadlight: %s\n", bad.c_str());
       return 2;
     }

@@ -48,6 +48,7 @@ int ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& message) 
   cli.add_option("--start-at", o.startAt, "Play from this row (a chat id) with a fresh state")
       ->check(CLI::PositiveNumber);
   cli.add_option("--set", presets, "Preset a flag or a stat first: event:ID or stat:CHARACTER=VALUE (repeatable)");
+  cli.add_option("--watch", o.watch, "A story sources folder: built, and rebuilt into the running game when it changes");
   auto* autoplay = cli.get_option("--autoplay");
   cli.add_flag("--trace", o.trace, "With --autoplay: print each row's sounds, background, flags and stat changes")
       ->needs(autoplay);

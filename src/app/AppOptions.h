@@ -37,6 +37,7 @@ struct AppOptions {
   int startAt = 0;
   std::vector<int> setEvents;
   std::vector<std::pair<int, int>> setStats;
+  std::string watch;   // a story sources folder: rebuilt and reloaded into the running game as it changes
   bool trace = false;  // with autoplay: each row's sounds, background, flags and stat changes
 };
 

@@ -1,6 +1,8 @@
 #include "app/WriterFlags.h"
 
+#include <SDL.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <filesystem>
@@ -110,7 +112,24 @@ std::string CheckStoryPresets(const AppOptions& o, const std::string& tableDir) 
 }
 
 bool WantsScratchDataFolder(const AppOptions& o) {
-  return o.dataDir.empty() && (o.startAt > 0 || !o.setEvents.empty() || !o.setStats.empty());
+  return o.dataDir.empty() && (o.startAt > 0 || !o.setEvents.empty() || !o.setStats.empty() || !o.watch.empty());
+}
+
+std::string StoryToolBeside() {
+  char* base = SDL_GetBasePath();
+  std::string dir = base ? base : "./";
+  SDL_free(base);
+  return dir + "story";
+}
+
+std::string CheckWatch(const AppOptions& o) {
+  if (o.watch.empty()) return {};
+  std::error_code ec;
+  if (!fs::is_directory(o.watch, ec)) return "--watch " + o.watch + ": not a folder of story sources";
+  const std::string tool = StoryToolBeside();
+  if (::access(tool.c_str(), X_OK) != 0)
+    return "--watch: the story tool is not beside the game (looked for " + tool + ")";
+  return {};
 }
 
 ScratchFolder::~ScratchFolder() {

@@ -16,9 +16,14 @@ bool ParseStoryPreset(const std::string& text, AppOptions& options, std::string&
 // characters in the character table. Empty when they do, else one line naming what is missing and where.
 std::string CheckStoryPresets(const AppOptions& options, const std::string& tableDir);
 
-// A run that starts somewhere else or with other flags than the player's progress plays in a folder of its
-// own: --start-at or --set without --data-dir.
+// A run that starts somewhere else, with other flags or on a story being written plays in a folder of its
+// own: --start-at, --set or --watch without --data-dir.
 bool WantsScratchDataFolder(const AppOptions& options);
+
+// The `story` program beside the game's binary (what --watch builds the sources with).
+std::string StoryToolBeside();
+// Empty when --watch names a sources folder and the story tool is there to build it, else why not.
+std::string CheckWatch(const AppOptions& options);
 
 // A new empty folder under the system's temporary folder, removed (with everything in it) when this goes.
 class ScratchFolder {

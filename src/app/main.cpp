@@ -6,12 +6,15 @@
 #include "config/GameSetting.h"
 #include "core/Autoplay.h"
 #include "core/StoryStart.h"
+#include "core/StoryWatch.h"
+#include "app/WriterFlags.h"
 #include "devtools/DebugOverlay.h"
 #include "data/TableLoad.h"
 #include "engine/scene/GameObject.h"
 #include "timeline/StoryGraphScreen.h"
 
 #include <cstdio>
+#include <filesystem>
 
 int main(int argc, char** argv) {
   core::RegisterComponents();
@@ -25,6 +28,14 @@ int main(int argc, char** argv) {
     if (options.debugOverlay) vask::global::GameSetting::Instance().Cheat_DebugLog_Mode = true;
     if (options.storyGraph && root) root->AddComponent<vask::ui::StoryGraphScreen>();
     core::ConfigureStoryStart({options.startAt, options.setEvents, options.setStats});
+    if (!options.watch.empty() && root) {
+      core::StoryWatch::Options watch;
+      watch.sources = std::filesystem::absolute(options.watch).lexically_normal().string();
+      watch.storyTool = app::StoryToolBeside();
+      // A stepped clock sees each rebuild on a fixed frame.
+      watch.waitForBuild = options.fixedDt > 0;
+      root->AddComponent<core::StoryWatch>()->Configure(std::move(watch));
+    }
     if (!options.autoplay || !root) return;
     core::Autoplay::Options play;
     play.seed = options.autoplaySeed;

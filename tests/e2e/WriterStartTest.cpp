@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -100,6 +102,30 @@ TEST_F(WriterStartTest, ATrialWithoutADataFolderLeavesThePlayersFoldersAlone) {
   EXPECT_TRUE(Empty(folder_ + "/tmp")) << "the scratch folder is gone after the run";
 }
 
+// The watched sources are what the game plays from its first row (the edit was never built into build/data).
+TEST_F(WriterStartTest, AWatchedStoryIsPlayedAsItsSourcesSay) {
+  const fs::path sources = fs::path(folder_) / "story";
+  fs::copy(fs::path(TL_SOURCE_DIR) / "content/story", sources, fs::copy_options::recursive);
+  const fs::path chapter = sources / "chapters/chapter1.tsv";
+  std::string text;
+  {
+    std::ifstream in(chapter);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const std::string from = "\tomg a new neighbour!!\t", to = "\tomg a watched neighbour!!\t";
+  const size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, from.size(), to);
+  std::ofstream(chapter, std::ios::trunc) << text;
+
+  const std::string env = OwnFolders();
+  const GameRun run = RunGame(env, "--autoplay 1 --frames 600 --lang en_US --watch " + Quote(sources.string()), false);
+  ASSERT_EQ(run.status, 0);
+  EXPECT_NE(std::find(run.lines.begin(), run.lines.end(), "Mina: omg a watched neighbour!!"), run.lines.end());
+  EXPECT_TRUE(Empty(folder_ + "/data")) << "a watched story plays in a scratch folder";
+  EXPECT_TRUE(Empty(folder_ + "/tmp")) << "its folders are gone after the run";
+}
+
 TEST_F(WriterStartTest, WhatTheTablesLackOrABadSetStopsTheStart) {
   struct Case {
     const char* args;
@@ -118,6 +144,7 @@ TEST_F(WriterStartTest, WhatTheTablesLackOrABadSetStopsTheStart) {
       {"--set flag:3", "threadlight: --set: expected event:ID or stat:CHARACTER=VALUE"},
       {"--start-at 0", "--start-at"},
       {"--trace", "--trace requires --autoplay"},
+      {"--watch /nonexistent/story", "threadlight: --watch /nonexistent/story: not a folder of story sources"},
   };
   const std::string env = OwnFolders();
   for (const Case& c : cases) {
