@@ -56,6 +56,15 @@ std::string Quote(const std::string& s);
 // The tables whose keys a value may name.
 enum class Table { Achievement, Character, Checkpoint, End, Events, History, Information, LanguageKOR, Route, SourceList };
 
+// A Checkpoint's eight (character, stat) pairs, char1/stat1 first.
+struct StatPairs {
+  int chars[8];
+  int stats[8];
+  explicit StatPairs(const Checkpoint& c)
+      : chars{c.char1, c.char2, c.char3, c.char4, c.char5, c.char6, c.char7, c.char8},
+        stats{c.stat1, c.stat2, c.stat3, c.stat4, c.stat5, c.stat6, c.stat7, c.stat8} {}
+};
+
 // One row's four command slots.
 struct Slots {
   int cmd[4];

@@ -110,11 +110,10 @@ void EachRow(const Sheet<Row>& sheet, F&& check) {
 }
 
 void CheckpointLists(Context& c, const Checkpoint& r, const Where& at) {
-  const int chars[] = {r.char1, r.char2, r.char3, r.char4, r.char5, r.char6, r.char7, r.char8};
-  const int stats[] = {r.stat1, r.stat2, r.stat3, r.stat4, r.stat5, r.stat6, r.stat7, r.stat8};
+  const StatPairs pairs(r);
   for (int k = 0; k < 8; ++k) {
-    if ((chars[k] != 0 || stats[k] != 0) && !c.Has(Table::Character, chars[k])) {
-      c.Error(at, "char" + std::to_string(k + 1) + " " + std::to_string(chars[k]) + " names no row of Character");
+    if ((pairs.chars[k] != 0 || pairs.stats[k] != 0) && !c.Has(Table::Character, pairs.chars[k])) {
+      c.Error(at, "char" + std::to_string(k + 1) + " " + std::to_string(pairs.chars[k]) + " names no row of Character");
     }
   }
   for (auto e : r.events) {

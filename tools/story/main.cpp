@@ -5,6 +5,7 @@
 
 #include "Commands.h"
 #include "Dump.h"
+#include "Flags.h"
 #include "FontCoverage.h"
 #include "Generate.h"
 #include "Stats.h"
@@ -64,6 +65,11 @@ int main(int argc, char** argv) {
   statsCmd->add_option("PATH", path, "sources folder, content folder or data folder")->required();
   statsCmd->add_flag("--json", json, "JSON instead of Markdown");
 
+  int flagsAt = 0;
+  auto* flagsCmd = app.add_subcommand("flags", "event flags and stats over the chapter graphs: unused, unset, never-true conditions");
+  flagsCmd->add_option("PATH", path, "sources folder, content folder or data folder")->required();
+  flagsCmd->add_option("--at", flagsAt, "also print what may hold on arrival at this row");
+
   GenerateOptions generate;
   auto* generateCmd = app.add_subcommand("generate", "write a sample chapter drawn from a seed");
   generateCmd->add_option("OUT_DIR", generate.out, "the story's sources folder (chapters/chapter<N>.tsv is written)")
@@ -79,7 +85,7 @@ int main(int argc, char** argv) {
     bool known = false;
     for (const CLI::App* sub : app.get_subcommands({})) known = known || sub->get_name() == word;
     if (!known) {
-      std::cerr << "story: unknown subcommand \"" << word << "\" (build, dump, decompile, lint, map, generate or stats; see story --help)\n";
+      std::cerr << "story: unknown subcommand \"" << word << "\" (build, dump, decompile, lint, map, generate, stats or flags; see story --help)\n";
       return kUsage;
     }
   }
@@ -92,8 +98,8 @@ int main(int argc, char** argv) {
     std::cerr << "story: " << e.what() << "\n";
     if (!app.got_subcommand(build) && !app.got_subcommand(dump) && !app.got_subcommand(decompile) &&
         !app.got_subcommand(lint) && !app.got_subcommand(mapCmd) && !app.got_subcommand(generateCmd) &&
-        !app.got_subcommand(statsCmd))
-      std::cerr << "usage: story build|dump|decompile|lint|map|generate|stats ... (see story --help)\n";
+        !app.got_subcommand(statsCmd) && !app.got_subcommand(flagsCmd))
+      std::cerr << "usage: story build|dump|decompile|lint|map|generate|stats|flags ... (see story --help)\n";
     return kUsage;
   }
   try {
@@ -104,6 +110,7 @@ int main(int argc, char** argv) {
     if (*mapCmd) status = MapCommand(map);
     if (*generateCmd) status = GenerateCommand(generate);
     if (*statsCmd) status = StatsCommand(path, json, std::cout);
+    if (*flagsCmd) status = FlagsCommand(path, flagsAt ? std::optional<int>(flagsAt) : std::nullopt, std::cout);
     if (*lint)
       status = LintCommand(path, resources, !noWarnings, quiet, [](const Story& story, const Resources& found) {
         return CheckFontCoverage(story, found.root);
