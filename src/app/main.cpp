@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
     core::Autoplay::Options play;
     play.seed = options.autoplaySeed;
     play.untilChapter = options.untilChapter;
+    play.trace = options.trace;
     std::string bad;
     if (!options.choices.empty() && !core::Autoplay::ParseChoices(options.choices, play.choices, bad))
       std::fprintf(stderr, "threadlight: --choices: \"%s\" is not a reply number; drawing by the seed\n", bad.c_str());

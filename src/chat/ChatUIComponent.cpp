@@ -1,6 +1,7 @@
 #include "chat/ChatUIComponent.h"
 
 #include "chat/ChatHost.h"
+#include "chat/PlayTrace.h"
 
 #include <algorithm>
 #include <cmath>
@@ -416,6 +417,7 @@ engine::Routine ChatUIComponent::ProcessChatData(bool skipDelay) {
   const ChatData row = *found;
   engine::LogInfo(engine::Format("ChatData ID: {0} ,TYPE:{1}, command:{2},{3},{4}", row.num, row.type, row.command1,
                                  row.command2, row.command3));
+  if (chat::PlayTrace* trace = chat::InstalledPlayTrace()) trace->OnRow(row);
   float speed = DataManager::ChatAppearingSpeed();
   if (!(speed > 0.0f)) speed = 1.0f;
   co_await engine::EndOfFrame();
@@ -511,7 +513,9 @@ engine::Routine ChatUIComponent::ProcessChatData(bool skipDelay) {
 }
 
 engine::Routine ChatUIComponent::RunProcess(int slot, const ChatData& row) {
-  co_await PerformEffect(interpreter_.RunCommand(row, slot));
+  const chat::CommandEffect effect = interpreter_.RunCommand(row, slot);
+  if (chat::PlayTrace* trace = chat::InstalledPlayTrace()) trace->OnEffect(row, slot, effect);
+  co_await PerformEffect(effect);
 }
 
 void ChatUIComponent::MoveOn(int nextId, bool endAtZero) {

@@ -4,6 +4,7 @@
 #include "chat/ChatUIComponent.h"
 #include "chat/cells/SelectCell.h"
 #include "core/AppMain.h"
+#include "core/TraceLines.h"
 #include "core/title/LoadingUIComponent.h"
 #include "data/Table.h"
 #include "economy/ReplyCost.h"
@@ -79,12 +80,23 @@ bool Autoplay::ParseChoices(const std::string& text, std::vector<int>& picks, st
   return true;
 }
 
+Autoplay::Autoplay() = default;
+Autoplay::~Autoplay() = default;
+
 void Autoplay::Configure(Options options) {
   options_ = std::move(options);
   random_.seed(options_.seed);
+  trace_.reset();
+  if (options_.trace) trace_ = std::make_unique<TraceLines>([this](std::string line) { Emit(std::move(line)); });
 }
 
 void Autoplay::Print(std::string line) {
+  // The effects of the rows before come first: they ran before this line was reached.
+  if (trace_) trace_->Flush();
+  Emit(std::move(line));
+}
+
+void Autoplay::Emit(std::string line) {
   line = OneLine(std::move(line));
   if (options_.out) {
     std::fprintf(options_.out, "%s\n", line.c_str());
@@ -246,6 +258,7 @@ void Autoplay::LateUpdate() {
     // Rows that still appear untapped are on screen when the run ends, and in the save.
     WatchTranscript();
     if (++endingSeen_ >= options_.settleFrames) {
+      if (trace_) trace_->Flush();
       finished_ = true;
       engine::Runtime::Quit();
     }
@@ -259,6 +272,11 @@ void Autoplay::LateUpdate() {
   }
   auto* chat = engine::Scene::FindObjectOfType<vask::ui::ChatUIComponent>();
   if (!chat) return;
+  // The script's random successors follow the seed too, so that the same seed plays the same story.
+  if (chat != seeded_) {
+    chat->Interpreter().Reseed(options_.seed);
+    seeded_ = chat;
+  }
   const int chapter = DataManager::Chapter();
   if (chapter != lastChapter_) {
     lastChapter_ = chapter;

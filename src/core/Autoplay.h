@@ -4,6 +4,7 @@
 // ending, a chosen chapter, or the end of the run.
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -14,6 +15,8 @@
 struct ChatData;
 
 namespace core {
+
+class TraceLines;
 
 // Picks reply `index` (0-based) of the choice the chat waits on, through the choice cell on screen, as a
 // press of its button would (the reply's cost included), so nothing happens while its buttons are off;
@@ -31,11 +34,15 @@ class Autoplay : public engine::Component {
     // Frames to go on after the end was seen, so the last screen is drawn and saved.
     int settleFrames = 300;
     FILE* out = stdout;
+    // Also each row's sounds, background, flags and stat changes (TraceLines).
+    bool trace = false;
   };
 
   // Parses "1,2,1"; false (with `bad` set) on an entry that is not a positive number.
   static bool ParseChoices(const std::string& text, std::vector<int>& picks, std::string& bad);
 
+  Autoplay();
+  ~Autoplay() override;
   void Configure(Options options);
   bool Finished() const { return finished_; }
   // The lines printed so far.
@@ -46,6 +53,7 @@ class Autoplay : public engine::Component {
 
  private:
   void Print(std::string line);
+  void Emit(std::string line);
   void Finish();
   void WatchRows();
   void WatchTranscript();
@@ -70,6 +78,8 @@ class Autoplay : public engine::Component {
   bool finished_ = false;
   int endingSeen_ = -1;  // frames since the end was seen; -1 while playing
   std::vector<std::string> lines_;
+  std::unique_ptr<TraceLines> trace_;
+  const engine::Component* seeded_ = nullptr;  // the chat player whose random draws follow the seed
 };
 
 }  // namespace core

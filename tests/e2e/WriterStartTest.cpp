@@ -102,6 +102,40 @@ TEST_F(WriterStartTest, ATrialWithoutADataFolderLeavesThePlayersFoldersAlone) {
   EXPECT_TRUE(Empty(folder_ + "/tmp")) << "the scratch folder is gone after the run";
 }
 
+// From a branch of chapter 2 with Mina at 40: a stat taken, a sound, a reply's stat, an event, a route; the
+// trace lines sit after the row that made them and change nothing else of what the run prints.
+TEST_F(WriterStartTest, TheTraceShowsEachRowsSoundsFlagsAndStats) {
+  const std::string args = "--autoplay 1 --choices 2,2 --frames 1500 --start-at 20000150 --set stat:1=40";
+  const GameRun traced = Play(folder_ + "/traced", args + " --trace");
+  ASSERT_EQ(traced.status, 0);
+  const std::vector<std::string> expected = {
+      "[chapter 2]",
+      "Yun: I did. And... I got a strange message.",
+      "Mina: What! Why are you only telling me now!!",
+      "[trace 20000160] stat 1 (Mina) 40 -> 37",
+      "Mina: The mailboxes downstairs. The bottom row has one with no number. Box 000.",
+      "Yun: I'll go and look.",
+      "[trace 20000190] sound efm_footsteps",
+      "Yun: [image img_mailboxes]",
+  };
+  ASSERT_GE(traced.lines.size(), expected.size());
+  EXPECT_EQ(std::vector<std::string>(traced.lines.begin(), traced.lines.begin() + expected.size()), expected);
+  const auto has = [&](const std::string& line) {
+    return std::find(traced.lines.begin(), traced.lines.end(), line) != traced.lines.end();
+  };
+  EXPECT_TRUE(has("[trace 20000220] stat 1 (Mina) 37 -> 42")) << "the reply's own slot";
+  EXPECT_TRUE(has("[trace 20000390] event 9004 set"));
+  EXPECT_TRUE(has("[trace 20000420] route 4011"));
+  EXPECT_TRUE(has("[trace 20000440] stat 2 (Mr. Gu) 0 -> 0, event 9005 set")) << "a stat clamped at 0 shows as such";
+
+  const GameRun plain = Play(folder_ + "/plain", args);
+  ASSERT_EQ(plain.status, 0);
+  std::vector<std::string> untraced;
+  for (const std::string& line : traced.lines)
+    if (line.rfind("[trace ", 0) != 0) untraced.push_back(line);
+  EXPECT_EQ(untraced, plain.lines);
+}
+
 // The watched sources are what the game plays from its first row (the edit was never built into build/data).
 TEST_F(WriterStartTest, AWatchedStoryIsPlayedAsItsSourcesSay) {
   const fs::path sources = fs::path(folder_) / "story";
