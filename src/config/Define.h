@@ -64,6 +64,7 @@ class Define {
   static constexpr int BTN_TXT_NO = 25;
   static constexpr int TXT_DATA_LODING = 27;
   static constexpr int TXT_TITLE_LOADING = 77;  // the title's loading line, before its dots
+  static constexpr int CHAT_TAB_LABEL = 78;     // the chat's label in the navigation bar (it has no title)
   static constexpr int SAVE_GAME_DATA = 37;
   static constexpr int LOAD_GAME_DATA = 38;
   static constexpr int GOTO_CHECK_POINT = 63;

@@ -52,7 +52,8 @@ inline constexpr NamedId InterfaceTexts[] = {
     {"GOTO_CHECK_POINT", Define::GOTO_CHECK_POINT}, {"ENDING_CREDIT_UI_MAIN_TXT", Define::ENDING_CREDIT_UI_MAIN_TXT},
     {"ACHIEVEMENT_UNLOCK_TXT", Define::ACHIEVEMENT_UNLOCK_TXT}, {"STORE", Define::STORE},
     {"RESTART_TXT", Define::RESTART_TXT}, {"CHECK_POINT_POP_TITLE", Define::CHECK_POINT_POP_TITLE},
-    {"TAP_TO_DESCRIPTION", Define::TAP_TO_DESCRIPTION}};
+    {"TAP_TO_DESCRIPTION", Define::TAP_TO_DESCRIPTION}, {"TXT_TITLE_LOADING", Define::TXT_TITLE_LOADING},
+    {"CHAT_TAB_LABEL", Define::CHAT_TAB_LABEL}};
 
 // The story's picture atlases the sprite-atlas manager loads, in its lookup order; the title interface's
 // atlas is named in the main scene (AppMain's "uiAtlas", "UI" in the game's scene).

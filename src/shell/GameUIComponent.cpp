@@ -106,6 +106,11 @@ std::string GameUIComponent::TitleOf(TabUIType type) {
   return Manager::StringTable().Lang(id).content;
 }
 
+std::string GameUIComponent::TabLabelOf(TabUIType type) {
+  if (type == TabUIType::Chat) return Manager::StringTable().Lang(global::Define::CHAT_TAB_LABEL).content;
+  return TitleOf(type);
+}
+
 void GameUIComponent::BindButtons() {
   // A screen put together without designer references still finds its chat.
   if (!chatUIComponent) chatUIComponent = GetComponentInChildren<ChatUIComponent>(true);
@@ -188,8 +193,11 @@ void GameUIComponent::Initialize() {
     } else {
       tab->OnComponentDisappears();
     }
-    if (UIExtension::Button* button = NavigationButtonOf(type))
+    if (UIExtension::Button* button = NavigationButtonOf(type)) {
+      // The labels follow the language, which is chosen again before each entry into the game screen.
+      if (button->text) button->text->SetText(TabLabelOf(static_cast<TabUIType>(type)));
       button->SetInteractable(type != static_cast<int>(TabUIType::Chat));
+    }
   }
   m_focused = true;
 }

@@ -131,6 +131,8 @@ class GameUIComponent : public engine::Component, public OverlayPanelHost, publi
   UIExtension::Button* NavigationButtonOf(int type) const;
   // The title bar's text of a tab (empty for the chat).
   static std::string TitleOf(TabUIType type);
+  // The label under a tab's icon in the navigation bar: its title, "Chat" for the chat.
+  static std::string TabLabelOf(TabUIType type);
 
   static void DeclareFields(engine::FieldTable<GameUIComponent>& table);
 

@@ -11,6 +11,7 @@
 #include "chat/outcome/EndUIComponent.h"
 #include "chat/outcome/EndingCreditUIComponent.h"
 #include "chat/outcome/PrologueUIComponent.h"
+#include "chat/popovers/ImagePopoverUIComponent.h"
 #include "collections/AchievementUIComponent.h"
 #include "economy/StoreUIComponent.h"
 #include "collections/HistoryUIComponent.h"
@@ -56,6 +57,46 @@ TEST_F(GameScreenTest, OpensOnTheChatWithOnlyTheOtherTabsPressable) {
     EXPECT_EQ(game_->NavigationButtonOf(type)->Interactable(), type != 2) << type;
   EXPECT_FALSE(game_->historyUIComponent->Owner()->ActiveSelf());
   EXPECT_TRUE(chat_->Owner()->ActiveSelf());
+}
+
+TEST_F(GameScreenTest, EveryTabIsLabelledAndOnlyTheCurrentTabsIconAndLabelAreLit) {
+  const std::vector<std::string> labels = {"Achievements", "History", "Chat", "Characters", "Timeline"};
+  auto lit = [&](int type) {
+    const vask::UIExtension::Button* button = game_->NavigationButtonOf(type);
+    const engine::Color icon = button->TargetGraphic()->Color();
+    const engine::Color label = button->text->Color();
+    EXPECT_NEAR(icon.r, label.r, 1e-4) << type;
+    EXPECT_NEAR(icon.b, label.b, 1e-4) << type;
+    return std::abs(label.b - button->colorOnDisabled.b) < 1e-4;
+  };
+  Step(0.5);  // the looks fade in over their transition time
+  for (int type = 0; type < 5; ++type) {
+    ASSERT_NE(game_->NavigationButtonOf(type)->text, nullptr) << type;
+    EXPECT_EQ(game_->NavigationButtonOf(type)->text->GetText(), labels[type]);
+    EXPECT_EQ(lit(type), type == 2) << type;
+  }
+  game_->SwitchTabView(1);
+  Step(0.5);
+  for (int type = 0; type < 5; ++type) EXPECT_EQ(lit(type), type == 1) << type;
+}
+
+TEST_F(GameScreenTest, TheFullScreenPictureCoversBothBarsAndTakesTheirTapsAsTheChats) {
+  vask::ui::ImagePopoverUIComponent* picture = chat_->imagePopoverUIComponent;
+  ASSERT_NE(picture, nullptr);
+  picture->Owner()->SetActive(true);
+  Frames(1);
+  const engine::Vector2 points[] = {game_->m_settingButton->Transform().CanvasRect().Center(),
+                                    game_->tabNavigationHistoryButton->Transform().CanvasRect().Center(),
+                                    chat_->RectTransform().CanvasRect().Center()};
+  for (const engine::Vector2& p : points) {
+    engine::GameObject* hit = engine::EventSystem::Get().RaycastObject(p);
+    EXPECT_EQ(engine::EventSystem::FindHandler<engine::IPointerClickHandler>(hit), picture->Owner()) << p.x << "," << p.y;
+  }
+  engine::EventSystem::Get().InjectTap(points[0]);
+  engine::EventSystem::Get().InjectTap(points[1]);
+  Frames(2);
+  EXPECT_TRUE(game_->Focused());  // the settings did not open
+  EXPECT_EQ(game_->CurrentSelectedTabUI(), TabUIType::Chat);
 }
 
 TEST_F(GameScreenTest, TheChatTabOnTheChatTabOnlyClicks) {

@@ -79,6 +79,7 @@ class ShellTest : public ::testing::Test {
     AddText(3, "History");
     AddText(4, "Characters");
     AddText(5, "Timeline");
+    AddText(78, "Chat");
     AddText(11, "Settings");
     AddText(68, "Store");
     DataManager::PlayingOptionStore().Init();

@@ -47,7 +47,7 @@ Files ReadTree(const fs::path& root) {
 }
 
 // The interface texts the game shows by itself; a fixture that leaves one out is reported by lint.
-const int kSystemTextIds[] = {0, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 20, 24, 25, 27, 37, 38, 63, 64, 65, 68, 69, 73, 204};
+const int kSystemTextIds[] = {0, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 20, 24, 25, 27, 37, 38, 63, 64, 65, 68, 69, 73, 77, 78, 204};
 
 namespace {
 

@@ -40,6 +40,10 @@ void ImagePopoverUIComponent::Inactivate() {
   Owner()->SetActive(false);
 }
 
+void ImagePopoverUIComponent::OnPointerClick(engine::PointerEventData& event) {
+  if (_chatUIComponent) _chatUIComponent->OnPointerClick(event);
+}
+
 void ImagePopoverUIComponent::DeclareFields(engine::FieldTable<ImagePopoverUIComponent>& t) {
   t.Inherit<PopoverUIComponent>()
       .Field("contentImage", &ImagePopoverUIComponent::contentImage);

@@ -1,8 +1,10 @@
 #pragma once
-// A story picture shown over the whole chat.
+// A story picture shown full screen on black. The game screen places it above the title and navigation bars,
+// so a tap on it is the chat's tap (it skips the wait) and never reaches a bar's hidden button.
 #include <string_view>
 
 #include "chat/popovers/PopoverUIComponent.h"
+#include "engine/ui/PointerEvents.h"
 
 namespace engine {
 class Image;
@@ -12,7 +14,7 @@ class FieldTable;
 
 namespace vask::ui {
 
-class ImagePopoverUIComponent : public PopoverUIComponent {
+class ImagePopoverUIComponent : public PopoverUIComponent, public engine::IPointerClickHandler {
  public:
   static constexpr std::string_view ImagePath = "Images/";
 
@@ -23,6 +25,7 @@ class ImagePopoverUIComponent : public PopoverUIComponent {
   // Shows the picture named by the row's text; without one it logs "image is null : " and is hidden.
   void Activate(int index, bool snapToBottomOnInactive) override;
   void Inactivate() override;
+  void OnPointerClick(engine::PointerEventData& event) override;
 
   static void DeclareFields(engine::FieldTable<ImagePopoverUIComponent>& table);
 };

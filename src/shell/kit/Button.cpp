@@ -36,17 +36,25 @@ void Button::DoStateTransition(State state, bool instant) {
   }
 }
 
-void Button::ColorTo(const engine::Color& color, bool instant) {
-  engine::Graphic* graphic = TargetGraphic();
-  if (!graphic) return;
-  colorTween_.Kill();
-  if (instant || transitionDuration <= 0.0f || !IsActiveAndEnabled()) {
+namespace {
+
+void Fade(engine::Component* owner, engine::Graphic* graphic, engine::Tween& tween, const engine::Color& color,
+          float seconds, bool instant) {
+  tween.Kill();
+  if (instant || seconds <= 0.0f || !owner->IsActiveAndEnabled()) {
     graphic->SetColor(color);
     return;
   }
-  colorTween_ = engine::Tweens::To(
-      this, [graphic] { return graphic->Color(); }, [graphic](engine::Color c) { graphic->SetColor(c); }, color,
-      transitionDuration);
+  tween = engine::Tweens::To(
+      owner, [graphic] { return graphic->Color(); }, [graphic](engine::Color c) { graphic->SetColor(c); }, color,
+      seconds);
+}
+
+}  // namespace
+
+void Button::ColorTo(const engine::Color& color, bool instant) {
+  if (engine::Graphic* graphic = TargetGraphic()) Fade(this, graphic, colorTween_, color, transitionDuration, instant);
+  if (tintsText && text) Fade(this, text, textTween_, color, transitionDuration, instant);
 }
 
 void Button::ScaleTo(float factor, bool instant) {
@@ -71,7 +79,8 @@ void Button::DeclareFields(engine::FieldTable<Button>& t) {
       .Field("scaleFactorOnDisabled", &Button::scaleFactorOnDisabled)
       .Field("colorOnNormal", &Button::colorOnNormal)
       .Field("colorOnPressed", &Button::colorOnPressed)
-      .Field("colorOnDisabled", &Button::colorOnDisabled);
+      .Field("colorOnDisabled", &Button::colorOnDisabled)
+      .Field("tintsText", &Button::tintsText);
 }
 
 }  // namespace vask::UIExtension

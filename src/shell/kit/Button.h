@@ -27,6 +27,8 @@ class Button : public engine::Button {
   engine::Color colorOnNormal = engine::Color::White();
   engine::Color colorOnPressed{0.85f, 0.85f, 0.85f, 1.0f};
   engine::Color colorOnDisabled{0.6f, 0.6f, 0.6f, 0.6f};
+  // The colour fade also tints the label (a navigation tab whose icon and label light up together).
+  bool tintsText = false;
 
   bool Has(TransitionType type) const { return (transitionType & static_cast<int>(type)) != 0; }
 
@@ -47,6 +49,7 @@ class Button : public engine::Button {
   void ScaleTo(float factor, bool instant);
 
   engine::Tween colorTween_;
+  engine::Tween textTween_;
   engine::Tween scaleTween_;
 };
 
