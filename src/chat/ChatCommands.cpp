@@ -122,18 +122,9 @@ engine::Routine ChatUIComponent::PageBreak() {
     co_return;
   }
   SetSnaptoTopPoc(true);
-  const size_t count = m_SaveChatDataList.size();
-  // The last entry with the name cell above it, when there is one.
-  float lastHeight = 0;
-  if (count > 0) {
-    lastHeight = m_SaveChatDataList.back().height;
-    if (count >= 2 && m_SaveChatDataList[count - 2].isNameCell) lastHeight += m_SaveChatDataList[count - 2].height;
-  }
-  float c = scroller->ScrollRectSize() + lastHeight;
   const ChatData* row = Manager::StringTable().GetChatData(DataManager::Id());
   const bool blank = row && ChatScript::KindOf(*row) == NodeType::Blank;
-  if (!blank && count > 0) c -= lastHeight;
-  scroller->SetPaddingBottom(std::ceil(c));
+  scroller->SetPaddingBottom(chat::ChatListLayout::PageBreakPadding(scroller->ScrollRectSize(), m_SaveChatDataList, blank));
   ResizeScrollRect(true);
 
   float speed = DataManager::ChatAppearingSpeed();

@@ -99,7 +99,8 @@ void ChatUIComponent::Initialize() {
   scroller->SetPaddingTop(m_defaultScrollerTopPadding);
 
   m_SaveChatDataList.clear();
-  DataManager::SetDisplayedRowsProvider([this]() -> const std::vector<SavedChatData>* { return &m_SaveChatDataList; });
+  DataManager::SetDisplayedRowsProvider(
+      [this]() -> const std::vector<SavedChatData>* { return &m_SaveChatDataList.Entries(); });
   providesRows_ = true;
   if (backgroundImage) {
     backgroundImage->SetSprite(nullptr);
@@ -123,7 +124,7 @@ void ChatUIComponent::OnComponentDisappears() { m_isRunningOn = false; }
 
 void ChatUIComponent::BeginPlay() {
   Initialize();
-  DataManager::LoadChatData(m_SaveChatDataList);
+  DataManager::LoadChatData(m_SaveChatDataList.Entries());
   ResizeScrollRect(true);
   if (auto* game = chat::GameScreen()) game->SetAutoSaveEnabled(true);
 
@@ -176,13 +177,9 @@ bool ChatUIComponent::LastEntryVisible() const {
 }
 
 void ChatUIComponent::TakeBackPadding() {
-  const float padding = scroller->PaddingBottom();
-  if (!(padding > _defaultScrollerBottomPadding) || m_SaveChatDataList.empty()) return;
-  const float spacing = scroller->Spacing();
-  const size_t count = m_SaveChatDataList.size();
-  float e = padding - m_SaveChatDataList.back().height - spacing;
-  if (count >= 2 && m_SaveChatDataList[count - 2].isNameCell) e -= m_SaveChatDataList[count - 2].height + spacing;
-  scroller->SetPaddingBottom(std::max(_defaultScrollerBottomPadding, std::ceil(e)));
+  if (auto padding = chat::ChatListLayout::TakeBackPadding(scroller->PaddingBottom(), m_SaveChatDataList,
+                                                           scroller->Spacing()))
+    scroller->SetPaddingBottom(*padding);
 }
 
 void ChatUIComponent::ResizeScrollRect(bool snapToBottom) {
@@ -209,44 +206,14 @@ void ChatUIComponent::ResizeScrollRect(bool snapToBottom) {
 
 void ChatUIComponent::SnapToTop(bool lastCell) {
   if (!scroller) return;
-  float c = scroller->ScrollRectSize();
   const ChatData* row = RowOf(DataManager::Id());
   const bool blank = row && ChatScript::KindOf(*row) == NodeType::Blank;
-  if (lastCell && !blank && !m_SaveChatDataList.empty()) {
-    const size_t count = m_SaveChatDataList.size();
-    c -= m_SaveChatDataList.back().height;
-    if (count >= 2 && m_SaveChatDataList[count - 2].isNameCell) c -= m_SaveChatDataList[count - 2].height;
-  }
-  scroller->SetPaddingBottom(std::ceil(c));
+  scroller->SetPaddingBottom(
+      chat::ChatListLayout::SnapToTopPadding(scroller->ScrollRectSize(), m_SaveChatDataList, lastCell, blank));
   scroller->ReloadData(1.0f);
 }
 
-bool ChatUIComponent::CheckNameCellIsRequired(int index) const {
-  const ChatData* row = RowOf(index);
-  if (!row) {
-    engine::LogError(engine::Format("CheckNameCellIsRequired: id:{0} has no row", index));
-    return false;
-  }
-  if (row->thumbnail == 0 || row->nameCode == 0 || row->position == 0) return false;
-  switch (ChatScript::KindOf(*row)) {
-    case NodeType::NormalDialog:
-    case NodeType::Monolog:
-    case NodeType::Image:
-    case NodeType::Artifact:
-    case NodeType::Stat:
-    case NodeType::Image_ForcePopup:
-    case NodeType::NormalDialog_Focused: break;
-    default: return false;
-  }
-  if (m_SaveChatDataList.empty()) return true;
-  const ChatData* previous = RowOf(m_SaveChatDataList.back().id);
-  if (!previous) {
-    engine::LogError(engine::Format("CheckNameCellIsRequired: id:{0} has no row", m_SaveChatDataList.back().id));
-    return false;
-  }
-  return row->nameCode != previous->nameCode || row->thumbnail != previous->thumbnail ||
-         ChatScript::KindOf(*previous) == NodeType::Monolog || ChatScript::IsChoice(*previous);
-}
+bool ChatUIComponent::CheckNameCellIsRequired(int index) const { return m_SaveChatDataList.NameCellRequired(index); }
 
 int ChatUIComponent::CellTemplateOf(const SavedChatData& entry) {
   const ChatData* row = RowOf(entry.id);
@@ -445,8 +412,7 @@ engine::Routine ChatUIComponent::ProcessChatData(bool skipDelay) {
     case NodeType::AchievementImg:
       SetPopoverUIComponent(ePopoverUI::CHAT_CELL, id, false, true);
       if (!skipDelay) co_await WaitForSeconds(d);
-      if (CheckNameCellIsRequired(id)) AddSaveChatDataList(SavedChatData(id, true));
-      AddSaveChatDataList(SavedChatData(id, false));
+      m_SaveChatDataList.AppendRow(id);
       ResizeScrollRect(true);
       co_await engine::EndOfFrame();
       StartRoutine(ContinueToNextId());
@@ -486,8 +452,7 @@ engine::Routine ChatUIComponent::ProcessChatData(bool skipDelay) {
       const bool visible = LastEntryVisible();
       SetPopoverUIComponent(ePopoverUI::imagePopoverUIComponent, id, visible, true);
       co_await WaitForSeconds(d);
-      if (CheckNameCellIsRequired(id)) AddSaveChatDataList(SavedChatData(id, true));
-      AddSaveChatDataList(SavedChatData(id, false));
+      m_SaveChatDataList.AppendRow(id);
       StartRoutine(ContinueToNextId());
       break;
     }
@@ -495,15 +460,14 @@ engine::Routine ChatUIComponent::ProcessChatData(bool skipDelay) {
       const bool skip = skipDelay || (focusedChatPopoverUIComponent && focusedChatPopoverUIComponent->IsShown());
       if (!skip) co_await WaitForSeconds(d);
       if (scroller && focusedChatPopoverUIComponent)
-        scroller->SetPaddingBottom(std::ceil(focusedChatPopoverUIComponent->imageFixedHeight +
-                                             focusedChatPopoverUIComponent->contentPadding));
+        scroller->SetPaddingBottom(chat::ChatListLayout::FocusedPadding(focusedChatPopoverUIComponent->imageFixedHeight,
+                                                                        focusedChatPopoverUIComponent->contentPadding));
       const bool visible = LastEntryVisible();
       ResizeScrollRect(visible);
       SetPopoverUIComponent(ePopoverUI::focusedChatPopoverUIComponent, id, false, true);
       co_await WaitForSeconds(d);
       SetPopoverUIComponent(ePopoverUI::NONE, id, false, false);
-      if (CheckNameCellIsRequired(id)) AddSaveChatDataList(SavedChatData(id, true));
-      AddSaveChatDataList(SavedChatData(id, false));
+      m_SaveChatDataList.AppendRow(id);
       ResizeScrollRect(visible);
       StartRoutine(ContinueToNextId());
       break;
@@ -565,21 +529,16 @@ engine::Routine ChatUIComponent::ContinueToRandNextId() {
 
 engine::Routine ChatUIComponent::ContinueToNextId(int selectIndex) {
   if (auto* game = chat::GameScreen()) game->SetPlayPauseBtnEnable(true);
-  if (scroller) {
-    const float last = m_SaveChatDataList.empty() ? 0.0f : m_SaveChatDataList.back().height;
-    const float padding = std::min(last + scroller->PaddingBottom(), scroller->ScrollRectSize());
-    scroller->SetPaddingBottom(std::ceil(padding));
-  }
+  if (scroller)
+    scroller->SetPaddingBottom(chat::ChatListLayout::ChoiceRemovedPadding(scroller->PaddingBottom(), m_SaveChatDataList,
+                                                                          scroller->ScrollRectSize()));
   if (!m_SaveChatDataList.empty()) m_SaveChatDataList.pop_back();
-  // The next layout takes the (new) last entry back off the padding, as after a page break; give it that
-  // much more, and the spacing the choice stood at, so that the messages above the choice stay where they were.
-  if (scroller && !m_SaveChatDataList.empty()) {
-    const size_t count = m_SaveChatDataList.size();
-    float back = m_SaveChatDataList.back().height + 2 * scroller->Spacing();
-    if (count >= 2 && m_SaveChatDataList[count - 2].isNameCell)
-      back += m_SaveChatDataList[count - 2].height + scroller->Spacing();
-    scroller->SetPaddingBottom(scroller->PaddingBottom() + back);
-  }
+  // The next layout takes the (new) last entry back off the padding, as after a page break: the messages
+  // above the choice stay where they were.
+  if (scroller)
+    if (auto padding = chat::ChatListLayout::KeepPlaceAfterChoice(scroller->PaddingBottom(), m_SaveChatDataList,
+                                                                   scroller->Spacing()))
+      scroller->SetPaddingBottom(*padding);
 
   const int id = DataManager::Id();
   const ChatData* found = RowOf(id);
@@ -592,7 +551,7 @@ engine::Routine ChatUIComponent::ContinueToNextId(int selectIndex) {
   for (int slot = slots.first; slot <= slots.last; ++slot) co_await RunProcess(slot, row);
 
   // A choice is a step the player made: it is on disk before play goes on.
-  DataManager::SaveProgress(&m_SaveChatDataList);
+  DataManager::SaveProgress(&m_SaveChatDataList.Entries());
   ResizeScrollRect(true);
   m_isRunningOn = true;
   StartDisplay(true);

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "chat/ChatScript.h"
+#include "chat/ChatListLayout.h"
+#include "chat/ChatTranscript.h"
 #include "chat/DataManagerChatState.h"
 #include "chat/interp/ChatInterpreter.h"
 #include "engine/scene/Routine.h"
@@ -54,7 +56,7 @@ class ChatUIComponent : public TabUIComponent,
   static constexpr float minimumTimeToSkip = 0.5f;
   static constexpr float DOUBLE_CLICK_DELTA = 0.3f;
   static constexpr float SCROLLED_THRESHOLD = 25.0f;
-  static constexpr float _defaultScrollerBottomPadding = 100.0f;
+  static constexpr float _defaultScrollerBottomPadding = chat::ChatListLayout::DefaultBottomPadding;
   static constexpr float m_defaultScrollerTopPadding = 130.0f;
 
   // Where a successor in another chapter goes (AppMain::ResetChatDataPoc) and where a death leads (the
@@ -91,8 +93,8 @@ class ChatUIComponent : public TabUIComponent,
   // ---- Transcript ----
   void AddSaveChatDataList(SavedChatData entry);
   int ChatDataLastIndex() const { return static_cast<int>(m_SaveChatDataList.size()) - 1; }
-  std::vector<SavedChatData>& SaveChatDataList() { return m_SaveChatDataList; }
-  const std::vector<SavedChatData>& SaveChatDataList() const { return m_SaveChatDataList; }
+  std::vector<SavedChatData>& SaveChatDataList() { return m_SaveChatDataList.Entries(); }
+  const std::vector<SavedChatData>& SaveChatDataList() const { return m_SaveChatDataList.Entries(); }
 
   // ---- The list ----
   engine::ListView* GetScroller() const { return scroller; }
@@ -171,7 +173,7 @@ class ChatUIComponent : public TabUIComponent,
   eChatUIState m_state = eChatUIState::NONE;
   ePopoverUI m_popoverUI = ePopoverUI::NONE;
   bool m_isRunningOn = true;
-  std::vector<SavedChatData> m_SaveChatDataList;
+  chat::ChatTranscript m_SaveChatDataList;
   float _timerOriginal = 0;
   float _timer = 0;
   double m_last_click_time = -1000.0;
