@@ -1,6 +1,7 @@
 #include "chat/ChatUIComponent.h"
 
 #include "chat/ChatHost.h"
+#include "chat/ChatDisplaySteps.h"
 #include "chat/PlayTrace.h"
 
 #include <algorithm>
@@ -390,89 +391,63 @@ engine::Routine ChatUIComponent::ProcessChatData(bool skipDelay) {
   co_await engine::EndOfFrame();
   const float d = row.delay / speed;
 
-  switch (ChatScript::KindOf(row)) {
-    case NodeType::Blank:
-      SetPopoverUIComponent(ePopoverUI::BLANK, id, false, true);
-      if (!skipDelay) co_await WaitForSeconds(d);
-      StartRoutine(ContinueToNextId());
-      break;
-    case NodeType::Random:
-      SetPopoverUIComponent(ePopoverUI::BLANK, id, false, true);
-      if (!skipDelay) co_await WaitForSeconds(d);
-      StartRoutine(ContinueToRandNextId());
-      break;
-    case NodeType::Blank_Playsound: StartRoutine(ContinueToNextId()); break;
-    case NodeType::NormalDialog:
-    case NodeType::SystemMessage:
-    case NodeType::Image:
-    case NodeType::Artifact:
-    case NodeType::Stat:
-    case NodeType::SystemMessage2:
-    case NodeType::Space:
-    case NodeType::AchievementImg:
-      SetPopoverUIComponent(ePopoverUI::CHAT_CELL, id, false, true);
-      if (!skipDelay) co_await WaitForSeconds(d);
-      m_SaveChatDataList.AppendRow(id);
-      ResizeScrollRect(true);
-      co_await engine::EndOfFrame();
-      StartRoutine(ContinueToNextId());
-      break;
-    case NodeType::Monolog:
-      if (!skipDelay) co_await WaitForSeconds(d);
-      if (!m_isRunningOn) SetOnRunning();
-      SetPopoverUIComponent(ePopoverUI::monologPopoverUIComponent, id, false, true);
-      co_await WaitForSeconds(d);
-      if (scroller) scroller->ReloadData(1.0f);
-      StartRoutine(ContinueToNextId());
-      break;
-    case NodeType::Animation: {
-      if (imagePopoverUIComponent) imagePopoverUIComponent->Inactivate();
-      if (monologPopoverUIComponent) monologPopoverUIComponent->Inactivate();
-      const bool skip = skipDelay || (animationPopoverUIComponent && animationPopoverUIComponent->IsShown());
-      if (!skip) co_await WaitForSeconds(d);
-      SetPopoverUIComponent(ePopoverUI::animationPopoverUIComponent, id, false, true);
-      AddSaveChatDataList(SavedChatData(id, false));
-      ResizeScrollRect(true);
-      break;
+  bool skip = skipDelay;
+  bool visible = false;
+  for (const DisplayStep step : DisplayStepsOf(ChatScript::KindOf(row))) {
+    switch (step) {
+      case DisplayStep::PopoverBlank: SetPopoverUIComponent(ePopoverUI::BLANK, id, false, true); break;
+      case DisplayStep::PopoverCell: SetPopoverUIComponent(ePopoverUI::CHAT_CELL, id, false, true); break;
+      case DisplayStep::PopoverNone: SetPopoverUIComponent(ePopoverUI::NONE, id, false, true); break;
+      case DisplayStep::PopoverNoneUnlocked: SetPopoverUIComponent(ePopoverUI::NONE, id, false, false); break;
+      case DisplayStep::PopoverMonolog:
+        SetPopoverUIComponent(ePopoverUI::monologPopoverUIComponent, id, false, true);
+        break;
+      case DisplayStep::PopoverAnimation:
+        SetPopoverUIComponent(ePopoverUI::animationPopoverUIComponent, id, false, true);
+        break;
+      case DisplayStep::PopoverImage:
+        SetPopoverUIComponent(ePopoverUI::imagePopoverUIComponent, id, visible, true);
+        break;
+      case DisplayStep::PopoverFocused:
+        SetPopoverUIComponent(ePopoverUI::focusedChatPopoverUIComponent, id, false, true);
+        break;
+      case DisplayStep::CloseImageAndMonolog:
+        if (imagePopoverUIComponent) imagePopoverUIComponent->Inactivate();
+        if (monologPopoverUIComponent) monologPopoverUIComponent->Inactivate();
+        break;
+      case DisplayStep::SkipWhileAnimationShown:
+        skip = skip || (animationPopoverUIComponent && animationPopoverUIComponent->IsShown());
+        break;
+      case DisplayStep::SkipWhileFocusedShown:
+        skip = skip || (focusedChatPopoverUIComponent && focusedChatPopoverUIComponent->IsShown());
+        break;
+      case DisplayStep::DelayUnlessSkipped:
+        if (!skip) co_await WaitForSeconds(d);
+        break;
+      case DisplayStep::Delay: co_await WaitForSeconds(d); break;
+      case DisplayStep::ResumeIfPaused:
+        if (!m_isRunningOn) SetOnRunning();
+        break;
+      case DisplayStep::NoteLastVisible: visible = LastEntryVisible(); break;
+      case DisplayStep::FocusedPadding:
+        if (scroller && focusedChatPopoverUIComponent)
+          scroller->SetPaddingBottom(chat::ChatListLayout::FocusedPadding(
+              focusedChatPopoverUIComponent->imageFixedHeight, focusedChatPopoverUIComponent->contentPadding));
+        break;
+      case DisplayStep::AppendRow: m_SaveChatDataList.AppendRow(id); break;
+      case DisplayStep::AppendEntry: AddSaveChatDataList(SavedChatData(id, false)); break;
+      case DisplayStep::LayOut: ResizeScrollRect(true); break;
+      case DisplayStep::LayOutAsNoted: ResizeScrollRect(visible); break;
+      case DisplayStep::ReloadAtEnd:
+        if (scroller) scroller->ReloadData(1.0f);
+        break;
+      case DisplayStep::EndOfFrame: co_await engine::EndOfFrame(); break;
+      case DisplayStep::DisablePlayPause:
+        if (auto* game = chat::GameScreen()) game->SetPlayPauseBtnEnable(false);
+        break;
+      case DisplayStep::Continue: StartRoutine(ContinueToNextId()); break;
+      case DisplayStep::ContinueRandom: StartRoutine(ContinueToRandNextId()); break;
     }
-    case NodeType::Select:
-    case NodeType::Select1:
-    case NodeType::Select3:
-    case NodeType::Select4: {
-      if (!skipDelay) co_await WaitForSeconds(d);
-      const bool visible = LastEntryVisible();
-      SetPopoverUIComponent(ePopoverUI::NONE, id, false, true);
-      AddSaveChatDataList(SavedChatData(id, false));
-      ResizeScrollRect(visible);
-      if (auto* game = chat::GameScreen()) game->SetPlayPauseBtnEnable(false);
-      break;
-    }
-    case NodeType::Image_ForcePopup: {
-      if (!skipDelay) co_await WaitForSeconds(d);
-      const bool visible = LastEntryVisible();
-      SetPopoverUIComponent(ePopoverUI::imagePopoverUIComponent, id, visible, true);
-      co_await WaitForSeconds(d);
-      m_SaveChatDataList.AppendRow(id);
-      StartRoutine(ContinueToNextId());
-      break;
-    }
-    case NodeType::NormalDialog_Focused: {
-      const bool skip = skipDelay || (focusedChatPopoverUIComponent && focusedChatPopoverUIComponent->IsShown());
-      if (!skip) co_await WaitForSeconds(d);
-      if (scroller && focusedChatPopoverUIComponent)
-        scroller->SetPaddingBottom(chat::ChatListLayout::FocusedPadding(focusedChatPopoverUIComponent->imageFixedHeight,
-                                                                        focusedChatPopoverUIComponent->contentPadding));
-      const bool visible = LastEntryVisible();
-      ResizeScrollRect(visible);
-      SetPopoverUIComponent(ePopoverUI::focusedChatPopoverUIComponent, id, false, true);
-      co_await WaitForSeconds(d);
-      SetPopoverUIComponent(ePopoverUI::NONE, id, false, false);
-      m_SaveChatDataList.AppendRow(id);
-      ResizeScrollRect(visible);
-      StartRoutine(ContinueToNextId());
-      break;
-    }
-    default: break;
   }
 }
 

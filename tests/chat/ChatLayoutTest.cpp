@@ -1,8 +1,9 @@
-// The transcript's name-cell rule and the chat list's padding arithmetic, without a list: what a page break,
-// a reply and the take-back of a layout leave as the bottom padding.
+// Without a list: the transcript's name-cell rule, the padding a page break, a reply and the take-back of a
+// layout leave, and the continuations in the display steps of each row kind.
 #include <gtest/gtest.h>
 
 #include "ChatRows.h"
+#include "chat/ChatDisplaySteps.h"
 #include "chat/ChatListLayout.h"
 #include "chat/ChatTranscript.h"
 #include "data/Table.h"
@@ -129,6 +130,34 @@ TEST(ChatListLayoutTest, AfterAReplyTheNextLayoutLeavesThePaddingRaisedByTheChoi
   }
   EXPECT_EQ(ChatListLayout::KeepPlaceAfterChoice(300, ChatTranscript(), 10), std::nullopt);
   EXPECT_EQ(ChatListLayout::FocusedPadding(480.2f, 40), 521.0f);
+}
+
+}  // namespace
+
+namespace {
+
+using vask::ui::DisplayStep;
+
+// A kind that forgets its continuation stalls the story; one that continues twice runs two chains.
+TEST(ChatDisplayStepsTest, EveryKindThatPlaysOnByItselfContinuesOnceAfterItsLastWait) {
+  for (int value = 0; value <= 19; ++value) {
+    const auto kind = static_cast<NodeType>(value);
+    const auto steps = vask::ui::DisplayStepsOf(kind);
+    int continuations = 0;
+    bool waitAfterContinuing = false;
+    for (DisplayStep step : steps) {
+      if (step == DisplayStep::Continue || step == DisplayStep::ContinueRandom) ++continuations;
+      else if (continuations > 0 && (step == DisplayStep::Delay || step == DisplayStep::DelayUnlessSkipped ||
+                                     step == DisplayStep::EndOfFrame))
+        waitAfterContinuing = true;
+    }
+    // Choices wait for the reply, an animation for its end; a kind outside the vocabulary ends the chain.
+    const bool waitsForSomeoneElse = vask::chat::IsChoice(kind) || kind == NodeType::Animation || value > 18;
+    EXPECT_EQ(continuations, waitsForSomeoneElse ? 0 : 1) << value;
+    EXPECT_FALSE(waitAfterContinuing) << value;
+    EXPECT_EQ(steps.empty(), value > 18) << value;
+  }
+  EXPECT_EQ(vask::ui::DisplayStepsOf(NodeType::Random).back(), DisplayStep::ContinueRandom);
 }
 
 }  // namespace
