@@ -2,6 +2,7 @@
 
 #include "CollectionLint.h"
 #include "LintChecks.h"
+#include "Translation.h"
 #include "config/GameReads.h"
 #include "data/ScriptValues.h"
 #include "data/rows/ChatSuccessors.h"
@@ -12,6 +13,10 @@ namespace lint {
 bool IsChoice(int kind) { return kind == kSelect || kind == kSelect1 || kind == kSelect3 || kind == kSelect4; }
 bool IsCondition(int command) { return command == cContains || (command >= cIs && command <= cLessOrEqual); }
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
+bool ShowsText(int kind) {
+  return kind == kNormalDialog || kind == kMonolog || kind == kSystemMessage || kind == kSystemMessage2 || kind == kFocused ||
+         IsChoice(kind);
+}
 
 Slots::Slots(const ChatData& r)
     : cmd{static_cast<int>(r.command1), static_cast<int>(r.command2), static_cast<int>(r.command3), static_cast<int>(r.command4)},
@@ -189,6 +194,7 @@ std::vector<Finding> Lint(const Story& story, const Resources* resources) {
   lint::CheckSettings(c);
   lint::CheckGameOwn(c);
   LintCollections(story, findings);
+  LintTranslations(story, findings);
   return findings;
 }
 

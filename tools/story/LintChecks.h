@@ -51,6 +51,8 @@ constexpr int kLastParameter = pFadeOut;
 
 bool IsChoice(int kind);
 bool IsCondition(int command);  // Contains and the comparisons
+// Kinds whose text the player reads (the others name a picture or a clip, or show nothing).
+bool ShowsText(int kind);
 std::string Quote(const std::string& s);
 
 // The tables whose keys a value may name.

@@ -19,12 +19,6 @@ namespace {
 
 using namespace lint;
 
-// Kinds whose text the player reads (the others name a picture or a clip, or show nothing).
-bool ShowsText(int kind) {
-  return kind == kNormalDialog || kind == kMonolog || kind == kSystemMessage || kind == kSystemMessage2 || kind == kFocused ||
-         IsChoice(kind);
-}
-
 const std::string& TextIn(const ChatLanguage& t, size_t language) {
   const std::string* columns[] = {&t.kor, &t.eng, &t.cns};
   return *columns[language];

@@ -49,6 +49,9 @@ class TsvDocument {
   // Column index of a header name, or -1.
   int IndexOf(std::string_view name) const;
   const std::vector<TsvRow>& Rows() const { return rows_; }
+  // The file's bytes, which the cells of the rows point into (a cell's offset is its text's data minus
+  // Raw().data(), for the cells a line holds).
+  const std::string& Raw() const { return text_; }
 
   [[noreturn]] void Fail(const TsvRow& row, int index, const std::string& message) const;
 

@@ -10,6 +10,7 @@
 #include "Generate.h"
 #include "Stats.h"
 #include "StoryMap.h"
+#include "Translation.h"
 #include "Tsv.h"
 #include "config/VersionInfo.h"
 #include "engine/base/Log.h"
@@ -70,6 +71,16 @@ int main(int argc, char** argv) {
   flagsCmd->add_option("PATH", path, "sources folder, content folder or data folder")->required();
   flagsCmd->add_option("--at", flagsAt, "also print what may hold on arrival at this row");
 
+  std::string storyDir = "content", language, poFile;
+  auto* exportCmd = app.add_subcommand("export-translation", "write one language's texts as a PO file");
+  exportCmd->add_option("--lang", language, "the language column (eng, cns, jpn, ...)")->required();
+  exportCmd->add_option("--story", storyDir, "sources folder, content folder or data folder (default: content)");
+  exportCmd->add_option("OUT", poFile, "the PO file to write")->required();
+  auto* importCmd = app.add_subcommand("import-translation", "take a PO file's translations into the sources");
+  importCmd->add_option("--lang", language, "the language column (default: the PO file's X-Threadlight-Column)");
+  importCmd->add_option("--story", storyDir, "sources folder or content folder (default: content)");
+  importCmd->add_option("PO", poFile, "the PO file to read")->required();
+
   GenerateOptions generate;
   auto* generateCmd = app.add_subcommand("generate", "write a sample chapter drawn from a seed");
   generateCmd->add_option("OUT_DIR", generate.out, "the story's sources folder (chapters/chapter<N>.tsv is written)")
@@ -85,7 +96,7 @@ int main(int argc, char** argv) {
     bool known = false;
     for (const CLI::App* sub : app.get_subcommands({})) known = known || sub->get_name() == word;
     if (!known) {
-      std::cerr << "story: unknown subcommand \"" << word << "\" (build, dump, decompile, lint, map, generate, stats or flags; see story --help)\n";
+      std::cerr << "story: unknown subcommand \"" << word << "\" (build, dump, decompile, lint, map, generate, stats, flags, export-translation or import-translation; see story --help)\n";
       return kUsage;
     }
   }
@@ -98,8 +109,9 @@ int main(int argc, char** argv) {
     std::cerr << "story: " << e.what() << "\n";
     if (!app.got_subcommand(build) && !app.got_subcommand(dump) && !app.got_subcommand(decompile) &&
         !app.got_subcommand(lint) && !app.got_subcommand(mapCmd) && !app.got_subcommand(generateCmd) &&
-        !app.got_subcommand(statsCmd) && !app.got_subcommand(flagsCmd))
-      std::cerr << "usage: story build|dump|decompile|lint|map|generate|stats|flags ... (see story --help)\n";
+        !app.got_subcommand(statsCmd) && !app.got_subcommand(flagsCmd) && !app.got_subcommand(exportCmd) &&
+        !app.got_subcommand(importCmd))
+      std::cerr << "usage: story build|dump|decompile|lint|map|generate|stats|flags|export-translation|import-translation ... (see story --help)\n";
     return kUsage;
   }
   try {
@@ -110,6 +122,8 @@ int main(int argc, char** argv) {
     if (*mapCmd) status = MapCommand(map);
     if (*generateCmd) status = GenerateCommand(generate);
     if (*statsCmd) status = StatsCommand(path, json, std::cout);
+    if (*exportCmd) status = ExportTranslation(storyDir, language, poFile, std::cerr);
+    if (*importCmd) status = ImportTranslation(storyDir, poFile, language, std::cerr);
     if (*flagsCmd) status = FlagsCommand(path, flagsAt ? std::optional<int>(flagsAt) : std::nullopt, std::cout);
     if (*lint)
       status = LintCommand(path, resources, !noWarnings, quiet, [](const Story& story, const Resources& found) {
