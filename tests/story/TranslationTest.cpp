@@ -2,6 +2,7 @@
 // usual tools read it, and lint's out-of-date warning.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -155,14 +156,20 @@ TEST_F(TranslationFixture, FaultsAreReportedWithTheirPlace) {
     std::string message;
   };
   const std::string po = Po("case.po");
+  // The line of the first row's entry (its msgctxt) in the exported file.
+  const std::string exported = ReadFile(Po("eng.po"));
+  const auto lineOf = [&](const std::string& text) {
+    return std::to_string(1 + std::count(exported.begin(), exported.begin() + static_cast<long>(exported.find(text)), '\n'));
+  };
+  const std::string entry = lineOf("msgctxt \"10000100 Mina\""), msgstr = lineOf("msgstr \"Hi\"");
   const Case cases[] = {
       {"context_names_no_text", "msgctxt \"10000100 Mina\"", "msgctxt \"10000999 Mina\"", "", 0,
-       po + ":203: warning: msgctxt '10000999 Mina' names no text of the story; skipped"},
+       po + ":" + entry + ": warning: msgctxt '10000999 Mina' names no text of the story; skipped"},
       {"korean_changed_since_export", "msgid \"안녕\"", "msgid \"안녕?\"", "", 0,
-       po + ":203: warning: the Korean of 10000100 changed since the export; skipped (export again)"},
+       po + ":" + entry + ": warning: the Korean of 10000100 changed since the export; skipped (export again)"},
       {"another_language", "X-Threadlight-Column: eng", "X-Threadlight-Column: eng", "cns", 1,
        "story import-translation: " + po + " holds eng texts, not cns"},
-      {"broken_string", "msgstr \"Hi\"", "msgstr \"Hi", "", 1, po + ":205: expected a quoted string"},
+      {"broken_string", "msgstr \"Hi\"", "msgstr \"Hi", "", 1, po + ":" + msgstr + ": expected a quoted string"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
