@@ -212,6 +212,7 @@ class DataManager {
   struct State;
 
  private:
+  friend class ProgressStep;  // keeps the stored transcript up to date
   static State& S();
   static void EnsureCharacterList();
   static std::vector<data::CharacterData> DefaultCharacterList();

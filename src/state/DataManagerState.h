@@ -27,6 +27,9 @@ struct DataManager::State {
   bool enableSaveGameData = true;
   const engine::SaveSettings* settings = nullptr;
   std::function<const std::vector<data::SavedChatData>*()> displayedRows;
+  // "ChatDataList" as the auto-save file holds it, as last written or read: a save writes only what differs.
+  std::vector<data::SavedChatData> storedRows;
+  bool storedRowsKnown = false;
   bool saveFailureTold = false;
   bool positionLoaded = false;  // the in-memory position is the player's (loaded or set since)  // the player knows saving fails; told again after the next success
   std::unique_ptr<Manager::OptionSetting> optionSetting;

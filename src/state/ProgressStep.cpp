@@ -1,5 +1,7 @@
 #include "state/ProgressStep.h"
 
+#include <algorithm>
+
 #include "engine/base/Log.h"
 #include "state/DataManagerState.h"
 
@@ -18,12 +20,28 @@ ProgressStep& ProgressStep::Position() {
 }
 
 ProgressStep& ProgressStep::Transcript(const std::vector<data::SavedChatData>& rows) {
-  AutoSave().SaveRecordList(SaveKeys::CHAT_DATA_LIST, ToRecords(rows));
+  const DataManager::State& s = DataManager::S();
+  // Entries only grow at the end or change near it (a choice taken back, a height set): the first entry that
+  // differs from the stored list is where the write starts. The file is asked whether it still holds the
+  // entry before it, so a list written behind our back is written whole.
+  std::size_t keep = 0;
+  if (s.storedRowsKnown) {
+    const std::size_t common = std::min(rows.size(), s.storedRows.size());
+    while (keep < common && rows[keep] == s.storedRows[keep]) ++keep;
+    if (keep > 0 && !SaveFile::RecordRowIs(SaveKeys::CHAT_DATA_LIST, keep - 1, rows[keep - 1].ToRecord(), kAuto,
+                                           DataManager::SaveSettings()))
+      keep = 0;
+  }
+  keptRows_ = keep;
+  newRows_.assign(rows.begin() + static_cast<std::ptrdiff_t>(keep), rows.end());
+  AutoSave().SaveRecordRows(SaveKeys::CHAT_DATA_LIST, keep, ToRecords(newRows_));
   return *this;
 }
 
 ProgressStep& ProgressStep::EmptyTranscript() {
-  AutoSave().SaveRecordList(SaveKeys::CHAT_DATA_LIST, {});
+  keptRows_ = 0;
+  newRows_.clear();
+  AutoSave().SaveRecordRows(SaveKeys::CHAT_DATA_LIST, 0, {});
   return *this;
 }
 
@@ -48,6 +66,14 @@ ProgressStep& ProgressStep::ResetEvents() {
 engine::SaveStatus ProgressStep::Commit() {
   engine::SaveStatus status = step_.Commit();
   DataManager::NoteSaveResult(status);
+  if (status.Ok() && keptRows_) {
+    DataManager::State& s = DataManager::S();
+    s.storedRows.resize(*keptRows_);
+    s.storedRows.insert(s.storedRows.end(), newRows_.begin(), newRows_.end());
+    s.storedRowsKnown = true;
+  }
+  keptRows_.reset();
+  newRows_.clear();
   return status;
 }
 

@@ -12,6 +12,7 @@
 //
 // Writes to "AutoSavedGameData.bytes" alone are one SQLite transaction; a step that also touches
 // "CollectableItemData.bytes" goes through SaveFile::Together (both files or neither).
+#include <optional>
 #include <vector>
 
 #include "engine/store/SaveFile.h"
@@ -26,7 +27,7 @@ class ProgressStep {
   // "ChatID", "TimeLineChatID", "RouteId", "CharactersData", "BackGroundImg" as they are in memory now (the
   // character list is ensured first, as the save procedure does).
   ProgressStep& Position();
-  // "ChatDataList".
+  // "ChatDataList": only the entries that differ from what the file holds are written.
   ProgressStep& Transcript(const std::vector<data::SavedChatData>& rows);
   ProgressStep& EmptyTranscript();
   // "EventsData_{0}". ResetEvents deletes every flag on disk now; later SetEvent calls of the step stand.
@@ -42,6 +43,9 @@ class ProgressStep {
 
  private:
   engine::SaveFile::Together step_;
+  // The transcript written by this step: the stored entries kept, then these.
+  std::optional<std::size_t> keptRows_;
+  std::vector<data::SavedChatData> newRows_;
 };
 
 }  // namespace vask::util

@@ -55,6 +55,10 @@ void DataManager::LoadChatData(std::vector<SavedChatData>& list) {
   auto stored = SaveFile::LoadRecordList(SaveKeys::CHAT_DATA_LIST, kAuto, {}, settings);
   if (!stored.Ok() && !stored.IsMissing()) engine::LogError(stored.status.message);
   for (const engine::SaveRecord& record : stored.value) list.push_back(SavedChatData::FromRecord(record));
+  // What the file holds, before the trimming below: the next save writes only what differs from it.
+  State& s = S();
+  s.storedRows = list;
+  s.storedRowsKnown = stored.Ok();
   const int id = Id();
   while (!list.empty() && list.back().id == id) list.pop_back();
   const int chapter = Chapter();
@@ -68,13 +72,15 @@ void DataManager::LoadChatData(std::vector<SavedChatData>& list) {
 
 void DataManager::SaveChatData(const std::vector<SavedChatData>* list) {
   if (list == nullptr) return;
-  auto status = SaveFile::SaveRecordList(SaveKeys::CHAT_DATA_LIST, ToRecords(*list), kAuto, SaveSettings());
-  if (!status.Ok()) engine::LogError(status.message);
+  ProgressStep step;
+  step.Transcript(*list);
+  step.Commit();
 }
 
 void DataManager::SaveChatDataWithEmptyData() {
-  auto status = SaveFile::SaveRecordList(SaveKeys::CHAT_DATA_LIST, {}, kAuto, SaveSettings());
-  if (!status.Ok()) engine::LogError(status.message);
+  ProgressStep step;
+  step.EmptyTranscript();
+  step.Commit();
 }
 
 void DataManager::AddPositionTo(SaveFile::Batch& batch) {
@@ -142,6 +148,7 @@ engine::SaveStatus DataManager::ReplaceBothSaveFiles(const std::vector<std::uint
   SaveFile::Together step(settings);
   step.Replace(kAuto, autoSaved).Replace(kCollect, collectibles);
   engine::SaveStatus status = step.Commit();
+  S().storedRowsKnown = false;
   NoteSaveResult(status);
   return status;
 }

@@ -2,6 +2,7 @@
 // the replacement of both main files together.
 #include <gmock/gmock.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 
 #include <functional>
@@ -144,6 +145,83 @@ TEST_F(SaveStepsTest, KeyedStateIsNeverAheadOfItsPositionAfterAnEndWithoutASave)
     DataManager::LoadChatData(rows);
     EXPECT_EQ(rows.size(), 4u);  // the row being played plays again
   }
+}
+
+// The tag SQLite keeps with the transcript entry at `index` (changes whenever the entry is written).
+std::int64_t EntryTag(const std::string& path, int index) {
+  SaveFile::CloseAll();
+  sqlite3* db = nullptr;
+  std::int64_t tag = -1;
+  if (sqlite3_open(path.c_str(), &db) == SQLITE_OK) {
+    sqlite3_stmt* stmt = nullptr;
+    const std::string sql = "SELECT tag FROM tl_rows WHERE key = 'ChatDataList' AND seq = " + std::to_string(index);
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+      tag = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+  }
+  sqlite3_close(db);
+  return tag;
+}
+
+std::vector<engine::SaveRecord> Records(const std::vector<SavedChatData>& rows) {
+  std::vector<engine::SaveRecord> records;
+  for (const auto& row : rows) records.push_back(row.ToRecord());
+  return records;
+}
+
+std::vector<int> StoredTranscript() {
+  std::vector<int> ids;
+  for (const auto& record : SaveFile::LoadRecordList("ChatDataList", kAuto).value) ids.push_back(record.GetInt("id"));
+  return ids;
+}
+
+std::vector<int> IdsOf(const std::vector<SavedChatData>& rows) {
+  std::vector<int> ids;
+  for (const auto& row : rows) ids.push_back(row.id);
+  return ids;
+}
+
+TEST_F(SaveStepsTest, ASaveWritesOnlyTheEntriesThatChangedAndTheListReadsWhole) {
+  // A transcript as older versions stored it: one value. It is read, and the first save moves it to rows.
+  ASSERT_TRUE(SaveFile::SaveRecordList("ChatDataList", Records(Rows(10000101, 40)), kAuto).Ok());
+  ASSERT_TRUE(SaveFile::SaveInt("ChatID", 10000141, kAuto).Ok());
+  Restart();
+  DataManager::LoadGameDataFromAutoSavedGameData();
+  std::vector<SavedChatData> rows;
+  DataManager::LoadChatData(rows);
+  ASSERT_EQ(rows.size(), 40u);
+  rows.emplace_back(10000141, false);
+  DataManager::SetId(10000142);
+  DataManager::TryToSaveUserGameData(&rows);
+  EXPECT_EQ(StoredTranscript(), IdsOf(rows));
+  const std::int64_t tag = EntryTag(Path(std::string(kAuto)), 30);
+  ASSERT_GE(tag, 0);
+
+  // Play goes on: rows appended, the last one's height set, a choice taken back. Entry 30 is never written again.
+  for (int i = 0; i < 3; ++i) {
+    rows.emplace_back(10000142 + i, false);
+    rows[rows.size() - 2].height = 55.0f + static_cast<float>(i);
+    if (i == 1) rows.pop_back();
+    DataManager::TryToSaveUserGameData(&rows);
+    EXPECT_EQ(StoredTranscript(), IdsOf(rows)) << i;
+  }
+  EXPECT_EQ(EntryTag(Path(std::string(kAuto)), 30), tag);
+  EXPECT_FLOAT_EQ(SaveFile::LoadRecordList("ChatDataList", kAuto).value[41].GetFloat("height"), 57.0f);
+
+  // After a restart the loaded list is what the next save builds on.
+  Restart();
+  DataManager::LoadGameDataFromAutoSavedGameData();
+  DataManager::LoadChatData(rows);
+  rows.emplace_back(10000150, true);
+  DataManager::SaveChatData(&rows);
+  EXPECT_EQ(StoredTranscript(), IdsOf(rows));
+  EXPECT_EQ(EntryTag(Path(std::string(kAuto)), 30), tag);
+
+  // A list written behind the game's back is written whole by the next save, never patched.
+  ASSERT_TRUE(SaveFile::SaveRecordList("ChatDataList", Records(Rows(10000201, 60)), kAuto).Ok());
+  rows.emplace_back(10000151, false);
+  DataManager::SaveChatData(&rows);
+  EXPECT_EQ(StoredTranscript(), IdsOf(rows));
 }
 
 TEST_F(SaveStepsTest, ASaveRotatesBothFilesWithOneFolderSync) {

@@ -76,6 +76,50 @@ class Reader {
   bool ok_ = true;
 };
 
+void WriteRecord(Writer& w, const SaveRecord& record) {
+  w.U32(static_cast<std::uint32_t>(record.Fields().size()));
+  for (const auto& [name, value] : record.Fields()) {
+    w.Str(name);
+    std::visit(
+        [&w](const auto& v) {
+          using T = std::decay_t<decltype(v)>;
+          if constexpr (std::is_same_v<T, std::int32_t>) {
+            w.U8(kFieldInt);
+            w.U32(static_cast<std::uint32_t>(v));
+          } else if constexpr (std::is_same_v<T, std::int64_t>) {
+            w.U8(kFieldInt64);
+            w.U64(static_cast<std::uint64_t>(v));
+          } else if constexpr (std::is_same_v<T, float>) {
+            w.U8(kFieldFloat);
+            w.F32(v);
+          } else if constexpr (std::is_same_v<T, bool>) {
+            w.U8(kFieldBool);
+            w.U8(v ? 1 : 0);
+          } else {
+            w.U8(kFieldString);
+            w.Str(v);
+          }
+        },
+        value);
+  }
+}
+
+bool ReadRecord(Reader& r, SaveRecord& record) {
+  std::uint32_t fields = r.U32();
+  for (std::uint32_t f = 0; f < fields && r.Ok(); ++f) {
+    std::string name = r.Str();
+    switch (r.U8()) {
+      case kFieldInt: record.Set(std::move(name), static_cast<std::int32_t>(r.U32())); break;
+      case kFieldInt64: record.Set(std::move(name), static_cast<std::int64_t>(r.U64())); break;
+      case kFieldFloat: record.Set(std::move(name), r.F32()); break;
+      case kFieldBool: record.Set(std::move(name), r.U8() != 0); break;
+      case kFieldString: record.Set(std::move(name), r.Str()); break;
+      default: return false;
+    }
+  }
+  return r.Ok();
+}
+
 }  // namespace
 
 const char* TypeName(int type) {
@@ -85,7 +129,8 @@ const char* TypeName(int type) {
     case kFloat: return "float";
     case kString: return "string";
     case kIntList: return "list of int";
-    case kRecordList: return "list of records";
+    case kRecordList:
+    case kRecordRows: return "list of records";
     default: return "unknown type";
   }
 }
@@ -111,33 +156,13 @@ Bytes EncodeIntList(const std::vector<std::int32_t>& list) {
 Bytes EncodeRecordList(const std::vector<SaveRecord>& list) {
   Writer w;
   w.U32(static_cast<std::uint32_t>(list.size()));
-  for (const SaveRecord& record : list) {
-    w.U32(static_cast<std::uint32_t>(record.Fields().size()));
-    for (const auto& [name, value] : record.Fields()) {
-      w.Str(name);
-      std::visit(
-          [&w](const auto& v) {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, std::int32_t>) {
-              w.U8(kFieldInt);
-              w.U32(static_cast<std::uint32_t>(v));
-            } else if constexpr (std::is_same_v<T, std::int64_t>) {
-              w.U8(kFieldInt64);
-              w.U64(static_cast<std::uint64_t>(v));
-            } else if constexpr (std::is_same_v<T, float>) {
-              w.U8(kFieldFloat);
-              w.F32(v);
-            } else if constexpr (std::is_same_v<T, bool>) {
-              w.U8(kFieldBool);
-              w.U8(v ? 1 : 0);
-            } else {
-              w.U8(kFieldString);
-              w.Str(v);
-            }
-          },
-          value);
-    }
-  }
+  for (const SaveRecord& record : list) WriteRecord(w, record);
+  return w.Take();
+}
+
+Bytes EncodeRecord(const SaveRecord& record) {
+  Writer w;
+  WriteRecord(w, record);
   return w.Take();
 }
 
@@ -178,21 +203,16 @@ bool Decode(const Bytes& bytes, std::vector<SaveRecord>& out) {
   out.reserve(count);
   for (std::uint32_t i = 0; i < count && r.Ok(); ++i) {
     SaveRecord record;
-    std::uint32_t fields = r.U32();
-    for (std::uint32_t f = 0; f < fields && r.Ok(); ++f) {
-      std::string name = r.Str();
-      switch (r.U8()) {
-        case kFieldInt: record.Set(std::move(name), static_cast<std::int32_t>(r.U32())); break;
-        case kFieldInt64: record.Set(std::move(name), static_cast<std::int64_t>(r.U64())); break;
-        case kFieldFloat: record.Set(std::move(name), r.F32()); break;
-        case kFieldBool: record.Set(std::move(name), r.U8() != 0); break;
-        case kFieldString: record.Set(std::move(name), r.Str()); break;
-        default: return false;
-      }
-    }
+    if (!ReadRecord(r, record)) return false;
     out.push_back(std::move(record));
   }
   return r.Ok() && r.AtEnd();
+}
+
+bool DecodeRecord(const Bytes& bytes, SaveRecord& out) {
+  Reader r(bytes);
+  out = SaveRecord{};
+  return ReadRecord(r, out) && r.AtEnd();
 }
 
 }  // namespace engine::save_detail

@@ -19,6 +19,45 @@ namespace {
 using namespace save_detail;
 using namespace store_detail;
 
+SaveStatus Damaged(std::string_view file, std::string_view key) {
+  SaveStatus status = Status(SaveError::NotASaveFile, std::string(file) + ": damaged value of \"" + std::string(key) + "\"");
+  LogError(status.message);
+  return status;
+}
+
+// A rows list: `header` (the count, already opened) and its rows in order, each opened and decoded.
+SaveStatus LoadRows(Entry& entry, std::string_view key, std::string_view file, const SaveSettings& settings,
+                    bool encrypted, const Bytes& header, std::vector<SaveRecord>& out) {
+  std::int32_t count = 0;
+  if (!Decode(header, count) || count < 0 || !HasRowsTable(entry)) return Damaged(file, key);
+  const Keys* keys = nullptr;
+  if (encrypted) {
+    if (SaveStatus status = KeysFor(entry, settings, file, false, keys); !status.Ok()) return status;
+  }
+  out.clear();
+  out.reserve(static_cast<std::size_t>(count));
+  Statement list(entry, "SELECT seq, value FROM tl_rows WHERE key = ? ORDER BY seq");
+  list.Text(1, key);
+  int rc;
+  while ((rc = list.Step()) == SQLITE_ROW) {
+    const std::int64_t seq = list.ColumnInt64(0);
+    if (seq != static_cast<std::int64_t>(out.size()) || out.size() >= static_cast<std::size_t>(count))
+      return Damaged(file, key);
+    std::optional<Bytes> plain = list.ColumnBlob(1);
+    if (keys) plain = Open(*keys, RowKey(key, seq), kRecordRows, *plain);
+    SaveRecord record;
+    if (!plain || !DecodeRecord(*plain, record)) return Damaged(file, key);
+    out.push_back(std::move(record));
+  }
+  if (rc != SQLITE_DONE) {
+    SaveStatus status = SqliteFailure(entry.db, rc, file, "reading \"" + std::string(key) + "\"");
+    LogError(status.message);
+    return status;
+  }
+  if (out.size() != static_cast<std::size_t>(count)) return Damaged(file, key);
+  return {};
+}
+
 template <class T>
 SaveRead<T> Load(std::string_view key, std::string_view file, T fallback, const SaveSettings& settings) {
   SaveRead<T> result;
@@ -44,7 +83,8 @@ SaveRead<T> Load(std::string_view key, std::string_view file, T fallback, const 
   int type = get.ColumnInt(0);
   bool encrypted = get.ColumnInt(1) != 0;
   Bytes bytes = get.ColumnBlob(2);
-  if (type != TypeOf<T>()) {
+  const bool rows = type == kRecordRows && TypeOf<T>() == kRecordList;
+  if (type != TypeOf<T>() && !rows) {
     result.status = Status(SaveError::WrongType, std::string(file) + ": key \"" + std::string(key) + "\" holds " +
                                                      TypeName(type) + ", not " + TypeName(TypeOf<T>()));
     LogWarning(result.status.message);
@@ -65,6 +105,13 @@ SaveRead<T> Load(std::string_view key, std::string_view file, T fallback, const 
     bytes = std::move(*plain);
   }
   T value{};
+  if constexpr (std::is_same_v<T, std::vector<SaveRecord>>) {
+    if (rows) {
+      result.status = LoadRows(*entry, key, file, settings, encrypted, bytes, value);
+      if (result.status.Ok()) result.value = std::move(value);
+      return result;
+    }
+  }
   if (!Decode(bytes, value)) {
     result.status = Status(SaveError::NotASaveFile, std::string(file) + ": damaged value of \"" + std::string(key) + "\"");
     LogError(result.status.message);
@@ -173,6 +220,32 @@ SaveRead<bool> SaveFile::KeyExists(std::string_view key, std::string_view file, 
     LogError(result.status.message);
   }
   return result;
+}
+
+bool SaveFile::RecordRowIs(std::string_view key, std::size_t index, const SaveRecord& record, std::string_view file,
+                           const SaveSettings& settings) {
+  SaveStatus status;
+  auto path = Resolve(file, settings, false, status);
+  if (!path) return false;
+  Store& store = TheStore();
+  std::lock_guard lock(store.mutex);
+  Entry* entry = store.Acquire(*path, file, status);
+  if (!entry || !HasRowsTable(*entry)) return false;
+  Statement head(*entry, "SELECT type, encrypted FROM tl_values WHERE key = ?");
+  head.Text(1, key);
+  if (head.Step() != SQLITE_ROW || head.ColumnInt(0) != kRecordRows) return false;
+  const bool encrypted = head.ColumnInt(1) != 0;
+  Statement get(*entry, "SELECT value FROM tl_rows WHERE key = ? AND seq = ?");
+  get.Text(1, key);
+  get.Int64(2, static_cast<std::int64_t>(index));
+  if (get.Step() != SQLITE_ROW) return false;
+  std::optional<Bytes> plain = get.ColumnBlob(0);
+  if (encrypted) {
+    const Keys* keys = nullptr;
+    if (!KeysFor(*entry, settings, file, false, keys).Ok() || !keys) return false;
+    plain = Open(*keys, RowKey(key, static_cast<std::int64_t>(index)), kRecordRows, *plain);
+  }
+  return plain && *plain == EncodeRecord(record);
 }
 
 SaveStatus SaveFile::DeleteKey(std::string_view key, std::string_view file, const SaveSettings& settings) {
@@ -327,6 +400,16 @@ SaveFile::Batch& SaveFile::Batch::SaveRecordList(std::string_view key, const std
   ops_.push_back(MakeOp(key, kRecordList, EncodeRecordList(value)));
   return *this;
 }
+SaveFile::Batch& SaveFile::Batch::SaveRecordRows(std::string_view key, std::size_t keep,
+                                                 const std::vector<SaveRecord>& tail) {
+  Op op = MakeOp(key, kRecordRows, EncodeInt(static_cast<std::int32_t>(keep + tail.size())));
+  op.keepRows = keep;
+  op.rows.reserve(tail.size());
+  for (const SaveRecord& record : tail) op.rows.push_back(EncodeRecord(record));
+  ops_.push_back(std::move(op));
+  return *this;
+}
+
 SaveFile::Batch& SaveFile::Batch::DeleteKey(std::string_view key) {
   Op op;
   op.key = std::string(key);

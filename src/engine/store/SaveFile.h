@@ -116,6 +116,10 @@ class SaveFile {
                                                           std::vector<SaveRecord> fallback = {},
                                                           const SaveSettings& settings = SaveSettings::Default());
 
+  // Whether `key` holds a list written by SaveRecordRows whose record at `index` is `record` (one row read).
+  static bool RecordRowIs(std::string_view key, std::size_t index, const SaveRecord& record, std::string_view file,
+                          const SaveSettings& settings = SaveSettings::Default());
+
   // Value true/false when the file could be read; false with a failure status when it could not
   // (a missing file or key is not a failure: the value is false and the status Ok).
   static SaveRead<bool> KeyExists(std::string_view key, std::string_view file,
@@ -178,6 +182,11 @@ class SaveFile::Batch {
   Batch& SaveIntList(std::string_view key, const std::vector<std::int32_t>& value);
   Batch& SaveRecordList(std::string_view key, const std::vector<SaveRecord>& value);
   Batch& DeleteKey(std::string_view key);
+  // A record list kept a record a row, so that a long list that grows, or changes near its end, costs only
+  // what changed: the first `keep` stored records stay as they are, the rest become `tail`. LoadRecordList
+  // reads it whole. With `keep` > 0 the key must already hold such a list of at least `keep` records, else
+  // the batch fails and writes nothing (RecordRowIs tells beforehand).
+  Batch& SaveRecordRows(std::string_view key, std::size_t keep, const std::vector<SaveRecord>& tail);
 
   bool Empty() const { return ops_.empty(); }
   // Applies every write in order as one durable step and empties the batch (also on failure).
@@ -187,6 +196,8 @@ class SaveFile::Batch {
     std::string key;
     std::optional<std::vector<std::uint8_t>> encoded;  // nothing: delete the key
     int type = 0;
+    std::optional<std::size_t> keepRows;              // SaveRecordRows: the records kept, then `rows`
+    std::vector<std::vector<std::uint8_t>> rows;
   };
 
  private:

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <random>
 
 #include "engine/base/Log.h"
 #include "engine/base/SafePath.h"
@@ -236,6 +237,7 @@ SaveStatus Store::Create(const std::string& path, std::string_view file, const s
     status = SqliteFailure(db, rc, file, "creating");
   } else {
     // Small pages: a commit of a small value then writes about one disk block to the journal.
+    // Version 1 until the file holds a rows list: older games still read it.
     std::string sql = "PRAGMA page_size=1024;"
                       "PRAGMA application_id=" + std::to_string(kApplicationId) +
                       ";"
@@ -244,7 +246,7 @@ SaveStatus Store::Create(const std::string& path, std::string_view file, const s
                       "CREATE TABLE tl_values(key TEXT PRIMARY KEY, type INTEGER NOT NULL,"
                       " encrypted INTEGER NOT NULL, value BLOB NOT NULL);"
                       "INSERT INTO tl_meta VALUES('format', '" +
-                      kFormatName + "'), ('version', " + std::to_string(kFormatVersion) +
+                      kFormatName + "'), ('version', 1" +
                       ");"
                       "COMMIT;"
                       "PRAGMA journal_mode=WAL;";
@@ -307,7 +309,73 @@ bool ResolveMove(std::string_view from, std::string_view to, const SaveSettings&
   return true;
 }
 
+bool HasRowsTable(Entry& entry) {
+  if (!entry.rowsTable) {
+    Statement find(entry, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'tl_rows'");
+    entry.rowsTable = find.Step() == SQLITE_ROW;
+  }
+  return *entry.rowsTable;
+}
+
+std::string RowKey(std::string_view key, std::int64_t seq) {
+  return std::string(key) + '\x1f' + std::to_string(seq);
+}
+
 namespace {
+
+// Each inserted row gets a tag of its own: two files holding a row with the same tag at the same place hold
+// the same rows up to it (rows are only ever replaced from some place to the end).
+std::int64_t NewRowTag() {
+  static std::mt19937_64 draw{std::random_device{}()};
+  return static_cast<std::int64_t>(draw() >> 1);
+}
+
+// The records of a rows list `op` keeps, checked against what the file holds; then its rows replaced.
+int WriteRows(Entry& entry, const Keys* keys, const WriteOp& op, std::string_view file, SaveStatus& status) {
+  int rc = SQLITE_OK;
+  if (!HasRowsTable(entry)) {
+    if (!Exec(entry.db,
+              "CREATE TABLE tl_rows(key TEXT NOT NULL, seq INTEGER NOT NULL, tag INTEGER NOT NULL, value BLOB NOT NULL,"
+              " PRIMARY KEY(key, seq)) WITHOUT ROWID;"
+              "UPDATE tl_meta SET value = 2 WHERE name = 'version' AND value < 2",
+              &rc))
+      return rc;
+    entry.rowsTable = true;
+  }
+  const std::size_t keep = *op.keepRows;
+  if (keep > 0) {
+    Statement stored(entry, "SELECT type, encrypted, value FROM tl_values WHERE key = ?");
+    stored.Text(1, op.key);
+    rc = stored.Step();
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return rc;
+    std::int32_t count = -1;
+    if (rc == SQLITE_ROW && stored.ColumnInt(0) == kRecordRows) {
+      Bytes header = stored.ColumnBlob(2);
+      std::optional<Bytes> plain = header;
+      if (stored.ColumnInt(1) != 0) plain = keys ? Open(*keys, op.key, kRecordRows, header) : std::nullopt;
+      if (!plain || !Decode(*plain, count)) count = -1;
+    }
+    if (count < 0 || static_cast<std::size_t>(count) < keep) {
+      status = Status(SaveError::WrongType, std::string(file) + ": \"" + op.key + "\" does not hold the " +
+                                                std::to_string(keep) + " records this write keeps");
+      return SQLITE_OK;
+    }
+  }
+  Statement cut(entry, "DELETE FROM tl_rows WHERE key = ? AND seq >= ?");
+  cut.Text(1, op.key);
+  cut.Int64(2, static_cast<std::int64_t>(keep));
+  if ((rc = cut.Step()) != SQLITE_DONE) return rc;
+  for (std::size_t i = 0; i < op.rows.size(); ++i) {
+    const auto seq = static_cast<std::int64_t>(keep + i);
+    Statement put(entry, "INSERT INTO tl_rows(key, seq, tag, value) VALUES(?, ?, ?, ?)");
+    put.Text(1, op.key);
+    put.Int64(2, seq);
+    put.Int64(3, NewRowTag());
+    put.Blob(4, keys ? Seal(*keys, RowKey(op.key, seq), kRecordRows, op.rows[i]) : op.rows[i]);
+    if ((rc = put.Step()) != SQLITE_DONE) return rc;
+  }
+  return SQLITE_DONE;
+}
 
 // One transaction with every op; rolled back whole on the first failure.
 SaveStatus WriteOps(Entry& entry, std::string_view file, const SaveSettings& settings,
@@ -330,6 +398,22 @@ SaveStatus WriteOps(Entry& entry, std::string_view file, const SaveSettings& set
   if (settings.encrypt) status = KeysFor(entry, settings, file, true, keys);
   for (const WriteOp& op : ops) {
     if (!status.Ok()) break;
+    if (op.keepRows) {
+      rc = WriteRows(entry, keys, op, file, status);
+      if (!status.Ok()) break;
+      if (rc != SQLITE_DONE) {
+        status = SqliteFailure(db, rc, file, "writing \"" + op.key + "\"");
+        break;
+      }
+    } else if (HasRowsTable(entry)) {
+      // Any other value of the key replaces its rows.
+      Statement drop(entry, "DELETE FROM tl_rows WHERE key = ?");
+      drop.Text(1, op.key);
+      if ((rc = drop.Step()) != SQLITE_DONE) {
+        status = SqliteFailure(db, rc, file, "writing \"" + op.key + "\"");
+        break;
+      }
+    }
     if (!op.encoded) {
       Statement del(entry, "DELETE FROM tl_values WHERE key = ?");
       del.Text(1, op.key);
@@ -354,6 +438,7 @@ SaveStatus WriteOps(Entry& entry, std::string_view file, const SaveSettings& set
   if (!status.Ok()) {
     run("ROLLBACK");
     entry.keys.reset();  // a salt inserted by the rolled-back transaction is gone again
+    entry.rowsTable.reset();  // and so is a rows table it made
     LogError(status.message);
   }
   return status;

@@ -19,7 +19,8 @@
 namespace engine::save_detail {
 
 constexpr const char* kFormatName = "threadlight-save";
-constexpr int kFormatVersion = 1;
+// Version 2 files hold record lists kept a row a record (tl_rows); a file gets it with its first such list.
+constexpr int kFormatVersion = 2;
 constexpr int kApplicationId = 0x544C5356;  // "TLSV"
 
 struct FileStamp {
@@ -41,6 +42,7 @@ struct Entry {
   FileStamp stamp;
   SaveStatus broken;
   std::optional<Keys> keys;
+  std::optional<bool> rowsTable;  // whether the file has tl_rows; asked once
   // Compiled once per open database: compiling costs more than the statement itself.
   std::map<const char*, sqlite3_stmt*> statements;
 };
@@ -78,12 +80,14 @@ class Statement {
     sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
   }
   void Int(int index, int value) { sqlite3_bind_int(stmt_, index, value); }
+  void Int64(int index, std::int64_t value) { sqlite3_bind_int64(stmt_, index, value); }
   void Blob(int index, const Bytes& bytes) {
     sqlite3_bind_blob(stmt_, index, bytes.empty() ? "" : static_cast<const void*>(bytes.data()),
                       static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
   }
   int Step() { return sqlite3_step(stmt_); }
   int ColumnInt(int i) { return sqlite3_column_int(stmt_, i); }
+  std::int64_t ColumnInt64(int i) { return sqlite3_column_int64(stmt_, i); }
   Bytes ColumnBlob(int i) {
     const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt_, i));
     int size = sqlite3_column_bytes(stmt_, i);
@@ -155,6 +159,10 @@ bool ResolveMove(std::string_view from, std::string_view to, const SaveSettings&
                  std::string& target, SaveStatus& status);
 
 using WriteOp = SaveFile::Batch::Op;
+
+bool HasRowsTable(Entry& entry);
+// The name a row's sealed value is bound to: the key and the row's place.
+std::string RowKey(std::string_view key, std::int64_t seq);
 
 // One transaction with every op; rolled back whole on the first failure. Creates the file when missing.
 SaveStatus Apply(std::string_view file, const SaveSettings& settings, const std::vector<WriteOp>& ops);

@@ -478,3 +478,93 @@ TEST_F(SaveFileTest, AJournalLeftByACrashIsFoldedIntoCopiesRenamesAndRawBytes) {
   EXPECT_FALSE(std::filesystem::exists(PathOf(kFile) + "-wal")) << "the journal went with its file";
   EXPECT_EQ(SaveFile::LoadInt("ChatID", "AutoSavedGameData.bak2").value, 3);
 }
+
+namespace {
+
+std::vector<SaveRecord> Entries(int first, int count) {
+  std::vector<SaveRecord> rows;
+  for (int i = 0; i < count; ++i)
+    rows.push_back(SaveRecord{{"id", first + i}, {"height", 10.0f + static_cast<float>(i)}, {"isNameCell", i % 2 == 0}});
+  return rows;
+}
+
+// One value of the file read with SQLite itself; -1 when there is none.
+std::int64_t Query(const std::string& path, const std::string& sql) {
+  SaveFile::CloseAll();
+  sqlite3* db = nullptr;
+  std::int64_t value = -1;
+  if (sqlite3_open(path.c_str(), &db) == SQLITE_OK) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+      value = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+  }
+  sqlite3_close(db);
+  return value;
+}
+
+}  // namespace
+
+TEST_F(SaveFileTest, ARowsListWritesOnlyItsTailReadsWholeAndMigratesAnOlderList) {
+  for (bool encrypt : {false, true}) {
+    SCOPED_TRACE(encrypt ? "encrypted" : "plain");
+    SaveFile::DeleteFile(kFile);
+    SaveSettings::Default().encrypt = encrypt;
+    SaveSettings::Default().password = "pw";
+    const std::string path = PathOf(kFile);
+    auto Load = [] { return SaveFile::LoadRecordList("ChatDataList", kFile).value; };
+    auto Rows = [](std::size_t keep, const std::vector<SaveRecord>& tail) {
+      return SaveFile::Batch(kFile).SaveRecordRows("ChatDataList", keep, tail).Commit();
+    };
+    auto Concat = [](std::vector<SaveRecord> a, const std::vector<SaveRecord>& b) {
+      a.insert(a.end(), b.begin(), b.end());
+      return a;
+    };
+
+    // A list as older versions wrote it: one value, a version 1 file. It is read as it is; a write that
+    // would keep some of it refuses, since it holds no rows.
+    ASSERT_TRUE(SaveFile::SaveRecordList("ChatDataList", Entries(100, 3), kFile).Ok());
+    EXPECT_EQ(Query(path, "SELECT value FROM tl_meta WHERE name = 'version'"), 1);
+    EXPECT_FALSE(SaveFile::RecordRowIs("ChatDataList", 0, Entries(100, 1)[0], kFile));
+    EXPECT_EQ(Rows(2, Entries(500, 1)).error, SaveError::WrongType);
+    EXPECT_EQ(Load(), Entries(100, 3));
+
+    // Migrated by a whole write; the file says it needs a reader that knows rows.
+    ASSERT_TRUE(Rows(0, Entries(100, 3)).Ok());
+    EXPECT_EQ(Query(path, "SELECT value FROM tl_meta WHERE name = 'version'"), 2);
+    EXPECT_EQ(Load(), Entries(100, 3));
+    EXPECT_TRUE(SaveFile::RecordRowIs("ChatDataList", 2, Entries(100, 3)[2], kFile));
+    EXPECT_FALSE(SaveFile::RecordRowIs("ChatDataList", 2, Entries(100, 3)[1], kFile));
+    EXPECT_FALSE(SaveFile::RecordRowIs("ChatDataList", 3, Entries(100, 3)[2], kFile));
+
+    // Two kept, the third replaced and two more: the kept rows are not rewritten.
+    const std::int64_t tagOfSecond = Query(path, "SELECT tag FROM tl_rows WHERE seq = 1");
+    ASSERT_TRUE(Rows(2, Entries(700, 3)).Ok());
+    EXPECT_EQ(Load(), Concat(Entries(100, 2), Entries(700, 3)));
+    EXPECT_EQ(Query(path, "SELECT tag FROM tl_rows WHERE seq = 1"), tagOfSecond);
+    EXPECT_EQ(Query(path, "SELECT count(*) FROM tl_rows"), 5);
+
+    // Keeping more than is stored writes nothing; a shorter tail cuts the list.
+    EXPECT_EQ(Rows(6, Entries(900, 1)).error, SaveError::WrongType);
+    ASSERT_TRUE(Rows(1, {}).Ok());
+    EXPECT_EQ(Load(), Entries(100, 1));
+    ASSERT_TRUE(Rows(0, {}).Ok());
+    EXPECT_TRUE(Load().empty());
+
+    // Any other value of the key, or its deletion, takes the rows with it.
+    ASSERT_TRUE(Rows(0, Entries(100, 4)).Ok());
+    ASSERT_TRUE(SaveFile::SaveRecordList("ChatDataList", Entries(300, 2), kFile).Ok());
+    EXPECT_EQ(Load(), Entries(300, 2));
+    EXPECT_EQ(Query(path, "SELECT count(*) FROM tl_rows"), 0);
+    ASSERT_TRUE(Rows(0, Entries(100, 4)).Ok());
+    ASSERT_TRUE(SaveFile::DeleteKey("ChatDataList", kFile).Ok());
+    EXPECT_TRUE(SaveFile::LoadRecordList("ChatDataList", kFile).IsMissing());
+    EXPECT_EQ(Query(path, "SELECT count(*) FROM tl_rows"), 0);
+
+    // A row gone or moved is a damaged value, never a shorter list.
+    ASSERT_TRUE(Rows(0, Entries(100, 4)).Ok());
+    ASSERT_TRUE(SaveFile::KeyExists("ChatDataList", kFile).value);
+    Query(path, "DELETE FROM tl_rows WHERE seq = 1 RETURNING 1");
+    EXPECT_EQ(SaveFile::LoadRecordList("ChatDataList", kFile).status.error, SaveError::NotASaveFile);
+  }
+}
