@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BareWriter.h"
 #include "data/Table.h"
 #include "engine/store/SaveFile.h"
 #include "state/DataManager.h"
@@ -27,25 +28,7 @@ using vask::util::DataManager;
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
-// A bare write of `bytes` bytes and an fsync, to a file opened once.
-class BareWriter {
- public:
-  BareWriter(const std::string& folder, std::size_t bytes) : buffer_(bytes, 'x') {
-    fd_ = ::open((folder + "/bare.bin").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd_ < 0) std::abort();
-  }
-  ~BareWriter() { ::close(fd_); }
-  double Seconds() {
-    const auto start = Clock::now();
-    if (::pwrite(fd_, buffer_.data(), buffer_.size(), 0) != static_cast<ssize_t>(buffer_.size())) std::abort();
-    ::fsync(fd_);
-    return ::Seconds(start);
-  }
-
- private:
-  std::vector<char> buffer_;
-  int fd_ = -1;
-};
+using bench_support::BareWriter;
 
 struct Line {
   double save = 0, floor = 0, step = 0, rotation = 0, kilobytes = 0;

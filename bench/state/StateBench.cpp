@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BareWriter.h"
 #include "data/Table.h"
 #include "engine/store/SaveFile.h"
 #include "state/DataManager.h"
@@ -41,25 +42,7 @@ class Folder {
   std::string path_;
 };
 
-// A bare write of `bytes` bytes and an fsync, to a file opened once.
-class BareWriter {
- public:
-  BareWriter(const std::string& folder, size_t bytes) : buffer_(bytes, 'x') {
-    fd_ = ::open((folder + "/bare.bin").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd_ < 0) std::abort();
-  }
-  ~BareWriter() { ::close(fd_); }
-  double Seconds() {
-    const auto start = Clock::now();
-    if (::pwrite(fd_, buffer_.data(), buffer_.size(), 0) != static_cast<ssize_t>(buffer_.size())) std::abort();
-    ::fsync(fd_);
-    return std::chrono::duration<double>(Clock::now() - start).count();
-  }
-
- private:
-  std::vector<char> buffer_;
-  int fd_ = -1;
-};
+using bench_support::BareWriter;
 
 void Report(benchmark::State& state, double measured, double bare, size_t bytes) {
   const double n = static_cast<double>(state.iterations());
