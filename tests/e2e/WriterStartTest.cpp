@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -134,6 +136,33 @@ TEST_F(WriterStartTest, TheTraceShowsEachRowsSoundsFlagsAndStats) {
   for (const std::string& line : traced.lines)
     if (line.rfind("[trace ", 0) != 0) untraced.push_back(line);
   EXPECT_EQ(untraced, plain.lines);
+}
+
+// A seed that story coverage names for an outcome is a playthrough the game's own autoplay plays again.
+TEST_F(WriterStartTest, TheSeedsCoverageNamesReplayInTheGame) {
+  const GameRun report = testsupport::RunCommandLine(Quote(std::string(TL_BUILD_DIR) + "/bin/story") +
+                                                     " coverage --seeds 40 --json " +
+                                                     Quote(std::string(TL_SOURCE_DIR) + "/content/story"));
+  ASSERT_EQ(report.status, 0);
+  std::string text;
+  for (const std::string& line : report.lines) text += line + "\n";
+  const nlohmann::json doc = nlohmann::json::parse(text);
+  std::map<std::string, std::vector<uint32_t>> seedsOf;  // "death 8003" -> seeds
+  for (const auto& chapter : doc["chapters"])
+    for (const auto& outcome : chapter["outcomes"]["each"])
+      seedsOf[outcome["kind"].get<std::string>() + " " + std::to_string(outcome["end"].get<int>())] =
+          outcome["seeds"].get<std::vector<uint32_t>>();
+  // The death of chapter 4 and the rarer of the two endings.
+  for (const std::string outcome : {"death 8003", "ending 8001"}) {
+    SCOPED_TRACE(outcome);
+    ASSERT_FALSE(seedsOf[outcome].empty());
+    const uint32_t seed = seedsOf[outcome].front();
+    const GameRun run = Play(folder_ + "/" + std::to_string(seed),
+                             "--fixed-dt 0.05 --frames 200000 --autoplay " + std::to_string(seed));
+    ASSERT_EQ(run.status, 0);
+    const std::string line = "[" + outcome.substr(0, outcome.find(' ')) + "] " + outcome.substr(outcome.find(' ') + 1);
+    EXPECT_NE(std::find(run.lines.begin(), run.lines.end(), line), run.lines.end()) << "seed " << seed;
+  }
 }
 
 // The watched sources are what the game plays from its first row (the edit was never built into build/data).

@@ -39,14 +39,16 @@ inline GameRun RunCommandLine(const std::string& command) {
 }
 
 // The game binary of this build, headless on the build's resources and `tableDir`'s tables (by default the
-// build's), with the stepped clock, the environment entries `env` ("NAME=value ...") and `args`; no data
-// folder unless `args` gives one. Standard error joins the lines when `withErrors`, else it is dropped.
+// build's), with the stepped clock (0.016 s a frame unless `args` gives --fixed-dt), the environment entries
+// `env` ("NAME=value ...") and `args`; no data folder unless `args` gives one. Standard error joins the
+// lines when `withErrors`, else it is dropped.
 inline GameRun RunGame(const std::string& env, const std::string& args, bool withErrors, std::string tableDir = {}) {
   const std::string build = TL_BUILD_DIR;
   if (tableDir.empty()) tableDir = build + "/data";
   return RunCommandLine("env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy TL_TEST=1 " + env + " " +
                         Quote(build + "/bin/threadlight") + " --headless --resources " + Quote(build + "/Resources") +
-                        " --data " + Quote(tableDir) + " --fixed-dt 0.016 " + args +
+                        " --data " + Quote(tableDir) +
+                        (args.find("--fixed-dt") == std::string::npos ? " --fixed-dt 0.016 " : " ") + args +
                         (withErrors ? " 2>&1" : " 2>/dev/null"));
 }
 

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "Commands.h"
+#include "Coverage.h"
 #include "Dump.h"
 #include "Flags.h"
 #include "FontCoverage.h"
@@ -81,6 +82,14 @@ int main(int argc, char** argv) {
   importCmd->add_option("--story", storyDir, "sources folder or content folder (default: content)");
   importCmd->add_option("PO", poFile, "the PO file to read")->required();
 
+  CoverageOptions coverage;
+  bool coverageJson = false;
+  auto* coverageCmd = app.add_subcommand("coverage", "play the story with random replies: rows, choices, replies and outcomes reached and never reached");
+  coverageCmd->add_option("PATH", path, "sources folder, content folder or data folder")->required();
+  coverageCmd->add_option("--seeds", coverage.seeds, "playthroughs, one per seed (default 100)")->check(CLI::Range(1, 100000000));
+  coverageCmd->add_option("--first-seed", coverage.firstSeed, "the first seed (default 1)");
+  coverageCmd->add_flag("--json", coverageJson, "JSON instead of Markdown");
+
   GenerateOptions generate;
   auto* generateCmd = app.add_subcommand("generate", "write a sample chapter drawn from a seed");
   generateCmd->add_option("OUT_DIR", generate.out, "the story's sources folder (chapters/chapter<N>.tsv is written)")
@@ -96,7 +105,7 @@ int main(int argc, char** argv) {
     bool known = false;
     for (const CLI::App* sub : app.get_subcommands({})) known = known || sub->get_name() == word;
     if (!known) {
-      std::cerr << "story: unknown subcommand \"" << word << "\" (build, dump, decompile, lint, map, generate, stats, flags, export-translation or import-translation; see story --help)\n";
+      std::cerr << "story: unknown subcommand \"" << word << "\" (build, dump, decompile, lint, map, generate, stats, flags, coverage, export-translation or import-translation; see story --help)\n";
       return kUsage;
     }
   }
@@ -110,8 +119,8 @@ int main(int argc, char** argv) {
     if (!app.got_subcommand(build) && !app.got_subcommand(dump) && !app.got_subcommand(decompile) &&
         !app.got_subcommand(lint) && !app.got_subcommand(mapCmd) && !app.got_subcommand(generateCmd) &&
         !app.got_subcommand(statsCmd) && !app.got_subcommand(flagsCmd) && !app.got_subcommand(exportCmd) &&
-        !app.got_subcommand(importCmd))
-      std::cerr << "usage: story build|dump|decompile|lint|map|generate|stats|flags|export-translation|import-translation ... (see story --help)\n";
+        !app.got_subcommand(importCmd) && !app.got_subcommand(coverageCmd))
+      std::cerr << "usage: story build|dump|decompile|lint|map|generate|stats|flags|coverage|export-translation|import-translation ... (see story --help)\n";
     return kUsage;
   }
   try {
@@ -124,6 +133,7 @@ int main(int argc, char** argv) {
     if (*statsCmd) status = StatsCommand(path, json, std::cout);
     if (*exportCmd) status = ExportTranslation(storyDir, language, poFile, std::cerr);
     if (*importCmd) status = ImportTranslation(storyDir, poFile, language, std::cerr);
+    if (*coverageCmd) status = CoverageCommand(path, coverage, coverageJson, std::cout);
     if (*flagsCmd) status = FlagsCommand(path, flagsAt ? std::optional<int>(flagsAt) : std::nullopt, std::cout);
     if (*lint)
       status = LintCommand(path, resources, !noWarnings, quiet, [](const Story& story, const Resources& found) {
