@@ -20,8 +20,11 @@ const char* YesNo(bool value) { return value ? "True" : "False"; }
 // --- event records ---------------------------------------------------------------------------------------
 
 void AdEventRecord::Record(const std::string& name, const std::string& value) {
-  std::lock_guard lock(mutex_);
-  EventResult[name] = value;
+  {
+    std::lock_guard lock(mutex_);
+    EventResult[name] = value;
+  }
+  engine::WakeMainThread();  // the checker runs only in frames that run
 }
 
 bool AdEventRecord::Take(std::string_view name, std::string& value) {
@@ -94,9 +97,12 @@ void RewardVideoCallbackListener::OnRewardedVideoAdPlayClicked(const std::string
 
 void RewardVideoCallbackListener::OnReward(const std::string& id) {
   engine::LogInfo(std::string("RewardVideoCallbackListener ") + Reward + " " + id);
-  std::lock_guard lock(mutex_);
-  ++rewards_;
-  rewardValue_ = id;
+  {
+    std::lock_guard lock(mutex_);
+    ++rewards_;
+    rewardValue_ = id;
+  }
+  engine::WakeMainThread();
 }
 
 void InterstitalCallback::OnInterstitialAdLoad(const std::string& id) { Record(ADSManager::InterstitalEventNameList[4], id); }
@@ -287,7 +293,8 @@ void ADSManager::StartCheckers() {
 
 engine::Routine ADSManager::DoCheckEvents() {
   for (;;) {
-    co_await engine::NextFrame();
+    // Every frame that runs; the SDK's callbacks wake a sleeping loop, so an idle game stays asleep.
+    co_await engine::NextFrameWhenAwake();
     CheckRewardedEvents();
     CheckInterstitialEvents();
   }

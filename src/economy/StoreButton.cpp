@@ -59,7 +59,8 @@ void StoreButton::UpdateUI(bool ani) {
                                    [label](engine::Color c) { label->SetColor(c); })
                     .SetEase(engine::Ease::Linear)
                     .SetDelay(0.5f)
-                    .SetLoops(-1, engine::LoopType::Yoyo);
+                    .SetLoops(-1, engine::LoopType::Yoyo)
+                    .SetFrameRate(20);  // a slow colour change looks the same at this rate
 }
 
 void StoreButton::DeclareFields(engine::FieldTable<StoreButton>& t) { t.Field("button", &StoreButton::button); }

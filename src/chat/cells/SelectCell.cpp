@@ -117,6 +117,11 @@ void SelectCell::StopPulse() {
   pulses_.clear();
 }
 
+namespace {
+// A slow colour pulse looks as smooth at this rate, and a window waiting at a choice stays cheap.
+constexpr float kPulseFramesPerSecond = 20;
+}  // namespace
+
 void SelectCell::OnVisibilityChanged() {
   StopPulse();
   if (!Active()) return;
@@ -127,7 +132,8 @@ void SelectCell::OnVisibilityChanged() {
     graphic->SetColor(engine::Color{0.5f, 0.5f, 0.5f, 1.0f});
     pulses_.push_back(engine::Tweens::To(graphic, engine::Color{0.5f, 0.5f, 0.5f, 1.0f}, normal, 1.0f,
                                          [graphic](engine::Color c) { graphic->SetColor(c); })
-                          .SetLoops(-1, engine::LoopType::Yoyo));
+                          .SetLoops(-1, engine::LoopType::Yoyo)
+                          .SetFrameRate(kPulseFramesPerSecond));
   }
 }
 

@@ -19,6 +19,7 @@ void SandGlass::Begin() {
   spin_ = engine::Tweens::To(icon, 0.0f, 360.0f, 1.0f, [rect](float degrees) { rect->SetRotation(degrees); })
               .SetEase(engine::Ease::InOutCubic)
               .SetLoops(-1, engine::LoopType::Restart)
+              .SetFrameRate(30)  // a spinner needs no more
               .OnKill([rect] { rect->SetRotation(0); });
 }
 
@@ -33,6 +34,7 @@ void SandGlass::End() {
                               [image](engine::Color c) { image->SetColor(c); })
                .SetEase(engine::Ease::InCubic)
                .SetLoops(-1, engine::LoopType::Yoyo)
+               .SetFrameRate(20)  // a slow fade looks the same at this rate
                .OnKill([image] { image->SetColor(engine::Color::White()); });
 }
 

@@ -28,6 +28,15 @@ void PostToMainThread(std::function<void()> fn) {
   if (wake) wake();
 }
 
+void WakeMainThread() {
+  std::function<void()> wake;
+  {
+    std::lock_guard lock(g_mutex);
+    wake = g_wake;
+  }
+  if (wake) wake();
+}
+
 void SetMainThreadWakeHook(std::function<void()> hook) {
   std::lock_guard lock(g_mutex);
   g_wake = std::move(hook);

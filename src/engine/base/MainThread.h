@@ -16,6 +16,9 @@ void ClearMainThreadQueue();
 // Called (from the posting thread) after each post, so a loop that sleeps until input wakes for the
 // completion at once. Must be thread-safe; empty by default.
 void SetMainThreadWakeHook(std::function<void()> hook);
+// Wakes a loop that sleeps until input, without posting anything (another thread recorded something that a
+// per-frame check picks up). Thread-safe.
+void WakeMainThread();
 
 // Marks a job on another thread whose completion will be posted here; taken where the job is handed over,
 // dropped once it has posted (or will never post). Thread-safe.

@@ -96,7 +96,8 @@ void World::ResumeFrameWaits() {
     if (s->finished || s->cancelled || s->running > 0 || s->waitFrame >= frameCount) continue;
     bool ready = false;
     switch (s->wait) {
-      case WaitKind::NextFrame: ready = true; break;
+      case WaitKind::NextFrame:
+      case WaitKind::NextFrameWhenAwake: ready = true; break;
       case WaitKind::Seconds: ready = now + kTimeSlack >= s->until; break;
       case WaitKind::SecondsRealtime: ready = unscaledNow + kTimeSlack >= s->until; break;
       case WaitKind::Poll:

@@ -91,7 +91,7 @@ concept ForeignAwaiter = !Pollable<T> && requires(T& t, std::coroutine_handle<> 
 
 namespace detail {
 
-enum class WaitKind : uint8_t { None, NextFrame, EndOfFrame, Seconds, SecondsRealtime, Poll, Routine };
+enum class WaitKind : uint8_t { None, NextFrame, EndOfFrame, Seconds, SecondsRealtime, Poll, Routine, NextFrameWhenAwake };
 
 struct PromiseBase {
   RoutineState* state = nullptr;
@@ -218,6 +218,9 @@ struct HandleWait {
 
 // Resumes in the next frame.
 inline detail::FrameWait NextFrame() { return {detail::WaitKind::NextFrame, 0}; }
+// Resumes in the next frame that runs, without keeping the frame loop awake: a game with nothing else to do
+// sleeps until input or WakeMainThread(). For per-frame checks of what other threads record (they wake it).
+inline detail::FrameWait NextFrameWhenAwake() { return {detail::WaitKind::NextFrameWhenAwake, 0}; }
 // Resumes after this frame's drawing (or the next frame's, when awaited after this frame's drawing).
 inline detail::FrameWait EndOfFrame() { return {detail::WaitKind::EndOfFrame, 0}; }
 // Scaled time (Time::TimeScale()); at least one frame.

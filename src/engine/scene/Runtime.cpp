@@ -127,6 +127,16 @@ bool Runtime::IsWaitingOnTime() {
   return false;
 }
 
+double Runtime::FrameRateNeeded() {
+  auto& w = W();
+  if (w.pendingStarts > 0 || !w.destroyObjects.empty() || !w.destroyComponents.empty()) return 0;
+  if (w.RoutinesWaitingOnTime()) return 0;
+  for (size_t i = 0; i < w.activityChecks.size(); ++i)
+    if (w.activityChecks[i].second && w.activityChecks[i].second()) return 0;
+  float rate = w.TweenFrameRate();
+  return rate > 0 ? rate : 0;
+}
+
 void Runtime::SendApplicationFocus(bool focused) {
   W().SendFocus(focused);
 }

@@ -32,6 +32,9 @@ class Runtime {
   // operation, a delayed call, a live tween, a pending start or destroy, or an activity check that says so.
   // When false the app may block on input until an event arrives.
   static bool IsWaitingOnTime();
+  // While waiting on time: the frames a second the scene needs, 0 for as many as the loop allows; lower when
+  // all that moves are tweens that asked for a lower rate.
+  static double FrameRateNeeded();
 
   // Window events: called by the input hook (or a test). Every active, enabled component hears them.
   static void SendApplicationFocus(bool focused);

@@ -263,6 +263,16 @@ void World::ClearTweens() {
   tweenById.clear();
 }
 
+float World::TweenFrameRate() const {
+  float rate = -1;
+  for (const auto& t : tweens) {
+    if (!t || t->dead || !t->playing) continue;
+    if (t->frameRate <= 0) return 0;
+    rate = std::max(rate, t->frameRate);
+  }
+  return rate;
+}
+
 bool World::TweensActive() const {
   for (const auto& t : tweens)
     if (t && !t->dead && t->playing) return true;
@@ -289,6 +299,10 @@ Tween& Tween::SetLoops(int loops, LoopType type) {
     c->loops = loops < 0 ? -1 : std::max(1, loops);
     c->loopType = type;
   }
+  return *this;
+}
+Tween& Tween::SetFrameRate(float framesPerSecond) {
+  if (auto* c = detail::Find(id_)) c->frameRate = std::max(0.0f, framesPerSecond);
   return *this;
 }
 Tween& Tween::SetIgnoreTimeScale(bool ignore) {

@@ -64,6 +64,9 @@ class Tween {
   // loops: a count (>= 1) or -1 for endless. Inside a sequence endless is taken as one loop.
   Tween& SetLoops(int loops, LoopType type = LoopType::Restart);
   Tween& SetIgnoreTimeScale(bool ignore = true);
+  // Slow motion (a colour pulse) looks the same at a lower rate: while only such tweens play, the frame loop
+  // runs at the highest rate they ask for instead of every frame it could. 0: every frame (the default).
+  Tween& SetFrameRate(float framesPerSecond);
   // Called when the delay has passed, before the first value is set.
   Tween& OnStart(std::function<void()> fn);
   // Called after each new value is set.

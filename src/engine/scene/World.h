@@ -53,6 +53,7 @@ struct TweenCore {
   int loops = 1;
   LoopType loopType = LoopType::Restart;
   bool ignoreTimeScale = false;
+  float frameRate = 0;  // frames a second its motion needs; 0: every frame
   bool playing = true;
   bool started = false;
   bool completed = false;
@@ -174,6 +175,9 @@ struct World {
   void KillTweensOf(const void* key, GameObject* object, GameObject* countedOn);
   void ClearTweens();
   bool TweensActive() const;
+  // The frames a second the playing tweens need: -1 none plays, 0 one needs every frame, else the highest
+  // rate they asked for.
+  float TweenFrameRate() const;
 };
 
 }  // namespace engine::detail

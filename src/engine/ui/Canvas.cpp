@@ -114,9 +114,16 @@ std::string GlRendererName(SDL_Renderer* renderer) {
   return text ? reinterpret_cast<const char*>(text) : "";
 }
 
+// SDL's software renderer on the window's own surface: the picture stays there between frames, so a frame
+// may redraw and send to the display only the rects that changed.
+SDL_Renderer* WindowSurfaceRenderer(SDL_Window* window) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  return surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+}
+
 SDL_Renderer* Software(SDL_Window* window, const std::string& why) {
   LogInfo(Format("Renderer: software ({0})", why));
-  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  return WindowSurfaceRenderer(window);
 }
 
 // Auto asks the probe which driver GL has; only a hardware one gets the accelerated renderer, so a machine
@@ -193,6 +200,12 @@ bool Window::Open(const WindowOptions& options) {
       return false;
     }
     ++g_generation;
+    SDL_RendererInfo info;
+    surfaceRenderer_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (SDL_Surface* surface = surfaceRenderer_ ? SDL_GetWindowSurface(window_) : nullptr) {
+      surfaceW_ = surface->w;
+      surfaceH_ = surface->h;
+    }
     SDL_AddEventWatch(&Window::WatchEvents, this);
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -261,6 +274,9 @@ void Window::Close() {
     ++g_generation;
   }
   renderer_ = nullptr;
+  surfaceRenderer_ = false;
+  surfaceW_ = surfaceH_ = 0;
+  damage_.clear();
   if (target_) SDL_FreeSurface(target_);
   target_ = nullptr;
   if (window_) SDL_DestroyWindow(window_);
@@ -281,6 +297,29 @@ void Window::Resize(int width, int height) {
 
 void Window::UpdateOutputSize() {
   int w = 1, h = 1;
+  if (surfaceRenderer_ && window_) {
+    // A resized window gets a new surface, and the old one goes when it is asked for: the renderer on it
+    // goes first (its textures with it).
+    SDL_GetWindowSizeInPixels(window_, &w, &h);
+    if (w != surfaceW_ || h != surfaceH_) {
+      SDL_DestroyRenderer(renderer_);
+      ++g_generation;
+      renderer_ = WindowSurfaceRenderer(window_);
+      if (renderer_) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        surfaceW_ = surface->w;
+        surfaceH_ = surface->h;
+      } else {
+        LogError(Format("Window: cannot draw into the resized window: {0}", SDL_GetError()));
+        surfaceRenderer_ = false;
+        surfaceW_ = surfaceH_ = 0;
+      }
+      exposed_ = true;
+    }
+    canvas_.SetOutputSize(std::max(1, surfaceW_), std::max(1, surfaceH_));
+    return;
+  }
   if (headless_ && target_) {
     w = target_->w;
     h = target_->h;
@@ -297,9 +336,20 @@ void Window::BeginFrame() {
   SDL_RenderClear(renderer_);
 }
 
+void Window::SetDamage(const std::vector<SDL_Rect>& rects) { damage_ = rects; }
+
 void Window::Present() {
   if (!renderer_) return;
-  SDL_RenderPresent(renderer_);
+  if (surfaceRenderer_ && window_) {
+    SDL_RenderFlush(renderer_);
+    if (damage_.empty())
+      SDL_UpdateWindowSurface(window_);
+    else
+      SDL_UpdateWindowSurfaceRects(window_, damage_.data(), static_cast<int>(damage_.size()));
+  } else {
+    SDL_RenderPresent(renderer_);
+  }
+  damage_.clear();
   // Start-up is measured to the first picture a window shows (scripts/bench-window reads this line).
   if (++presents_ == 1 && !headless_) LogInfo("Window: first picture presented");
 }

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include <SDL_rect.h>
 
 #include "engine/ui/WindowPlacement.h"
 
@@ -123,7 +126,12 @@ class Window {
 
   // Clears to the letterbox colour; the canvas background is drawn by the scene.
   void BeginFrame();
+  // The output rects that the next Present must send (none: the whole picture); Present forgets them.
+  void SetDamage(const std::vector<SDL_Rect>& rects);
   void Present();
+  // Whether the renderer's target still holds the last picture when the next frame starts (an offscreen
+  // surface, the window's own surface): then a frame may redraw only what changed.
+  bool KeepsPicture() const { return headless_ ? target_ != nullptr : surfaceRenderer_; }
   // How many frames were presented since Open.
   int64_t PresentCount() const { return presents_; }
   // Whether presenting waits for the display (vsync): otherwise the loop must keep its own rate.
@@ -143,6 +151,9 @@ class Window {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Surface* target_ = nullptr;  // headless only
   bool headless_ = false;
+  bool surfaceRenderer_ = false;  // the software renderer on the window's own surface
+  int surfaceW_ = 0, surfaceH_ = 0;
+  std::vector<SDL_Rect> damage_;
   bool videoInit_ = false;
   bool exposed_ = true;
   int64_t presents_ = 0;

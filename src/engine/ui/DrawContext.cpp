@@ -29,13 +29,31 @@ SDL_FRect DrawContext::ToOutput(const Rect& r) const {
 
 namespace {
 uint64_t g_texturesMade = 0;
-}
+uint64_t g_wholeRequests = 0;
+// The textures made lately: g_made[i] is the (g_madeBase + i)-th. A new texture may have the address of one
+// that is gone, so draws of it count as changed in the next frame whatever they look like.
+constexpr size_t kMadeKept = 1024;
+std::vector<SDL_Texture*> g_made;
+uint64_t g_madeBase = 0;
+}  // namespace
 
-void NoteTextureMade() { ++g_texturesMade; }
+void NoteTextureMade(SDL_Texture* texture) {
+  ++g_texturesMade;
+  if (!texture) {
+    ++g_wholeRequests;
+    return;
+  }
+  if (g_made.size() == kMadeKept) {
+    g_made.erase(g_made.begin(), g_made.begin() + kMadeKept / 2);
+    g_madeBase += kMadeKept / 2;
+  }
+  g_made.push_back(texture);
+}
 uint64_t TexturesMade() { return g_texturesMade; }
 
-void DrawContext::Begin(SDL_Renderer* renderer, const Canvas& canvas) {
+void DrawContext::Begin(SDL_Renderer* renderer, const Canvas& canvas, bool keepsPicture) {
   renderer_ = renderer;
+  keepsPicture_ = keepsPicture;
   canvas_ = &canvas;
   clips_.clear();
   alphas_.clear();
@@ -104,39 +122,180 @@ void DrawContext::PushGeometryQuad(const Rect& dst, Command& c) {
   commands_.push_back(c);
 }
 
-uint64_t DrawContext::Hash() const {
-  uint64_t h = 1469598103934665603ull;
-  auto mix = [&h](const void* data, size_t n) {
-    auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-  };
-  int out[3] = {canvas_->OutputWidth(), canvas_->OutputHeight(), static_cast<int>(RenderGeneration())};
-  mix(out, sizeof out);
-  mix(&g_texturesMade, sizeof g_texturesMade);
-  for (const Command& c : commands_) {
-    mix(&c.kind, 1);
-    mix(&c.hasSrc, 1);
-    uint8_t rgba[4] = {c.r, c.g, c.b, c.a};
-    mix(rgba, 4);
-    mix(&c.texture, sizeof c.texture);
-    mix(c.src, sizeof c.src);
-    mix(c.dst, sizeof c.dst);
-    mix(c.clip, sizeof c.clip);
-    mix(&c.rotated, 1);
-    mix(&c.angle, sizeof c.angle);
-    mix(c.center, sizeof c.center);
-  }
-  if (!vertices_.empty()) mix(vertices_.data(), vertices_.size() * sizeof(Vertex));
-  return h | 1;  // never 0, which means "draw"
+namespace {
+
+constexpr uint64_t kFnvOffset = 1469598103934665603ull;
+
+void Mix(uint64_t& h, const void* data, size_t n) {
+  auto* p = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
 }
 
-void DrawContext::Execute() const {
-  SDL_RenderSetClipRect(renderer_, nullptr);
+SDL_Rect Meet(const SDL_Rect& a, const SDL_Rect& b) {
+  SDL_Rect r{};
+  if (!SDL_IntersectRect(&a, &b, &r)) return {0, 0, 0, 0};
+  return r;
+}
+
+// Whole pixels around a float box, one more on each side for the smear of linear scaling.
+SDL_Rect Around(float l, float t, float r, float b) {
+  int x0 = static_cast<int>(std::floor(l)) - 1, y0 = static_cast<int>(std::floor(t)) - 1;
+  int x1 = static_cast<int>(std::ceil(r)) + 1, y1 = static_cast<int>(std::ceil(b)) + 1;
+  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+// Redrawing more than this share of the output in pieces costs more than drawing it whole.
+constexpr double kMostOfTheOutput = 0.5;
+constexpr size_t kMaxDamageRects = 8;
+// More new textures than this in one frame (a page of text) and the whole output is drawn.
+constexpr uint64_t kMaxFreshTextures = 64;
+
+}  // namespace
+
+uint64_t DrawContext::FrameKey() const {
+  uint64_t h = kFnvOffset;
+  int out[3] = {canvas_->OutputWidth(), canvas_->OutputHeight(), static_cast<int>(RenderGeneration())};
+  Mix(h, out, sizeof out);
+  Mix(h, &g_wholeRequests, sizeof g_wholeRequests);
+  return h | 1;  // never 0, which means "draw whole"
+}
+
+uint64_t DrawContext::Signature(const Command& c) const {
+  uint64_t h = kFnvOffset;
+  Mix(h, &c.kind, 1);
+  Mix(h, &c.hasSrc, 1);
+  uint8_t rgba[4] = {c.r, c.g, c.b, c.a};
+  Mix(h, rgba, 4);
+  Mix(h, &c.texture, sizeof c.texture);
+  Mix(h, c.src, sizeof c.src);
+  Mix(h, c.dst, sizeof c.dst);
+  Mix(h, c.clip, sizeof c.clip);
+  Mix(h, &c.rotated, 1);
+  Mix(h, &c.angle, sizeof c.angle);
+  Mix(h, c.center, sizeof c.center);
+  if (c.kind == Command::Geometry) {
+    Mix(h, vertices_.data() + c.firstVertex, c.vertexCount * sizeof(Vertex));
+    Mix(h, indices_.data() + c.firstIndex, c.indexCount * sizeof(int));
+  }
+  return h;
+}
+
+SDL_Rect DrawContext::Bounds(const Command& c) const {
+  SDL_Rect clip{c.clip[0], c.clip[1], c.clip[2], c.clip[3]};
+  float l = c.dst[0], t = c.dst[1], r = c.dst[0] + c.dst[2], b = c.dst[1] + c.dst[3];
+  if (c.kind == Command::Geometry) {
+    l = t = 1e30f;
+    r = b = -1e30f;
+    for (uint32_t i = 0; i < c.vertexCount; ++i) {
+      const Vertex& v = vertices_[c.firstVertex + i];
+      l = std::min(l, v.x), t = std::min(t, v.y), r = std::max(r, v.x), b = std::max(b, v.y);
+    }
+  } else if (c.rotated) {
+    float rad = c.angle * static_cast<float>(M_PI) / 180.0f, cs = std::cos(rad), sn = std::sin(rad);
+    float cx = c.dst[0] + c.center[0], cy = c.dst[1] + c.center[1];
+    const float xs[2] = {c.dst[0], c.dst[0] + c.dst[2]}, ys[2] = {c.dst[1], c.dst[1] + c.dst[3]};
+    l = t = 1e30f;
+    r = b = -1e30f;
+    for (float x : xs)
+      for (float y : ys) {
+        float px = cx + (x - cx) * cs - (y - cy) * sn, py = cy + (x - cx) * sn + (y - cy) * cs;
+        l = std::min(l, px), t = std::min(t, py), r = std::max(r, px), b = std::max(b, py);
+      }
+  }
+  if (!(r > l) || !(b > t)) return {0, 0, 0, 0};
+  return Meet(Around(l, t, r, b), clip);
+}
+
+bool DrawContext::IsFresh(SDL_Texture* texture) const {
+  if (!texture) return false;
+  for (uint64_t k = madeSeen_; k < g_madeBase + g_made.size(); ++k)
+    if (g_made[k - g_madeBase] == texture) return true;
+  return false;
+}
+
+bool DrawContext::FindDamage() {
+  damage_.clear();
+  if (madeSeen_ < g_madeBase || g_madeBase + g_made.size() - madeSeen_ > kMaxFreshTextures) return false;
+  // Draws found in both frames (by signature, in each frame's order) are matched; the rest changed.
+  auto sortIndexed = [](const std::vector<uint64_t>& sigs, std::vector<std::pair<uint64_t, uint32_t>>& out) {
+    out.clear();
+    for (uint32_t i = 0; i < sigs.size(); ++i) out.emplace_back(sigs[i], i);
+    std::sort(out.begin(), out.end());
+  };
+  sortIndexed(sigs_, sortedNew_);
+  sortIndexed(lastSigs_, sortedOld_);
+  matchedNew_.assign(sigs_.size(), 0);
+  matchedOld_.assign(lastSigs_.size(), 0);
+  for (size_t i = 0, j = 0; i < sortedNew_.size() && j < sortedOld_.size();) {
+    if (sortedNew_[i].first < sortedOld_[j].first) {
+      ++i;
+    } else if (sortedOld_[j].first < sortedNew_[i].first) {
+      ++j;
+    } else {
+      matchedNew_[sortedNew_[i++].second] = 1;
+      matchedOld_[sortedOld_[j++].second] = 1;
+    }
+  }
+  // A pixel outside every changed draw is covered by matched draws only; it comes out the same if they
+  // keep their order. If they do not, the whole output is drawn.
+  for (size_t i = 0, j = 0;; ++i, ++j) {
+    while (i < sigs_.size() && !matchedNew_[i]) ++i;
+    while (j < lastSigs_.size() && !matchedOld_[j]) ++j;
+    if (i == sigs_.size() || j == lastSigs_.size()) {
+      if (i != sigs_.size() || j != lastSigs_.size()) return false;
+      break;
+    }
+    if (sigs_[i] != lastSigs_[j]) return false;
+  }
+  auto add = [this](SDL_Rect r) {
+    if (r.w <= 0 || r.h <= 0) return;
+    // Rects that meet become one, so no pixel is drawn twice in a frame.
+    for (size_t k = 0; k < damage_.size();) {
+      if (SDL_HasIntersection(&damage_[k], &r)) {
+        SDL_UnionRect(&damage_[k], &r, &r);
+        damage_[k] = damage_.back();
+        damage_.pop_back();
+        k = 0;
+      } else {
+        ++k;
+      }
+    }
+    damage_.push_back(r);
+  };
+  for (size_t i = 0; i < sigs_.size(); ++i)
+    if (!matchedNew_[i] || IsFresh(commands_[i].texture)) add(bounds_[i]);
+  for (size_t j = 0; j < lastSigs_.size(); ++j)
+    if (!matchedOld_[j] || IsFresh(lastTextures_[j])) add(lastBounds_[j]);
+  while (damage_.size() > kMaxDamageRects) {
+    SDL_Rect last = damage_.back();
+    damage_.pop_back();
+    SDL_UnionRect(&damage_.back(), &last, &last);
+    damage_.pop_back();
+    add(last);
+  }
+  double area = 0;
+  for (const SDL_Rect& r : damage_) area += static_cast<double>(r.w) * r.h;
+  return area <= kMostOfTheOutput * canvas_->OutputWidth() * canvas_->OutputHeight();
+}
+
+void DrawContext::Execute(const SDL_Rect* area) const {
+  SDL_RenderSetClipRect(renderer_, area);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+  if (area) {  // RenderClear would ignore the clip
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_RenderFillRect(renderer_, area);
+  } else {
+    SDL_RenderClear(renderer_);
+  }
   SDL_Vertex fan[72];
-  for (const Command& c : commands_) {
+  for (size_t k = 0; k < commands_.size(); ++k) {
+    const Command& c = commands_[k];
     SDL_Rect clip{c.clip[0], c.clip[1], c.clip[2], c.clip[3]};
+    if (area) {
+      if (!SDL_HasIntersection(&bounds_[k], area)) continue;
+      clip = Meet(clip, *area);
+      if (clip.w <= 0 || clip.h <= 0) continue;
+    }
     SDL_RenderSetClipRect(renderer_, &clip);
     SDL_FRect dst{c.dst[0], c.dst[1], c.dst[2], c.dst[3]};
     if (c.kind == Command::Fill) {
@@ -174,14 +333,33 @@ void DrawContext::Execute() const {
 
 bool DrawContext::End(bool force) {
   drew_ = false;
+  damage_.clear();
   if (!renderer_ || !canvas_) return false;
-  uint64_t hash = Hash();
-  if (force || hash != lastHash_) {
-    Execute();
-    drew_ = true;
+  sigs_.clear();
+  bounds_.clear();
+  textures_.clear();
+  for (const Command& c : commands_) {
+    sigs_.push_back(Signature(c));
+    bounds_.push_back(Bounds(c));
+    textures_.push_back(c.texture);
   }
-  lastHash_ = hash;
-  return drew_;
+  const uint64_t key = FrameKey();
+  const bool sameFrame = key == lastKey_;
+  const uint64_t made = g_madeBase + g_made.size();
+  if (!force && sameFrame && made == madeSeen_ && sigs_ == lastSigs_) return false;
+  if (!force && sameFrame && keepsPicture_ && FindDamage()) {
+    for (const SDL_Rect& area : damage_) Execute(&area);
+  } else {
+    damage_.clear();
+    Execute(nullptr);
+  }
+  drew_ = true;
+  lastKey_ = key;
+  madeSeen_ = made;
+  sigs_.swap(lastSigs_);
+  bounds_.swap(lastBounds_);
+  textures_.swap(lastTextures_);
+  return true;
 }
 
 void DrawContext::PushClip(const Rect& rect) {

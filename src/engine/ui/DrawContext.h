@@ -5,16 +5,19 @@
 //
 // Draws are recorded during the frame and sent to the renderer at End, unless they are exactly those of the
 // frame before (same textures, places, colours, clips, output): then the picture already shown stands and
-// an idle frame costs no rasterising.
+// an idle frame costs no rasterising. On a target that keeps its picture between frames (an offscreen
+// surface, a window's own surface) only the rects where the draws differ from the frame before are drawn
+// again: a pulsing button redraws the button, not the screen.
 #include <cstdint>
 #include <vector>
 
 #include "engine/scene/Math.h"
 #include "engine/ui/Canvas.h"
 
+#include <SDL_rect.h>
+
 struct SDL_Renderer;
 struct SDL_Texture;
-struct SDL_FRect;
 
 namespace engine {
 
@@ -35,13 +38,18 @@ class DrawContext {
     commands_.reserve(256);
   }
 
-  // Starts a frame: the clip is the whole canvas, the alpha 1.
-  void Begin(SDL_Renderer* renderer, const Canvas& canvas);
-  // Clears the output and draws what was recorded, or keeps the picture when nothing changed and `force` is
-  // off. Returns whether it drew.
+  // Starts a frame: the clip is the whole canvas, the alpha 1. `keepsPicture`: the target still holds the
+  // last frame's picture, so End may redraw only what changed.
+  void Begin(SDL_Renderer* renderer, const Canvas& canvas, bool keepsPicture = false);
+  // Draws what was recorded: nothing when it equals the frame before (unless `force`), only the changed
+  // rects when the target keeps its picture, else the whole output. Returns whether it drew.
   bool End(bool force = false);
+  // The output rects the last End drew, when it drew only some (empty after a whole or no redraw).
+  const std::vector<SDL_Rect>& Damage() const { return damage_; }
+  // Whether the last End drew the whole output.
+  bool LastFrameWhole() const { return drew_ && damage_.empty(); }
   // The next End draws even if nothing changed (the output was lost or is about to be read).
-  void Invalidate() { lastHash_ = 0; }
+  void Invalidate() { lastKey_ = 0; }
 
   SDL_Renderer* Renderer() const { return renderer_; }
   const Canvas& GetCanvas() const { return *canvas_; }
@@ -115,8 +123,16 @@ class DrawContext {
   // Places `out` (the output rect of an unrotated canvas rect) under the current rotation.
   void Place(Command& command) const;
   void PushGeometryQuad(const Rect& dst, Command& command);
-  uint64_t Hash() const;
-  void Execute() const;
+  // What stays the same between frames: output size, renderer, the textures made so far.
+  uint64_t FrameKey() const;
+  uint64_t Signature(const Command& command) const;
+  SDL_Rect Bounds(const Command& command) const;
+  // The rects where this frame's draws differ from the last one's; false when that needs the whole output.
+  bool FindDamage();
+  // Whether the texture was made since the last drawn frame.
+  bool IsFresh(SDL_Texture* texture) const;
+  // Draws every command; with `area`, only inside it (cleared first).
+  void Execute(const SDL_Rect* area) const;
 
   SDL_Renderer* renderer_ = nullptr;
   const Canvas* canvas_ = nullptr;
@@ -127,16 +143,27 @@ class DrawContext {
   std::vector<Command> commands_;
   std::vector<Vertex> vertices_;
   std::vector<int> indices_;
-  uint64_t lastHash_ = 0;
+  bool keepsPicture_ = false;
+  // This frame's and the last drawn frame's command signatures and output bounds.
+  std::vector<uint64_t> sigs_, lastSigs_;
+  std::vector<SDL_Rect> bounds_, lastBounds_;
+  std::vector<SDL_Texture*> textures_, lastTextures_;
+  uint64_t madeSeen_ = 0;  // textures made (NoteTextureMade) when this context last drew
+  uint64_t lastKey_ = 0;  // 0: the next End draws the whole output
+  // Scratch of FindDamage, kept so that a frame allocates nothing once warm.
+  std::vector<std::pair<uint64_t, uint32_t>> sortedNew_, sortedOld_;
+  std::vector<uint8_t> matchedNew_, matchedOld_;
+  std::vector<SDL_Rect> damage_;
   bool drew_ = false;
 };
 
-// Counts textures made from new content (text pieces, sprites); a change of it makes the next frame draw,
-// since a new texture may reuse the address of one that is gone.
-void NoteTextureMade();
+// Counts textures made from new content (text pieces, sprites): the next frame redraws wherever they are
+// drawn, since a new texture may reuse the address of one that is gone. Without a texture (or a failed one),
+// the next frame is drawn whole.
+void NoteTextureMade(SDL_Texture* texture = nullptr);
 uint64_t TexturesMade();
-// Makes the next frame draw even if the scene did not change: for whatever draws onto the picture outside
-// the scene (a developer overlay calls it every frame it shows).
-inline void RequestRedraw() { NoteTextureMade(); }
+// Makes the next frame draw whole even if the scene did not change: for whatever draws onto the picture
+// outside the scene (a developer overlay calls it every frame it shows).
+inline void RequestRedraw() { NoteTextureMade(nullptr); }
 
 }  // namespace engine

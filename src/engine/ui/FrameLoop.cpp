@@ -21,15 +21,19 @@ bool FrameLoop::Frame(double seconds) {
   return presented_;
 }
 
-double FrameLoop::SleepSeconds(bool waitingOnTime, bool presented, bool presentPaces, double spentSeconds) {
+double FrameLoop::SleepSeconds(bool waitingOnTime, bool presented, bool presentPaces, double spentSeconds,
+                               double neededRate) {
   if (!waitingOnTime) return -1.0;
-  if (presented && presentPaces) return 0.0;
-  double rest = 1.0 / kMaxFramesPerSecond - spentSeconds;
+  const bool slow = neededRate > 0 && neededRate < kMaxFramesPerSecond;
+  if (presented && presentPaces && !slow) return 0.0;
+  double rest = 1.0 / (slow ? neededRate : kMaxFramesPerSecond) - spentSeconds;
   return rest > 0 ? rest : 0.0;
 }
 
 void FrameLoop::Wait(double spentSeconds) {
-  double sleep = SleepSeconds(Runtime::IsWaitingOnTime(), presented_, window_.PresentPaces(), spentSeconds);
+  const bool waiting = Runtime::IsWaitingOnTime();
+  double sleep = SleepSeconds(waiting, presented_, window_.PresentPaces(), spentSeconds,
+                              waiting ? Runtime::FrameRateNeeded() : 0);
   if (sleep < 0)
     SDL_WaitEventTimeout(nullptr, kIdleWaitMs);
   else if (sleep > 0)

@@ -28,8 +28,10 @@ class FrameLoop {
   // up to the rate cap unless a vsynced present already paced it.
   void Wait(double spentSeconds);
 
-  // What Wait does: negative, wait for input (up to kIdleWaitMs); else the seconds to sleep.
-  static double SleepSeconds(bool waitingOnTime, bool presented, bool presentPaces, double spentSeconds);
+  // What Wait does: negative, wait for input (up to kIdleWaitMs); else the seconds to sleep. `neededRate`:
+  // the frames a second the scene needs (0: as many as the cap allows).
+  static double SleepSeconds(bool waitingOnTime, bool presented, bool presentPaces, double spentSeconds,
+                             double neededRate = 0);
 
   bool LastPresented() const { return presented_; }
 

@@ -121,7 +121,7 @@ SDL_Texture* Sprite::Texture(SDL_Renderer* renderer) {
   if (!pixels) return nullptr;
   texture_ = SDL_CreateTextureFromSurface(renderer, pixels);
   generation_ = RenderGeneration();
-  NoteTextureMade();
+  NoteTextureMade(texture_);
   if (!texture_) {
     LogError(Format("Sprite {0}: cannot make a texture: {1}", name_, SDL_GetError()));
     return nullptr;

@@ -30,7 +30,7 @@ class TextTexture {
     if (!surface) return nullptr;
     texture_ = SDL_CreateTextureFromSurface(renderer, surface);
     SDL_FreeSurface(surface);
-    NoteTextureMade();
+    NoteTextureMade(texture_);
     if (texture_) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
     return texture_;
   }

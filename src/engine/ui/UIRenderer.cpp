@@ -59,12 +59,13 @@ bool CoversClip(const DrawContext& context, const GameObject* child) {
 bool UIRenderer::DrawFrame(Window& window) {
   if (!window.Renderer()) return false;
   window.UpdateOutputSize();
-  context_.Begin(window.Renderer(), window.GetCanvas());
+  context_.Begin(window.Renderer(), window.GetCanvas(), window.KeepsPicture());
   context_.FillRect({0, 0, Canvas::kReferenceWidth, Canvas::kReferenceHeight}, background_);
   DrawChildren(context_, Scene::Root());
   ScreenFade& fade = ScreenFade::Get();
   // The fade draws straight onto the picture, so a frame under a fade is always drawn afresh.
   bool drew = context_.End(fade.Covers() || window.TakeExposed());
+  window.SetDamage(context_.Damage());
   // Every few seconds, pictures no longer on screen give back their textures.
   if (Time::FrameCount() % kTextureSweepFrames == 0) SpriteLibrary::Get().ReleaseIdleTextures(kTextureIdleFrames);
   if (drew && fade.Covers()) {

@@ -23,7 +23,8 @@ void ButtonAlphaFadeEffect::OnEnable() {
   tween_ = engine::Tweens::To(this, m_InitColor, m_InitColor.WithAlpha(0.5f), 0.3f,
                               [graphic](engine::Color c) { graphic->SetColor(c); })
                .SetDelay(m_DelayTime)
-               .SetLoops(-1, engine::LoopType::Yoyo);
+               .SetLoops(-1, engine::LoopType::Yoyo)
+               .SetFrameRate(30);  // an alpha pulse looks the same at this rate
 }
 
 void ButtonAlphaFadeEffect::OnDisable() {

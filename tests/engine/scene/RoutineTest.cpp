@@ -298,6 +298,34 @@ TEST_F(RoutineTest, ExceptionEndsTheRoutineAndIsLogged) {
   EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "broken step"));
 }
 
+// A per-frame check of what other threads record runs in every frame that runs but keeps no loop awake;
+// a wake from another thread reaches the loop's wake hook.
+TEST_F(RoutineTest, AWaitForTheNextFrameWhenAwakeRunsEachFrameButKeepsNothingAwake) {
+  int checks = 0;
+  auto checker = [&]() -> Routine {
+    for (;;) {
+      co_await engine::NextFrameWhenAwake();
+      ++checks;
+    }
+  };
+  engine::RoutineHandle h = Owner()->StartRoutine(checker());
+  Runtime::Step(0.1);
+  EXPECT_FALSE(Runtime::IsWaitingOnTime());
+  Runtime::StepFrames(3, 0.1);
+  EXPECT_EQ(checks, 4);
+  auto polled = [&]() -> Routine { co_await engine::NextFrame(); };
+  Owner("polled")->StartRoutine(polled());
+  EXPECT_TRUE(Runtime::IsWaitingOnTime());  // a plain next-frame wait still does
+
+  std::atomic<int> wakes{0};
+  engine::SetMainThreadWakeHook([&] { ++wakes; });
+  std::thread recorder([] { engine::WakeMainThread(); });
+  recorder.join();
+  engine::SetMainThreadWakeHook(nullptr);
+  EXPECT_EQ(wakes.load(), 1);
+  Owner()->StopRoutine(h);
+}
+
 TEST_F(RoutineTest, DelayedCallsRunNextFrameAtTheEarliestAndCanBeCancelled) {
   engine::Component* owner = Owner();
   owner->Invoke(0, [this] { Mark("zero"); });

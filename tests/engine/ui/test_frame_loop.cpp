@@ -51,6 +51,7 @@ TEST(FrameLoopTest, WaitsOnInputWhenIdleAndCapsItsRateWhenPresentingDoesNotPace)
   struct Case {
     bool waitingOnTime, presented, presentPaces;
     double spent, sleep;
+    double neededRate = 0;
   } cases[] = {
       {false, false, false, 0.001, -1.0},      // nothing moves: wait for input
       {false, true, true, 0.001, -1.0},        // the last change presented, nothing more to come
@@ -58,10 +59,46 @@ TEST(FrameLoopTest, WaitsOnInputWhenIdleAndCapsItsRateWhenPresentingDoesNotPace)
       {true, true, false, 0.004, kDt - 0.004}, // software or no vsync: top up to the cap
       {true, false, true, 0.004, kDt - 0.004}, // an unchanged frame presented nothing, so nothing paced it
       {true, true, false, 0.030, 0.0},         // a slow frame sleeps no more
+      {true, true, false, 0.004, 1.0 / 20 - 0.004, 20},  // only a slow pulse moves: its own rate
+      {true, true, true, 0.004, 1.0 / 20 - 0.004, 20},   // even where vsync would pace every frame
+      {true, true, false, 0.004, kDt - 0.004, 120},      // a rate above the cap keeps the cap
+      {false, true, false, 0.004, -1.0, 20},             // nothing waits on time: input
   };
   for (const Case& c : cases)
-    EXPECT_NEAR(FrameLoop::SleepSeconds(c.waitingOnTime, c.presented, c.presentPaces, c.spent), c.sleep, 1e-9)
-        << c.waitingOnTime << c.presented << c.presentPaces << " spent " << c.spent;
+    EXPECT_NEAR(FrameLoop::SleepSeconds(c.waitingOnTime, c.presented, c.presentPaces, c.spent, c.neededRate),
+                c.sleep, 1e-9)
+        << c.waitingOnTime << c.presented << c.presentPaces << " spent " << c.spent << " rate " << c.neededRate;
+}
+
+TEST(FrameLoopTest, TheSceneNeedsTheHighestRateItsSlowTweensAskForAndEveryFrameForAnythingElse) {
+  test::UiFixture ui;
+  GameObject* o = GameObject::Create("Pulse");
+  float value = 0;
+  auto pulse = [&](float rate) {
+    return Tweens::To(o, 0.0f, 1.0f, 1.0f, [&](float v) { value = v; }).SetLoops(-1, LoopType::Yoyo).SetFrameRate(rate);
+  };
+  EXPECT_FALSE(Runtime::IsWaitingOnTime());
+
+  Tween slow = pulse(20);
+  EXPECT_TRUE(Runtime::IsWaitingOnTime());
+  EXPECT_EQ(Runtime::FrameRateNeeded(), 20);
+  Tween slower = pulse(12);
+  Tween faster = pulse(30);
+  EXPECT_EQ(Runtime::FrameRateNeeded(), 30);
+  Tween everyFrame = Tweens::AnchorPos(o->Transform(), {100, 0}, 0.5f);
+  EXPECT_EQ(Runtime::FrameRateNeeded(), 0);
+  everyFrame.Kill();
+  faster.Kill();
+  EXPECT_EQ(Runtime::FrameRateNeeded(), 20);
+  slow.Pause();
+  slower.Pause();
+  EXPECT_FALSE(Runtime::IsWaitingOnTime());
+  slow.Play();
+  o->AddComponent<Image>();  // a component not yet started needs the next frame
+  EXPECT_EQ(Runtime::FrameRateNeeded(), 0);
+  Runtime::Step(kDt);
+  EXPECT_EQ(Runtime::FrameRateNeeded(), 20);
+  EXPECT_GT(value, 0.0f);
 }
 
 TEST(FrameLoopTest, AHeadlessWindowIsNotPacedByPresenting) {

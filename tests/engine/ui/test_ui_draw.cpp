@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 #include "UiTestSupport.h"
@@ -387,6 +388,90 @@ TEST_F(DrawTest, AnUnchangedFrameKeepsThePictureAndAChangeRedraws) {
   EXPECT_TRUE(ui.renderer.DrawFrame(ui.window));
 }
 
+
+// On a target that keeps its picture, a frame redraws only the rects where its draws differ from the last
+// frame's, and the picture is then exactly what drawing the whole frame gives.
+TEST_F(DrawTest, AFrameRedrawsOnlyWhereItChangedAndLooksAsIfDrawnWhole) {
+  Solid(Box("Backdrop", nullptr, {0, 0, 1080, 1920}), Color(0.2f, 0.3f, 0.4f));
+  SDL_Surface* s = test::MakeSurface(64, 64, [](int x, int y) -> uint32_t {
+    return (x + y) % 2 ? 0xFF8040FF : static_cast<uint32_t>(0x2060A000 | (x * 4));
+  });
+  auto sprite = std::make_shared<Sprite>("checks", s);
+  GameObject* picture = Box("Picture", nullptr, {100, 100, 64, 64});
+  picture->AddComponent<Image>()->SetSprite(sprite);
+  GameObject* button = Box("Button", nullptr, {300, 1500, 480, 120});
+  Image* buttonImage = Solid(button, Color(0.5f, 0.5f, 0.5f));
+  auto* label = Box("Label", button, {20, 20, 440, 80})->AddComponent<Text>();
+  label->SetText("Reply");
+  GameObject* glass = Box("Glass", nullptr, {800, 300, 80, 120});
+  glass->Transform().SetPivot({0.5f, 0.5f});
+  glass->Transform().SetAnchoredPosition({840, 360});
+  Solid(glass, Color(1, 1, 0));
+  GameObject* shade = Box("Shade", nullptr, {80, 80, 200, 200});  // half see-through, over the picture
+  Solid(shade, Color(0, 0, 0, 0.5f));
+
+  auto drawWhole = [&] {
+    ui.renderer.Invalidate();
+    return ui.Frame();
+  };
+  ASSERT_TRUE(ui.renderer.DrawFrame(ui.window));
+  ASSERT_TRUE(ui.renderer.Context().LastFrameWhole());
+
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+    Rect within;  // canvas rect that every redrawn rect lies in
+  };
+  const std::vector<Change> changes = {
+      {"pulse", [&] { buttonImage->SetColor(Color(0.6f, 0.6f, 0.6f)); }, {298, 1498, 484, 124}},
+      {"text", [&] { label->SetText("Replied"); }, {318, 1518, 444, 84}},
+      {"move", [&] { picture->Transform().SetAnchoredPosition({110, 100}); }, {98, 98, 78, 68}},
+      {"spin", [&] { glass->Transform().SetRotation(30); }, {768, 268, 144, 184}},
+      {"spin more", [&] { glass->Transform().SetRotation(75); }, {768, 268, 144, 184}},
+      {"hide", [&] { shade->SetActive(false); }, {78, 78, 204, 204}},
+      {"show", [&] { shade->SetActive(true); }, {78, 78, 204, 204}},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    c.apply();
+    ASSERT_TRUE(ui.renderer.DrawFrame(ui.window));
+    const std::vector<SDL_Rect> damage = ui.renderer.Context().Damage();
+    ASSERT_FALSE(damage.empty()) << "drew whole";
+    for (const SDL_Rect& r : damage) {
+      EXPECT_GE(r.x, c.within.x);
+      EXPECT_GE(r.y, c.within.y);
+      EXPECT_LE(r.x + r.w, c.within.x + c.within.width);
+      EXPECT_LE(r.y + r.h, c.within.y + c.within.height);
+    }
+    auto partial = ui.Frame();  // unchanged since: the picture the partial frame left
+    EXPECT_FALSE(ui.renderer.Context().LastFrameDrew());
+    auto full = drawWhole();
+    ASSERT_EQ(partial->pitch * partial->h, full->pitch * full->h);
+    EXPECT_EQ(std::memcmp(partial->pixels, full->pixels, static_cast<size_t>(full->pitch) * full->h), 0);
+  }
+
+  // Draws that change their order redraw the whole output.
+  picture->SetAsLastSibling();  // now over the shade
+  ASSERT_TRUE(ui.renderer.DrawFrame(ui.window));
+  EXPECT_TRUE(ui.renderer.Context().LastFrameWhole());
+}
+
+// A target that loses its picture at each present (the accelerated renderer) is always drawn whole.
+TEST_F(DrawTest, WithoutAKeptPictureAChangeRedrawsTheWhole) {
+  GameObject* o = Box("Dot", nullptr, {10, 10, 40, 40});
+  Image* image = Solid(o, Color(1, 0, 0));
+  DrawContext context;
+  auto draw = [&] {
+    context.Begin(ui.window.Renderer(), ui.window.GetCanvas(), false);
+    ui.renderer.DrawTree(context, o);
+    return context.End();
+  };
+  ASSERT_TRUE(draw());
+  EXPECT_FALSE(draw());
+  image->SetColor(Color(0, 1, 0));
+  ASSERT_TRUE(draw());
+  EXPECT_TRUE(context.LastFrameWhole());
+}
 
 TEST_F(DrawTest, RotationTurnsAnObjectAndItsChildrenAboutItsPivot) {
   GameObject* bar = Box("Bar", nullptr, {400, 400, 200, 100});
