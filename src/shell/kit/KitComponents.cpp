@@ -3,6 +3,7 @@
 #include "engine/ui/ComponentRegistry.h"
 #include "shell/kit/Button.h"
 #include "shell/kit/ButtonAlphaFadeEffect.h"
+#include "shell/kit/KeyboardNavigator.h"
 #include "shell/kit/NotificationUtility.h"
 #include "shell/kit/PopupMessage.h"
 #include "shell/kit/PopupMessageUtility.h"
@@ -25,6 +26,7 @@ void RegisterShellKitComponents() {
   registry.RegisterOnce<UIExtension::PopupMessageUtility>("PopupMessageUtility");
   registry.RegisterOnce<util::NotificationUtility>("NotificationUtility");
   registry.RegisterOnce<util::TransitionComponent>("TransitionComponent");
+  registry.RegisterOnce<UIExtension::KeyboardNavigator>("KeyboardNavigator");
 }
 
 void InstallShellKit() {
