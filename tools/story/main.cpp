@@ -8,6 +8,7 @@
 #include "Dump.h"
 #include "Flags.h"
 #include "FontCoverage.h"
+#include "TextFit.h"
 #include "Generate.h"
 #include "Stats.h"
 #include "StoryMap.h"
@@ -137,7 +138,10 @@ int main(int argc, char** argv) {
     if (*flagsCmd) status = FlagsCommand(path, flagsAt ? std::optional<int>(flagsAt) : std::nullopt, std::cout);
     if (*lint)
       status = LintCommand(path, resources, !noWarnings, quiet, [](const Story& story, const Resources& found) {
-        return CheckFontCoverage(story, found.root);
+        std::vector<Finding> findings = CheckFontCoverage(story, found.root);
+        std::vector<Finding> fit = CheckTextFit(story, found.root);
+        findings.insert(findings.end(), fit.begin(), fit.end());
+        return findings;
       });
     return status == kOk ? kOk : kFailed;
   } catch (const SourceError& e) {

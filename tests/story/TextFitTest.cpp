@@ -1,0 +1,114 @@
+// Translation fit: texts laid out by the game's layout in the boxes of small cell templates.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "StoryFixture.h"
+#include "engine/ui/Font.h"
+#include "story/Sources.h"
+#include "story/TextFit.h"
+
+namespace story {
+namespace {
+
+using namespace story_test;
+
+const std::string kChapter = "chapters/chapter1.tsv";
+
+std::string ShippedFonts() {
+  std::ifstream in(TL_SOURCE_DIR "/content/resources/Fonts/fonts.json");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::string TextNode(const std::string& name, int width, int height) {
+  return R"({"name": ")" + name + R"(", "rect": {"size": [)" + std::to_string(width) + ", " + std::to_string(height) +
+         R"(]}, "components": [{"type": "Text", "fields": {"font": "NotoSansKR-Medium", "fontSize": 40, "lineSpacing": 1.25, "wrap": true}}]})";
+}
+
+// The fixture's resources with 300-unit boxes: the left bubble, the right two-reply choice (no-break
+// spaces on) and the left name cell, one line high.
+Files Resources() {
+  Files res = ValidResources();
+  res["Fonts/fonts.json"] = ShippedFonts();
+  res["Prefabs/ChatCellPrefabs/ChatCell_NormalDialog_Left.json"] =
+      R"({"name": "ChatCell_NormalDialog_Left", "components": [{"type": "NormalDialogCell", "fields": {"maxWidth": 300}}],
+          "children": [{"name": "Bubble", "children": [)" + TextNode("Text", 300, 48) + "]}]}";
+  res["Prefabs/ChatCellPrefabs/ChatCell_Select_2_Right.json"] =
+      R"({"name": "ChatCell_Select_2_Right", "components": [{"type": "SelectCell", "fields": {"maxTextWidth": 300, "m_nbsp": true}}],
+          "children": [{"name": "Button0", "children": [)" + TextNode("Text", 300, 53) + "]}]}";
+  res["Prefabs/ChatCellPrefabs/ChatCell_Thumbnail_Left.json"] =
+      R"({"name": "ChatCell_Thumbnail_Left", "children": [)" + TextNode("Name", 300, 60) + "]}";
+  return res;
+}
+
+std::vector<std::string> Check(const Files& sources) {
+  TempDir dir;
+  WriteFiles(dir.Path() / "src", sources);
+  WriteFiles(dir.Path() / "Resources", Resources());
+  engine::FontLibrary::ResetForTests();
+  const auto findings = CheckTextFit(LoadSources(dir / "src"), (dir.Path() / "Resources").string());
+  engine::FontLibrary::ResetForTests();
+  std::vector<std::string> out;
+  for (const Finding& f : findings) out.push_back(std::filesystem::path(f.at.file).filename().string() + ":" + std::to_string(f.at.line) + ": " + f.message);
+  return out;
+}
+
+std::string All(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const auto& l : lines) out += "  " + l + "\n";
+  return out.empty() ? "  (nothing)\n" : out;
+}
+
+TEST(StoryTextFit, TextsThatWrapOrBreakAnywhereFit) {
+  Files src = ValidSources();
+  EXPECT_TRUE(Check(src).empty()) << All(Check(src));
+  // Many words wrap; Chinese breaks between any two characters; a line break and a stat in {0}.
+  Replace(src, kChapter, "\tHi\t你好", "\tHi there, this sentence wraps over several lines of the bubble;and goes on {0}\t"
+                                      "这是一个很长的中文句子它没有空格但是可以在任何两个字之间换行所以它适合气泡");
+  const auto found = Check(src);
+  EXPECT_TRUE(found.empty()) << All(found);
+}
+
+TEST(StoryTextFit, WhatDoesNotFitIsNamedWithItsBoxAndPlace) {
+  struct Case {
+    const char* name;
+    std::string path, from, to;
+    std::string start, end;  // the one finding's text around the measured width
+  };
+  const Case cases[] = {
+      {"word_wider_than_the_bubble", kChapter, "\tHi\t", "\tHi Supercalifragilisticexpialidocious\t",
+       "chapter1.tsv:3: row 10000100: the eng text does not fit its bubble: the word 'Supercalifragilisticexpialidocious' is ",
+       " px wide, the bubble holds 300 (the game cuts it)"},
+      {"korean_breaks_only_at_spaces", kChapter, "\t안녕\t", "\t안녕하세요반갑습니다오늘도좋은하루되세요\t",
+       "chapter1.tsv:3: row 10000100: the kor text does not fit its bubble: the word '안녕하세요반갑습니다오늘도좋은하루되세요' is ",
+       " px wide, the bubble holds 300 (the game cuts it)"},
+      // The choice cell's no-break spaces glue a reply into one word, which the layout cuts...
+      {"reply_glued_by_no_break_spaces", kChapter, "\tYes/No\t", "\tYes, I will go there with you/No\t",
+       "chapter1.tsv:4: row 10000110: the eng reply 1 does not fit its reply button: the word 'Yes, I will go there with you' is ",
+       " px wide, the reply button holds 300 (the game cuts it)"},
+      // ...but never next to a no-break space: one-letter words run past the button's edge.
+      {"reply_that_cannot_be_cut", kChapter, "\tYes/No\t", "\tYes/N O P Q R S T U V W X Y Z\t",
+       "chapter1.tsv:4: row 10000110: the eng reply 2 overflows its reply button: a line is ", " px wide, the reply button holds 300"},
+      {"name_needs_a_second_line", "tables/LanguageKOR.tsv", "\tMina\t", "\tMina Park of the third floor\t",
+       "LanguageKOR.tsv:2: speaker name 1: the eng text needs 2 lines; its name cell holds 1", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Files src = ValidSources();
+    Replace(src, c.path, c.from, c.to);
+    const auto found = Check(src);
+    ASSERT_EQ(found.size(), 1u) << All(found);
+    EXPECT_EQ(found[0].rfind(c.start, 0), 0u) << found[0];
+    EXPECT_EQ(found[0].substr(found[0].size() - c.end.size()), c.end) << found[0];
+    if (!c.end.empty()) {
+      const int width = std::stoi(found[0].substr(c.start.size()));
+      EXPECT_GT(width, 300) << found[0];
+    }
+  }
+}
+
+}  // namespace
+}  // namespace story

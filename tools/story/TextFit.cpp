@@ -1,0 +1,307 @@
+#include "TextFit.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+
+#include "LintChecks.h"
+#include "Tsv.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/TextLayout.h"
+
+namespace story {
+namespace {
+
+using namespace lint;
+using nlohmann::json;
+
+// A place a text is shown: its template, the text object in it, and where the width limit is read.
+struct PlaceSpec {
+  std::string what;        // "bubble", "reply button", ...
+  std::string file;        // under Resources/Prefabs
+  std::string textPath;    // the text object's path in the template ("": the first text)
+  std::string component;   // the component whose field holds the width limit ("": the text's own width)
+  std::string widthField;
+  bool fixedHeight = false;  // the text's box does not grow: its height limits the lines
+};
+
+// What a place lays out with.
+struct Place {
+  std::string what;
+  engine::TextSettings settings;
+  int width = 0;
+  int height = 0;  // 0: grows with the text
+  bool nbsp = false;  // spaces become no-break spaces (a choice cell's m_nbsp)
+};
+
+// The array under `key`, or an empty one (by reference: the results point into the document).
+const json& ArrayAt(const json& node, const char* key) {
+  static const json empty = json::array();
+  auto it = node.find(key);
+  return it != node.end() && it->is_array() ? *it : empty;
+}
+
+const json* Child(const json& node, std::string_view path) {
+  const json* at = &node;
+  while (!path.empty()) {
+    const size_t slash = path.find('/');
+    const std::string_view name = path.substr(0, slash);
+    const json* next = nullptr;
+    for (const json& c : ArrayAt(*at, "children")) {
+      if (c.is_object() && c.value("name", "") == name) next = &c;
+    }
+    if (!next) return nullptr;
+    at = next;
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  }
+  return at;
+}
+
+const json* Component(const json& node, std::string_view type) {
+  for (const json& c : ArrayAt(node, "components")) {
+    if (c.is_object() && c.value("type", "") == type) return &c;
+  }
+  return nullptr;
+}
+
+// The first object under `node` (itself included) with a component of that type.
+const json* FindWith(const json& node, std::string_view type) {
+  if (Component(node, type)) return &node;
+  for (const json& c : ArrayAt(node, "children")) {
+    if (const json* found = FindWith(c, type)) return found;
+  }
+  return nullptr;
+}
+
+engine::TextAnchor AnchorOf(const std::string& name) {
+  static const std::map<std::string, engine::TextAnchor> anchors = {
+      {"UpperLeft", engine::TextAnchor::UpperLeft},     {"UpperCenter", engine::TextAnchor::UpperCenter},
+      {"UpperRight", engine::TextAnchor::UpperRight},   {"MiddleLeft", engine::TextAnchor::MiddleLeft},
+      {"MiddleCenter", engine::TextAnchor::MiddleCenter}, {"MiddleRight", engine::TextAnchor::MiddleRight},
+      {"LowerLeft", engine::TextAnchor::LowerLeft},     {"LowerCenter", engine::TextAnchor::LowerCenter},
+      {"LowerRight", engine::TextAnchor::LowerRight}};
+  auto it = anchors.find(name);
+  return it == anchors.end() ? engine::TextAnchor::UpperLeft : it->second;
+}
+
+// Reads a place from its template, or nothing when the template or its text is not there.
+std::optional<Place> LoadPlace(const std::string& root, const PlaceSpec& spec) {
+  std::ifstream in(root + "/Prefabs/" + spec.file);
+  if (!in) return std::nullopt;
+  const json doc = json::parse(in, nullptr, false);
+  if (doc.is_discarded()) return std::nullopt;
+  const json* textNode = spec.textPath.empty() ? FindWith(doc, "Text") : Child(doc, spec.textPath);
+  const json* text = textNode ? Component(*textNode, "Text") : nullptr;
+  if (!text) return std::nullopt;
+  const json fields = text->contains("fields") && (*text)["fields"].is_object() ? (*text)["fields"] : json::object();
+  Place p;
+  p.what = spec.what;
+  p.settings.font = fields.value("font", "");
+  p.settings.fontSize = fields.value("fontSize", 40);
+  p.settings.lineSpacing = fields.value("lineSpacing", 1.0f);
+  p.settings.wrap = fields.value("wrap", true);
+  p.settings.richText = fields.value("richText", true);
+  p.settings.bold = fields.value("bold", false);
+  p.settings.italic = fields.value("italic", false);
+  p.settings.alignment = AnchorOf(fields.value("alignment", "UpperLeft"));
+  const json rect = textNode->contains("rect") && (*textNode)["rect"].is_object() ? (*textNode)["rect"] : json::object();
+  const json size = rect.contains("size") ? rect["size"] : json::array();
+  const bool sized = size.is_array() && size.size() == 2 && size[0].is_number() && size[1].is_number();
+  p.width = sized ? size[0].get<int>() : 0;
+  if (spec.fixedHeight && sized) p.height = size[1].get<int>();
+  if (!spec.component.empty()) {
+    const json* owner = FindWith(doc, spec.component);
+    if (!owner) return std::nullopt;
+    const json& component = *Component(*owner, spec.component);
+    const json ownerFields = component.contains("fields") && component["fields"].is_object() ? component["fields"] : json::object();
+    p.width = static_cast<int>(ownerFields.value(spec.widthField, static_cast<float>(p.width)));
+    p.nbsp = ownerFields.value("m_nbsp", false);
+  }
+  return p;
+}
+
+const char* Side(int position) { return position == 1 ? "Left" : position == 2 ? "Right" : "Center"; }
+
+// The text as the game hands it to the layout: a stat in {0} (at its widest, 100), the line markup.
+std::string Shown(std::string_view text, bool format) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (format && text.compare(i, 3, "{0}") == 0) {
+      out += "100";
+      i += 2;
+    } else if (format && (text.compare(i, 2, "{{") == 0 || text.compare(i, 2, "}}") == 0)) {
+      out += text[i++];
+    } else if (text[i] == ';') {
+      out += '\n';
+    } else if (text[i] != '\r' && text[i] != '\n') {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::string NoBreak(const std::string& text) {
+  std::string out;
+  for (char c : text) out += c == ' ' ? std::string("\xC2\xA0") : std::string(1, c);
+  return out;
+}
+
+bool BreaksAnywhere(char32_t c) {
+  return (c >= 0x3040 && c <= 0x30FF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
+         (c >= 0x3000 && c <= 0x303F) || (c >= 0xFF00 && c <= 0xFFEF);
+}
+
+// The words a line may not break inside: runs between spaces and line breaks, each Han or kana character
+// on its own (those lines break anywhere).
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> words(1);
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    const std::string unit = text.substr(i, len);
+    i += len;
+    const char32_t cp = CodePoints(unit).front();
+    if (cp == ' ' || cp == '\n' || cp == '\t' || BreaksAnywhere(cp)) {
+      if (!words.back().empty()) words.emplace_back();
+    } else {
+      words.back() += unit;
+    }
+  }
+  if (words.back().empty()) words.pop_back();
+  return words;
+}
+
+class Fitter {
+ public:
+  Fitter(const std::string& root, std::vector<Finding>& findings) : root_(root), findings_(findings) {
+    engine::FontLibrary& library = engine::FontLibrary::Get();
+    fonts_ = {{"kor", library.LanguageFont("KOR")}, {"eng", library.LanguageFont("ENG")}, {"cns", library.LanguageFont("CNS")}};
+  }
+
+  const Place* PlaceOf(const PlaceSpec& spec) {
+    const std::string key = spec.file + "#" + spec.textPath;
+    auto it = places_.find(key);
+    if (it == places_.end()) it = places_.emplace(key, LoadPlace(root_, spec)).first;
+    return it->second ? &*it->second : nullptr;
+  }
+
+  // Lays one text out in each language and reports what does not fit.
+  template <class Row>
+  void Fit(const Where& at, const std::string& what, const Row& texts, const Place& place, bool format, int reply = -1) {
+    const std::pair<const char*, const std::string*> columns[] = {{"kor", &texts.kor}, {"eng", &texts.eng}, {"cns", &texts.cns}};
+    for (const auto& [lang, column] : columns) {
+      std::string text = *column;
+      if (reply >= 0) {
+        const auto options = SplitOptions(text);
+        if (reply >= static_cast<int>(options.size())) continue;
+        text = options[reply];
+      }
+      text = Shown(text, format);
+      if (place.nbsp) text = NoBreak(text);
+      if (text.empty()) continue;
+      engine::TextSettings settings = place.settings;
+      if (!fonts_[lang].empty()) settings.font = fonts_[lang];  // the game swaps the font by language
+      const std::string subject = what + ": the " + lang + (reply >= 0 ? " reply " + std::to_string(reply + 1) : " text");
+      engine::TextLayout layout;
+      engine::LayoutText(text, settings, place.width, place.height, layout);
+      if (layout.fontMissing) return;
+      // The layout lets closing punctuation hang past the edge by design: one character, at most an em.
+      if (layout.width > place.width + settings.fontSize) {
+        findings_.push_back({Finding::Level::Warning, at, subject + " overflows its " + place.what + ": a line is " + std::to_string(layout.width) +
+                                                              " px wide, the " + place.what + " holds " + std::to_string(place.width)});
+        continue;
+      }
+      if (auto word = WiderWord(text, settings, place.width)) {
+        findings_.push_back({Finding::Level::Warning, at, subject + " does not fit its " + place.what + ": the word '" + word->first + "' is " +
+                                                              std::to_string(word->second) + " px wide, the " + place.what + " holds " +
+                                                              std::to_string(place.width) + " (the game cuts it)"});
+        continue;
+      }
+      if (place.height > 0 && layout.height > place.height) {
+        const int lineHeight = layout.lines.empty() ? place.height : std::max(1, layout.lines.front().height);
+        findings_.push_back({Finding::Level::Warning, at, subject + " needs " + std::to_string(layout.lines.size()) + " lines; its " + place.what +
+                                                              " holds " + std::to_string(std::max(1, place.height / lineHeight))});
+      }
+    }
+  }
+
+ private:
+  std::optional<std::pair<std::string, int>> WiderWord(const std::string& text, engine::TextSettings settings, int width) {
+    settings.wrap = false;
+    for (const std::string& w : Words(text)) {
+      engine::TextLayout layout;
+      engine::LayoutText(w, settings, 0, 0, layout);
+      if (layout.width > width) {
+        std::string shown;  // no-break spaces read as spaces in the message
+        for (size_t i = 0; i < w.size(); ++i) {
+          if (w.compare(i, 2, "\xC2\xA0") == 0) {
+            shown += ' ';
+            ++i;
+          } else {
+            shown += w[i];
+          }
+        }
+        return std::make_pair(shown, layout.width);
+      }
+    }
+    return std::nullopt;
+  }
+
+  std::string root_;
+  std::vector<Finding>& findings_;
+  std::map<std::string, std::string> fonts_;
+  std::map<std::string, std::optional<Place>> places_;
+};
+
+}  // namespace
+
+std::vector<Finding> CheckTextFit(const Story& story, const std::string& resourcesRoot) {
+  std::vector<Finding> findings;
+  const std::string config = resourcesRoot + "/Fonts/fonts.json";
+  std::error_code ec;
+  if (!std::filesystem::exists(config, ec) || !engine::FontLibrary::Get().LoadConfig(config)) return findings;
+  Fitter fit(resourcesRoot, findings);
+  std::map<int, std::pair<const Language*, const Where*>> interfaceTexts;
+  for (size_t i = 0; i < story.language.rows.size(); ++i) interfaceTexts[story.language.rows[i].num] = {&story.language.rows[i], &story.language.where[i]};
+  std::set<std::pair<int, int>> namesDone;  // (text id, side)
+  for (const auto& [n, chapter] : story.chapters) {
+    std::map<int, const ChatLanguage*> texts;
+    for (const ChatLanguage& t : chapter.texts.rows) texts.emplace(t.num, &t);
+    for (size_t i = 0; i < chapter.script.rows.size(); ++i) {
+      const ChatData& r = chapter.script.rows[i];
+      const Where& at = chapter.script.where[i];
+      const int kind = static_cast<int>(r.type);
+      const std::string side = Side(r.position);
+      // The name cell above a speaker's message shows the name text in a box of fixed height.
+      if (r.nameCode != 0 && kind != kMonolog && ShowsText(kind) && namesDone.insert({r.nameCode, r.position}).second) {
+        auto name = interfaceTexts.find(r.nameCode);
+        const Place* cell = fit.PlaceOf({"name cell", "ChatCellPrefabs/ChatCell_Thumbnail_" + side + ".json", "Name", "", "", true});
+        if (name != interfaceTexts.end() && cell) fit.Fit(*name->second.second, "speaker name " + std::to_string(r.nameCode), *name->second.first, *cell, false);
+      }
+      auto t = texts.find(r.num);
+      if (t == texts.end() || !ShowsText(kind)) continue;
+      const ChatLanguage& text = *t->second;
+      const std::string what = "row " + std::to_string(r.num);
+      std::optional<PlaceSpec> spec;
+      if (kind == kNormalDialog || kind == kFocused) spec = PlaceSpec{"bubble", "ChatCellPrefabs/ChatCell_NormalDialog_" + side + ".json", "Bubble/Text", "NormalDialogCell", "maxWidth"};
+      else if (kind == kSystemMessage) spec = PlaceSpec{"system line", "ChatCellPrefabs/ChatCell_SystemMessage_1.json", "Bubble/Text", "NormalDialogCell", "maxWidth"};
+      else if (kind == kSystemMessage2) spec = PlaceSpec{"system line", "ChatCellPrefabs/ChatCell_SystemMessage_2.json", "Bubble/Text", "NormalDialogCell", "maxWidth"};
+      else if (kind == kMonolog) spec = PlaceSpec{"monologue card", "Popovers/Monolog.json", "", "", ""};
+      if (spec) {
+        if (const Place* place = fit.PlaceOf(*spec)) fit.Fit(at, what, text, *place, true);
+        continue;
+      }
+      const int replies = OptionCount(kind);
+      const Place* button = fit.PlaceOf({"reply button", "ChatCellPrefabs/ChatCell_Select_" + std::to_string(replies) + "_" + side + ".json", "Button0/Text",
+                                         "SelectCell", "maxTextWidth"});
+      if (!button) continue;
+      for (int reply = 0; reply < replies; ++reply) fit.Fit(at, what, text, *button, false, reply);
+    }
+  }
+  return findings;
+}
+
+}  // namespace story
