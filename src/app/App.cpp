@@ -233,8 +233,8 @@ int Run(const AppOptions& options) {
   if (why.empty()) why = CheckFonts(resources);
   if (!why.empty()) return StartupFailure(o, why);
   if (!o.gallery) {
-    std::string bad = CheckStoryPresets(o, tables);
-    if (bad.empty()) bad = CheckWatch(o);
+    // A watched story's rows are checked against the tables built from it, by the game's entry.
+    std::string bad = o.watch.empty() ? CheckStoryPresets(o, tables) : CheckWatch(o);
     if (!bad.empty()) {
       std::fprintf(stderr, "threadlight: %s\n", bad.c_str());
       return 2;
@@ -342,6 +342,9 @@ int Run(const AppOptions& options) {
     root->Transform().SetSizeDelta({0, 0});
   }
   RunGameEntry(root);
+  std::string refused;
+  const int refusedStatus = StartRefused(&refused);
+  if (refusedStatus != 0) std::fprintf(stderr, "threadlight: %s\n", refused.c_str());
 
   int frames = o.frames;
   if (frames < 0 && o.headless && !runner && !o.autoplay) frames = 1;
@@ -350,8 +353,8 @@ int Run(const AppOptions& options) {
   engine::SetQueueWaitsForWorkers(fixedDt > 0);
   uint64_t last = SDL_GetPerformanceCounter();
   int frame = 0;
-  int exitCode = 0;
-  while (!engine::Runtime::QuitRequested()) {
+  int exitCode = refusedStatus;
+  while (exitCode == 0 && !engine::Runtime::QuitRequested()) {
     double dt = fixedDt;
     uint64_t now = SDL_GetPerformanceCounter();
     if (dt < 0) dt = std::min(0.1, static_cast<double>(now - last) / SDL_GetPerformanceFrequency());

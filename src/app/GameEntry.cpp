@@ -10,6 +10,8 @@ struct State {
   std::string dataDir, tableDir, resourcesDir;
   AppOptions options;
   OverlayDrawer overlay;
+  int refusedStatus = 0;
+  std::string refusedMessage;
 };
 State& Get() {
   static State state;
@@ -26,6 +28,16 @@ bool RunGameEntry(engine::GameObject* root) {
   if (!entry) return false;
   entry(root);
   return true;
+}
+
+void RefuseStart(int status, std::string message) {
+  Get().refusedStatus = status;
+  Get().refusedMessage = std::move(message);
+}
+
+int StartRefused(std::string* message) {
+  if (message) *message = Get().refusedMessage;
+  return Get().refusedStatus;
 }
 
 const std::string& DataDir() { return Get().dataDir; }

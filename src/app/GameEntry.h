@@ -21,6 +21,12 @@ bool HasGameEntry();
 // Runs the registered entry (once); false when there is none.
 bool RunGameEntry(engine::GameObject* root);
 
+// The entry may refuse the start (a command line that names what the game's own tables lack): the app
+// prints "threadlight: <message>", runs no frame and exits with `status`.
+void RefuseStart(int status, std::string message);
+// 0 when the start was not refused.
+int StartRefused(std::string* message = nullptr);
+
 // The folders the command line chose (set before the entry runs).
 const std::string& DataDir();        // saves, preferences, log
 const std::string& TableDataDir();   // the read-only .bytes tables

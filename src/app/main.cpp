@@ -34,7 +34,10 @@ int main(int argc, char** argv) {
       watch.storyTool = app::StoryToolBeside();
       // A stepped clock sees each rebuild on a fixed frame.
       watch.waitForBuild = options.fixedDt > 0;
-      root->AddComponent<core::StoryWatch>()->Configure(std::move(watch));
+      std::string tables = root->AddComponent<core::StoryWatch>()->Configure(std::move(watch));
+      // --start-at and --set name rows and characters of the story being written.
+      if (std::string bad = app::CheckStoryPresets(options, tables.empty() ? app::TableDataDir() : tables); !bad.empty())
+        app::RefuseStart(2, bad);
     }
     if (!options.autoplay || !root) return;
     core::Autoplay::Options play;

@@ -46,6 +46,27 @@ class WriterStartTest : public ::testing::Test {
            " XDG_STATE_HOME=" + Quote(folder_ + "/state") + " TMPDIR=" + Quote(folder_ + "/tmp");
   }
   static bool Empty(const fs::path& dir) { return !fs::exists(dir) || fs::is_empty(dir); }
+  // A copy of the sample story's sources to edit.
+  fs::path CopiedStory() const {
+    const fs::path sources = fs::path(folder_) / "story";
+    fs::copy(fs::path(TL_SOURCE_DIR) / "content/story", sources, fs::copy_options::recursive);
+    return sources;
+  }
+  // Every `from` in the file becomes `to`; false when there is none.
+  static bool ReplaceAll(const fs::path& file, const std::string& from, const std::string& to) {
+    std::string text;
+    {
+      std::ifstream in(file);
+      text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    bool any = false;
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+      text.replace(at, from.size(), to);
+      any = true;
+    }
+    std::ofstream(file, std::ios::trunc) << text;
+    return any;
+  }
   std::string folder_;
 };
 
@@ -167,19 +188,8 @@ TEST_F(WriterStartTest, TheSeedsCoverageNamesReplayInTheGame) {
 
 // The watched sources are what the game plays from its first row (the edit was never built into build/data).
 TEST_F(WriterStartTest, AWatchedStoryIsPlayedAsItsSourcesSay) {
-  const fs::path sources = fs::path(folder_) / "story";
-  fs::copy(fs::path(TL_SOURCE_DIR) / "content/story", sources, fs::copy_options::recursive);
-  const fs::path chapter = sources / "chapters/chapter1.tsv";
-  std::string text;
-  {
-    std::ifstream in(chapter);
-    text.assign(std::istreambuf_iterator<char>(in), {});
-  }
-  const std::string from = "\tomg a new neighbour!!\t", to = "\tomg a watched neighbour!!\t";
-  const size_t at = text.find(from);
-  ASSERT_NE(at, std::string::npos);
-  text.replace(at, from.size(), to);
-  std::ofstream(chapter, std::ios::trunc) << text;
+  const fs::path sources = CopiedStory();
+  ASSERT_TRUE(ReplaceAll(sources / "chapters/chapter1.tsv", "\tomg a new neighbour!!\t", "\tomg a watched neighbour!!\t"));
 
   const std::string env = OwnFolders();
   const GameRun run = RunGame(env, "--autoplay 1 --frames 600 --lang en_US --watch " + Quote(sources.string()), false);
@@ -187,6 +197,26 @@ TEST_F(WriterStartTest, AWatchedStoryIsPlayedAsItsSourcesSay) {
   EXPECT_NE(std::find(run.lines.begin(), run.lines.end(), "Mina: omg a watched neighbour!!"), run.lines.end());
   EXPECT_TRUE(Empty(folder_ + "/data")) << "a watched story plays in a scratch folder";
   EXPECT_TRUE(Empty(folder_ + "/tmp")) << "its folders are gone after the run";
+}
+
+// With --watch, --start-at names a row of the story being written, not of the build's tables.
+TEST_F(WriterStartTest, AWatchedStoryStartsAtItsOwnRows) {
+  const fs::path sources = CopiedStory();
+  ASSERT_TRUE(ReplaceAll(sources / "chapters/chapter2.tsv", "20000150", "20000155"));  // with the link to it
+  const std::string env = OwnFolders();
+  const std::string watch = " --lang en_US --watch " + Quote(sources.string());
+
+  const GameRun renumbered = RunGame(env, "--autoplay 1 --frames 400 --start-at 20000155" + watch, false);
+  ASSERT_EQ(renumbered.status, 0);
+  ASSERT_GE(renumbered.lines.size(), 2u);
+  EXPECT_EQ(renumbered.lines[1], "Yun: I did. And... I got a strange message.");
+
+  const GameRun gone = RunGame(env, "--autoplay 1 --frames 400 --start-at 20000150" + watch, true);
+  EXPECT_EQ(gone.status, 2);
+  EXPECT_TRUE(std::any_of(gone.lines.begin(), gone.lines.end(), [](const std::string& line) {
+    return line.find("threadlight: --start-at 20000150: chapter 2 has no row 20000150 (") != std::string::npos;
+  }));
+  EXPECT_TRUE(Empty(folder_ + "/tmp")) << "a refused start leaves no folder behind";
 }
 
 TEST_F(WriterStartTest, WhatTheTablesLackOrABadSetStopsTheStart) {
