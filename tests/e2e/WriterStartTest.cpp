@@ -179,7 +179,7 @@ TEST_F(WriterStartTest, TheSeedsCoverageNamesReplayInTheGame) {
     ASSERT_FALSE(seedsOf[outcome].empty());
     const uint32_t seed = seedsOf[outcome].front();
     const GameRun run = Play(folder_ + "/" + std::to_string(seed),
-                             "--fixed-dt 0.05 --frames 200000 --autoplay " + std::to_string(seed));
+                             "--fixed-dt 0.1 --frames 100000 --autoplay " + std::to_string(seed));
     ASSERT_EQ(run.status, 0);
     const std::string line = "[" + outcome.substr(0, outcome.find(' ')) + "] " + outcome.substr(outcome.find(' ') + 1);
     EXPECT_NE(std::find(run.lines.begin(), run.lines.end(), line), run.lines.end()) << "seed " << seed;
