@@ -86,11 +86,18 @@ std::vector<std::string> ScriptValues::SplitOptions(std::string_view text) {
   }
 }
 
+std::optional<std::pair<std::string_view, std::string_view>> ScriptValues::SplitPair(std::string_view text) {
+  const size_t comma = text.find(',');
+  if (comma == std::string_view::npos || text.find(',', comma + 1) != std::string_view::npos) return std::nullopt;
+  return std::make_pair(text.substr(0, comma), text.substr(comma + 1));
+}
+
 std::optional<std::pair<int, int>> ScriptValues::ParsePair(std::string_view text) {
-  const std::vector<std::string> fields = SplitFields(text);
-  if (fields.size() != 2) return std::nullopt;
-  const auto a = ParseInt(fields[0]);
-  const auto b = ParseInt(fields[1]);
+  // Read in place: the chat player reads a pair for most stat commands it runs.
+  const auto fields = SplitPair(text);
+  if (!fields) return std::nullopt;
+  const auto a = ParseInt(fields->first);
+  const auto b = ParseInt(fields->second);
   if (!a || !b) return std::nullopt;
   return std::make_pair(*a, *b);
 }

@@ -22,6 +22,8 @@ class ScriptValues {
   // Exactly two integers separated by one comma ("3,15"); more or fewer fields, or a field that does not
   // parse, is nothing.
   static std::optional<std::pair<int, int>> ParsePair(std::string_view text);
+  // The two fields of a value with exactly one comma, as views into it (no copy); nothing otherwise.
+  static std::optional<std::pair<std::string_view, std::string_view>> SplitPair(std::string_view text);
   // The value split at every comma (an empty value gives one empty field).
   static std::vector<std::string> SplitFields(std::string_view text);
   // A choice row's text split into its replies at every "/", except the one inside a closing "</i>".

@@ -32,23 +32,21 @@ int IdReported(std::string_view value, std::string_view message) {
   return 0;
 }
 
-// The two fields of a stat comparison; logs and answers nothing when it cannot read them. Split by hand so
-// that a well-formed pair costs no allocation.
+// The two fields of a stat comparison; logs and answers nothing when it cannot read them.
 std::optional<std::pair<int, int>> ComparisonPair(std::string_view value, bool lengthWithFields) {
-  const size_t comma = value.find(',');
-  const bool two = comma != std::string_view::npos && value.find(',', comma + 1) == std::string_view::npos;
-  if (!two) {
+  const auto fields = ScriptValues::SplitPair(value);
+  if (!fields) {
     if (lengthWithFields) {
-      const std::vector<std::string> fields = ScriptValues::SplitFields(value);
-      std::vector<engine::FormatArg> args(fields.begin(), fields.end());
+      const std::vector<std::string> all = ScriptValues::SplitFields(value);
+      std::vector<engine::FormatArg> args(all.begin(), all.end());
       engine::LogWarning(engine::FormatArgs("values.Length is wrong value :{0} !!!!!", args));
     } else {
       engine::LogWarning("The value is incomplete");
     }
     return std::nullopt;
   }
-  const auto a = ParseInt(value.substr(0, comma));
-  const auto b = ParseInt(value.substr(comma + 1));
+  const auto a = ParseInt(fields->first);
+  const auto b = ParseInt(fields->second);
   if (!a || !b) {
     engine::LogWarning("Cannot parse the value to int");
     return std::nullopt;
