@@ -1,5 +1,6 @@
 // The chat player at the highest speed over a generated 5,000-row chapter, tapped every 0.6 s of game time:
-// CPU per row and frames per row; and a list of 10,000 transcript entries scrolled frame by frame.
+// CPU per row and frames per row; a list of 10,000 transcript entries scrolled frame by frame; and the
+// script's interpreter alone playing the same chapter headless, as a coverage run does.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -11,6 +12,8 @@
 #include "../../tests/chat/ChatScreen.h"
 #include "chat/ChatComponents.h"
 #include "chat/ChatUIComponent.h"
+#include "chat/interp/ChatInterpreter.h"
+#include "chat/interp/MemoryChatState.h"
 #include "chat/cells/ChatCellView.h"
 #include "core/AppMain.h"
 #include "core/PrefabManager.h"
@@ -204,6 +207,26 @@ void BM_ScrollTranscript(benchmark::State& state) {
   state.counters["entries"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_ScrollTranscript)->Arg(10000)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+
+void BM_InterpretChapterHeadless(benchmark::State& state) {
+  engine::SetConsoleLogging(false);
+  Table::ResetForTests();
+  const int rows = static_cast<int>(state.range(0));
+  World::Generate(rows);
+  vask::chat::MemoryChatState memory(8);
+  vask::chat::ChatInterpreter play(memory, {.seed = 1, .trace = false});
+  int64_t played = 0;
+  for (auto _ : state) {
+    memory.Reset();
+    play.Start(kFirst);
+    benchmark::DoNotOptimize(play.Run());
+    played += rows;
+  }
+  // items_per_second: rows per second of one thread; a play of the chapter takes the time per iteration.
+  state.SetItemsProcessed(played);
+  Table::ResetForTests();
+}
+BENCHMARK(BM_InterpretChapterHeadless)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
