@@ -173,6 +173,37 @@ TEST(StoryCoverage, TheProgramPrintsMarkdownAndExitsOneForAnOutcomeNeverReached)
   EXPECT_TRUE(has("- row 10000160 ("));
 }
 
+// A row behind a route that only the ending sets: a second round, as a player replaying, reaches it.
+TEST(StoryCoverage, ASecondRoundPlaysOnWithWhatTheEndingKept) {
+  TempDir dir;
+  Files files = ValidSources();
+  files["chapters/chapter1.tsv"] =
+      "num\tposition\ttype\tthumbnail\tnameCode\tnextIndices\tcommand1\tparam1\tvalue1\tdelay\tkor\teng\tcns\n"
+      "10000100\tCenter\tBlank\t0\t0\t10000110,10000120\tContains\tRoute\t4000\t0\t\t\t\n"
+      "10000110\tLeft\tNormalDialog\t1\t1\t10000130\tNone\tNone\t\t1\t또 왔네\tWelcome back\t欢迎回来\n"
+      "10000120\tLeft\tNormalDialog\t1\t1\t10000130\tNone\tNone\t\t1\t안녕\tHello\t你好\n"
+      "10000130\tCenter\tBlank\t0\t0\t10000140\tSet\tRoute\t4000\t0\t\t\t\n"
+      "10000140\tCenter\tBlank\t0\t0\t0\tShow\tEnd\t8001\t0\t\t\t\n";
+  WriteFiles(dir.Path(), files);
+  const story::Story sources = story::LoadSources(dir.Path().string());
+  for (int rounds : {1, 2}) {
+    SCOPED_TRACE(rounds);
+    CoverageOptions options;
+    options.seeds = 3;
+    options.rounds = rounds;
+    const Coverage c = story::RunCoverage(sources, options);
+    EXPECT_EQ(c.endings, 3);
+    const story::ChapterCoverage& ch = c.chapters.at(0);
+    if (rounds == 1) {
+      ASSERT_EQ(ch.rowsNever.size(), 1u);
+      EXPECT_EQ(ch.rowsNever[0].id, 10000110);
+    } else {
+      EXPECT_TRUE(ch.rowsNever.empty());
+    }
+    EXPECT_EQ(ch.outcomes.at(0).seeds, (std::vector<uint32_t>{1, 2, 3}));
+  }
+}
+
 // The shipped story: every outcome is within reach of a few hundred random playthroughs.
 TEST(StoryCoverage, EveryOutcomeOfTheSampleStoryIsReached) {
   CoverageOptions options;

@@ -102,6 +102,7 @@ CoveragePlayer::CoveragePlayer(const Story& story, CoverageOptions options)
   State& s = *s_;
   s.options = options;
   s.totals.firstSeed = options.firstSeed;
+  s.totals.rounds = std::max(1, options.rounds);
   // The interpreter reads the game's registries: every chapter's rows at once (ids never collide across
   // chapters, so a chapter change needs no reload), the End rows and the characters.
   Table::ClearChatDataTables();
@@ -157,6 +158,7 @@ PlaythroughEnd CoveragePlayer::Play(uint32_t seed) {
   s.interpreter.Reseed(seed);
   s.interpreter.Start(s.firstRow);
   PlaythroughEnd end;
+  int endings = 0;
   ChatStop stop = s.interpreter.Run(&s, s.options.maxRows);
   for (;;) {
     if (s.rowsThisRun > s.options.maxRows || end.replies > s.options.maxReplies) {
@@ -173,8 +175,10 @@ PlaythroughEnd CoveragePlayer::Play(uint32_t seed) {
     } else if (stop.kind == ChatStop::Kind::ChapterChange) {
       s.interpreter.Start(stop.id);
       stop = s.interpreter.Run(&s, rowsLeft);
-    } else if (stop.kind == ChatStop::Kind::Outcome && stop.outcome != CommandEffect::Kind::End) {
-      // A death or a dream: play goes on from the restart row the state now holds.
+    } else if (stop.kind == ChatStop::Kind::Outcome &&
+               (stop.outcome != CommandEffect::Kind::End || ++endings < s.options.rounds)) {
+      // A death or a dream, or an ending with rounds to go: play goes on from the restart row the state now
+      // holds, with what the outcome kept.
       stop = s.interpreter.Run(&s, rowsLeft);
     } else {
       end.row = stop.id;
@@ -290,7 +294,7 @@ std::string Count(int reached, int total) { return std::to_string(reached) + " o
 
 void PrintCoverage(const Coverage& c, std::ostream& out) {
   out << "# Story coverage\n\n";
-  out << c.playthroughs << " playthroughs (seeds " << c.firstSeed << " to "
+  out << c.playthroughs << (c.rounds > 1 ? " playthroughs of " + std::to_string(c.rounds) + " endings each" : std::string(" playthroughs")) << " (seeds " << c.firstSeed << " to "
       << c.firstSeed + static_cast<uint32_t>(std::max(0, c.playthroughs - 1))
       << "), replies picked at random, reply costs counted as paid: " << c.endings << " reached an ending";
   if (c.stopped) out << ", " << c.stopped << " stopped without one";
@@ -338,6 +342,7 @@ void PrintCoverageJson(const Coverage& c, std::ostream& out) {
   json doc;
   doc["playthroughs"] = c.playthroughs;
   doc["firstSeed"] = c.firstSeed;
+  doc["rounds"] = c.rounds;
   doc["ended"] = {{"ending", c.endings}, {"stopped", c.stopped}, {"missing", c.missing}, {"cutOff", c.cutOff}};
   json stops = json::array();
   for (const Coverage::Stop& s : c.stops) stops.push_back({{"kind", StopKey(s.kind)}, {"row", s.row}, {"seeds", s.seeds}});

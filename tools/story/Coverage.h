@@ -2,8 +2,8 @@
 // `story coverage`: plays the story many times on the game's own chat interpreter (no screen), one seed per
 // playthrough picking the replies at random, and reports per chapter which rows, choices, replies and
 // outcomes the playthroughs reached and which they never reached, with the seeds that reach each outcome.
-// A playthrough starts at the first row of the story's first chapter and ends at an ending; deaths and
-// dreams play on from their restart rows, as in the game. Reply costs count as paid.
+// A playthrough starts at the first row of the story's first chapter and ends at an ending (or plays on for
+// more rounds); deaths and dreams play on from their restart rows, as in the game. Reply costs count as paid.
 #include <cstdint>
 #include <memory>
 #include <ostream>
@@ -17,6 +17,9 @@ namespace story {
 struct CoverageOptions {
   int seeds = 100;          // playthroughs: seeds firstSeed, firstSeed+1, ...
   uint32_t firstSeed = 1;
+  // Endings a playthrough plays through: after each but the last it goes on from the ending's restart row
+  // with what an ending keeps (routes, achievements, history, the clear count), as a player replaying.
+  int rounds = 1;
   int maxReplies = 10000;   // a playthrough picking more replies than this is cut off
   int maxRows = 1 << 20;    // likewise for rows
 };
@@ -70,6 +73,7 @@ struct ChapterCoverage {
 struct Coverage {
   int playthroughs = 0;
   uint32_t firstSeed = 1;
+  int rounds = 1;
   int endings = 0, stopped = 0, missing = 0, cutOff = 0;
   // The places playthroughs stopped without an ending, with their seeds.
   struct Stop {

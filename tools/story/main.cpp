@@ -89,6 +89,8 @@ int main(int argc, char** argv) {
   coverageCmd->add_option("PATH", path, "sources folder, content folder or data folder")->required();
   coverageCmd->add_option("--seeds", coverage.seeds, "playthroughs, one per seed (default 100)")->check(CLI::Range(1, 100000000));
   coverageCmd->add_option("--first-seed", coverage.firstSeed, "the first seed (default 1)");
+  coverageCmd->add_option("--rounds", coverage.rounds, "endings per playthrough: after one it plays on as a player replaying (default 1)")
+      ->check(CLI::Range(1, 100));
   coverageCmd->add_flag("--json", coverageJson, "JSON instead of Markdown");
 
   GenerateOptions generate;
