@@ -56,7 +56,7 @@ std::optional<SaveFile::Generations> DataManager::BackupRotationOf(std::string_v
   // such a generation is kept aside before it goes.
   if (file == kAuto && SaveFile::FileExists(bak3, settings)) {
     const int reached = SaveFile::LoadInt(SaveKeys::TIMELINE_CHAT_ID, file, 0, settings).value;
-    const int oldest = SaveFile::LoadInt(SaveKeys::TIMELINE_CHAT_ID, bak3, 0, settings).value;
+    const int oldest = SaveFile::PeekInt(SaveKeys::TIMELINE_CHAT_ID, bak3, 0, settings).value;
     if (oldest > reached) KeepCopyOfSaveFile(bak3, "replaced", KeptBrokenCopies, settings);
   }
   return SaveFile::Generations{std::string(file), {BackupName(file, 1), BackupName(file, 2), bak3}};

@@ -59,6 +59,10 @@ SaveStatus LoadRows(Entry& entry, std::string_view key, std::string_view file, c
 }
 
 template <class T>
+void ReadValue(Entry* entry, std::string_view key, std::string_view file, const SaveSettings& settings,
+               SaveRead<T>& result);
+
+template <class T>
 SaveRead<T> Load(std::string_view key, std::string_view file, T fallback, const SaveSettings& settings) {
   SaveRead<T> result;
   result.value = std::move(fallback);
@@ -68,17 +72,24 @@ SaveRead<T> Load(std::string_view key, std::string_view file, T fallback, const 
   std::lock_guard lock(store.mutex);
   Entry* entry = store.Acquire(*path, file, result.status);
   if (!entry) return result;
+  ReadValue(entry, key, file, settings, result);
+  return result;
+}
+
+template <class T>
+void ReadValue(Entry* entry, std::string_view key, std::string_view file, const SaveSettings& settings,
+               SaveRead<T>& result) {
   Statement get(*entry, "SELECT type, encrypted, value FROM tl_values WHERE key = ?");
   get.Text(1, key);
   int rc = get.Step();
   if (rc == SQLITE_DONE) {
     result.status = Status(SaveError::Missing, std::string(file) + ": no key \"" + std::string(key) + "\"");
-    return result;
+    return;
   }
   if (rc != SQLITE_ROW) {
     result.status = SqliteFailure(entry->db, rc, file, "reading \"" + std::string(key) + "\"");
     LogError(result.status.message);
-    return result;
+    return;
   }
   int type = get.ColumnInt(0);
   bool encrypted = get.ColumnInt(1) != 0;
@@ -88,7 +99,7 @@ SaveRead<T> Load(std::string_view key, std::string_view file, T fallback, const 
     result.status = Status(SaveError::WrongType, std::string(file) + ": key \"" + std::string(key) + "\" holds " +
                                                      TypeName(type) + ", not " + TypeName(TypeOf<T>()));
     LogWarning(result.status.message);
-    return result;
+    return;
   }
   if (encrypted) {
     const Keys* keys = nullptr;
@@ -100,7 +111,7 @@ SaveRead<T> Load(std::string_view key, std::string_view file, T fallback, const 
                                                      "\" is damaged");
     if (!result.status.Ok()) {
       LogError(result.status.message);
-      return result;
+      return;
     }
     bytes = std::move(*plain);
   }
@@ -109,16 +120,15 @@ SaveRead<T> Load(std::string_view key, std::string_view file, T fallback, const 
     if (rows) {
       result.status = LoadRows(*entry, key, file, settings, encrypted, bytes, value);
       if (result.status.Ok()) result.value = std::move(value);
-      return result;
+      return;
     }
   }
   if (!Decode(bytes, value)) {
     result.status = Status(SaveError::NotASaveFile, std::string(file) + ": damaged value of \"" + std::string(key) + "\"");
     LogError(result.status.message);
-    return result;
+    return;
   }
   result.value = std::move(value);
-  return result;
 }
 
 SaveFile::Batch::Op MakeOp(std::string_view key, int type, Bytes encoded) {
@@ -220,6 +230,31 @@ SaveRead<bool> SaveFile::KeyExists(std::string_view key, std::string_view file, 
     LogError(result.status.message);
   }
   return result;
+}
+
+SaveRead<std::int32_t> SaveFile::PeekInt(std::string_view key, std::string_view file, std::int32_t fallback,
+                                         const SaveSettings& settings) {
+  SaveRead<std::int32_t> result;
+  result.value = fallback;
+  auto path = Resolve(file, settings, false, result.status);
+  if (!path) return result;
+  {
+    Store& store = TheStore();
+    std::lock_guard lock(store.mutex);
+    sqlite3* db = nullptr;
+    if (!store.IsOpen(*path) && StampOf(*path) &&
+        sqlite3_open_v2(path->c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      sqlite3_extended_result_codes(db, 1);
+      Entry glance;
+      glance.db = db;
+      ReadValue(&glance, key, file, settings, result);
+      FinalizeStatements(glance);
+      sqlite3_close(db);
+      return result;
+    }
+    sqlite3_close(db);
+  }
+  return LoadInt(key, file, fallback, settings);
 }
 
 bool SaveFile::RecordRowIs(std::string_view key, std::size_t index, const SaveRecord& record, std::string_view file,

@@ -116,6 +116,11 @@ class SaveFile {
                                                           std::vector<SaveRecord> fallback = {},
                                                           const SaveSettings& settings = SaveSettings::Default());
 
+  // LoadInt for a file that is not kept open (a backup generation): read without the whole-file check and
+  // without taking the file over, so the file is left exactly as it was.
+  static SaveRead<std::int32_t> PeekInt(std::string_view key, std::string_view file, std::int32_t fallback = 0,
+                                        const SaveSettings& settings = SaveSettings::Default());
+
   // Whether `key` holds a list written by SaveRecordRows whose record at `index` is `record` (one row read).
   static bool RecordRowIs(std::string_view key, std::size_t index, const SaveRecord& record, std::string_view file,
                           const SaveSettings& settings = SaveSettings::Default());
@@ -153,8 +158,9 @@ class SaveFile {
     std::vector<std::string> names;
   };
   // For each entry: the oldest generation goes, every other moves one older, and a copy of the file becomes the
-  // newest. The copies are on disk before any name changes, the folder is synced once for the whole call, and
-  // the files themselves are never touched. When a copy cannot be made nothing is renamed (status says why).
+  // newest (made from the oldest by writing what differs, when it can). The copies are on disk before any name
+  // changes, the folder is synced once for the whole call, and the files themselves are never touched. When a
+  // copy cannot be made nothing else is renamed (status says why); the oldest generation may be gone.
   static SaveStatus RotateGenerations(const std::vector<Generations>& rotations,
                                       const SaveSettings& settings = SaveSettings::Default());
 

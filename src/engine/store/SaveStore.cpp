@@ -309,6 +309,10 @@ bool ResolveMove(std::string_view from, std::string_view to, const SaveSettings&
   return true;
 }
 
+const char* const kRowsTableSql =
+    "CREATE TABLE tl_rows(key TEXT NOT NULL, seq INTEGER NOT NULL, tag INTEGER NOT NULL, value BLOB NOT NULL,"
+    " PRIMARY KEY(key, seq)) WITHOUT ROWID";
+
 bool HasRowsTable(Entry& entry) {
   if (!entry.rowsTable) {
     Statement find(entry, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'tl_rows'");
@@ -334,11 +338,8 @@ std::int64_t NewRowTag() {
 int WriteRows(Entry& entry, const Keys* keys, const WriteOp& op, std::string_view file, SaveStatus& status) {
   int rc = SQLITE_OK;
   if (!HasRowsTable(entry)) {
-    if (!Exec(entry.db,
-              "CREATE TABLE tl_rows(key TEXT NOT NULL, seq INTEGER NOT NULL, tag INTEGER NOT NULL, value BLOB NOT NULL,"
-              " PRIMARY KEY(key, seq)) WITHOUT ROWID;"
-              "UPDATE tl_meta SET value = 2 WHERE name = 'version' AND value < 2",
-              &rc))
+    if (!Exec(entry.db, kRowsTableSql, &rc) ||
+        !Exec(entry.db, "UPDATE tl_meta SET value = 2 WHERE name = 'version' AND value < 2", &rc))
       return rc;
     entry.rowsTable = true;
   }

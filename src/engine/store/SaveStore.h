@@ -75,6 +75,11 @@ class Statement {
   Statement& operator=(const Statement&) = delete;
 
   bool Prepared() const { return rc_ == SQLITE_OK; }
+  // Ready to run again with new bindings.
+  void Reset() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+  }
   int PrepareCode() const { return rc_; }
   void Text(int index, std::string_view text) {
     sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
@@ -85,7 +90,9 @@ class Statement {
     sqlite3_bind_blob(stmt_, index, bytes.empty() ? "" : static_cast<const void*>(bytes.data()),
                       static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
   }
+  void Value(int index, sqlite3_value* value) { sqlite3_bind_value(stmt_, index, value); }
   int Step() { return sqlite3_step(stmt_); }
+  sqlite3_value* ColumnValue(int i) { return sqlite3_column_value(stmt_, i); }
   int ColumnInt(int i) { return sqlite3_column_int(stmt_, i); }
   std::int64_t ColumnInt64(int i) { return sqlite3_column_int64(stmt_, i); }
   Bytes ColumnBlob(int i) {
@@ -161,6 +168,7 @@ bool ResolveMove(std::string_view from, std::string_view to, const SaveSettings&
 using WriteOp = SaveFile::Batch::Op;
 
 bool HasRowsTable(Entry& entry);
+extern const char* const kRowsTableSql;
 // The name a row's sealed value is bound to: the key and the row's place.
 std::string RowKey(std::string_view key, std::int64_t seq);
 

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
+#include <functional>
+#include <map>
 #include <limits>
 
 #include "TempDir.h"
@@ -566,5 +570,77 @@ TEST_F(SaveFileTest, ARowsListWritesOnlyItsTailReadsWholeAndMigratesAnOlderList)
     ASSERT_TRUE(SaveFile::KeyExists("ChatDataList", kFile).value);
     Query(path, "DELETE FROM tl_rows WHERE seq = 1 RETURNING 1");
     EXPECT_EQ(SaveFile::LoadRecordList("ChatDataList", kFile).status.error, SaveError::NotASaveFile);
+  }
+}
+
+namespace {
+
+// Everything a reader sees in a file: each key with its value as text.
+std::map<std::string, std::string> Contents(const std::string& file) {
+  std::map<std::string, std::string> seen;
+  for (const std::string& key : SaveFile::GetKeys(file).value) {
+    std::string text;
+    if (auto i = SaveFile::LoadInt(key, file); i.Ok()) text = "int " + std::to_string(i.value);
+    else if (auto l = SaveFile::LoadRecordList(key, file); l.Ok()) {
+      text = "list";
+      for (const SaveRecord& r : l.value)
+        text += " " + std::to_string(r.GetInt("id")) + "/" + std::to_string(r.GetFloat("height"));
+    } else if (auto st = SaveFile::LoadString(key, file); st.Ok()) text = "string " + st.value;
+    else text = "other";
+    seen[key] = text;
+  }
+  return seen;
+}
+
+ino_t InodeOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+}  // namespace
+
+TEST_F(SaveFileTest, RotatedGenerationsHoldTheFileAsItWasAtEachRotation) {
+  for (bool encrypt : {false, true}) {
+    SCOPED_TRACE(encrypt ? "encrypted" : "plain");
+    for (const char* name : {"A.bytes", "A.bak1", "A.bak2", "A.bak3"}) SaveFile::DeleteFile(name);
+    SaveSettings::Default().encrypt = encrypt;
+    SaveSettings::Default().password = "pw";
+    const SaveFile::Generations generations{"A.bytes", {"A.bak1", "A.bak2", "A.bak3"}};
+    // Each step changes the file the way play does, then rotates.
+    const std::vector<std::function<void(SaveFile::Batch&)>> steps = {
+        [](SaveFile::Batch& b) { b.SaveRecordRows("list", 0, Entries(100, 30)).SaveInt("ChatID", 1).SaveInt("flag_1", 1); },
+        [](SaveFile::Batch& b) { b.SaveRecordRows("list", 30, Entries(130, 5)).SaveInt("ChatID", 2); },
+        [](SaveFile::Batch& b) { b.SaveRecordRows("list", 20, Entries(900, 2)).DeleteKey("flag_1"); },
+        [](SaveFile::Batch& b) { b.SaveRecordRows("list", 22, Entries(902, 1)).SaveString("bg", "night"); },
+        [](SaveFile::Batch& b) { b.SaveRecordRows("list", 0, {}).SaveInt("ChatID", 5); },  // a jump
+        [](SaveFile::Batch& b) { b.SaveRecordRows("list", 0, Entries(500, 3)).SaveRecordRows("other", 0, Entries(1, 2)); },
+        [](SaveFile::Batch& b) { b.SaveRecordList("list", Entries(600, 2)).DeleteKey("other"); },  // one value again
+        [](SaveFile::Batch& b) { b.SaveRecordRows("list", 0, Entries(700, 4)); },
+    };
+    std::vector<std::map<std::string, std::string>> history;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      SCOPED_TRACE("step " + std::to_string(i));
+      SaveFile::Batch batch("A.bytes");
+      steps[i](batch);
+      ASSERT_TRUE(batch.Commit().Ok());
+      history.push_back(Contents("A.bytes"));
+      const ino_t oldest = InodeOf(PathOf("A.bak3"));
+      ASSERT_TRUE(SaveFile::RotateGenerations({generations}).Ok());
+      // With three generations the one that goes becomes the newest, brought up to date.
+      if (oldest != 0) {
+        EXPECT_EQ(InodeOf(PathOf("A.bak1")), oldest);
+      }
+      for (std::size_t g = 1; g <= 3 && g <= history.size(); ++g)
+        EXPECT_EQ(Contents("A.bak" + std::to_string(g)), history[history.size() - g]) << "bak" << g;
+      EXPECT_FALSE(std::filesystem::exists(PathOf("A.bak1.next")));
+    }
+    SaveFile::CloseAll();
+    for (std::size_t g = 1; g <= 3; ++g)
+      EXPECT_EQ(Contents("A.bak" + std::to_string(g)), history[history.size() - g]) << "bak" << g << " reopened";
+
+    // An oldest generation that is no save file is not built on: the newest is a whole copy.
+    ASSERT_TRUE(SaveFile::SaveRawBytes({'n', 'o', 'p', 'e'}, "A.bak3").Ok());
+    ASSERT_TRUE(SaveFile::RotateGenerations({generations}).Ok());
+    EXPECT_EQ(Contents("A.bak1"), history.back());
   }
 }
