@@ -66,6 +66,48 @@ TEST(StoryProgram, LintStatusFollowsErrorsNotWarnings) {
   EXPECT_NE(bad.err.find("story lint: 1 error(s), 1 warning(s)"), std::string::npos) << bad.err;
 }
 
+// The writer's commands from the command line: their statuses and what they print where.
+TEST(StoryProgram, WriterCommandsRunWithTheirOptions) {
+  TempDir dir;
+  Files src = ValidSources();
+  Replace(src, "chapters/chapter1.tsv", "BiggerOrEqual\tCharacter\t1,50", "Contains\tEvent\t9001");
+  WriteFiles(dir.Path() / "story", src);
+  std::string story = "'" + dir / "story" + "'";
+
+  Outcome flags = Story(dir, "flags --at 10000120 " + story);
+  EXPECT_EQ(flags.status, 1) << flags.err;
+  EXPECT_NE(flags.out.find("chapter1.tsv:5: error: command1: Contains Event 9001 never holds"), std::string::npos) << flags.out;
+  EXPECT_NE(flags.out.find("row 10000120: \nevents that may be set: none\n"), std::string::npos) << flags.out;
+  EXPECT_NE(flags.err.find("story flags: 1 error(s), 1 warning(s)"), std::string::npos) << flags.err;
+
+  Outcome stats = Story(dir, "stats --json " + story);
+  EXPECT_EQ(stats.status, 0) << stats.err;
+  EXPECT_NE(stats.out.find("\"name\": \"chapter 1\""), std::string::npos) << stats.out;
+
+  const std::string po = "'" + dir / "cns.po" + "'";
+  // Import needs the note column, which hand-written sources may leave out: refused, nothing written.
+  Outcome noNotes = Story(dir, "export-translation --lang cns --story " + story + " " + po);
+  EXPECT_EQ(noNotes.status, 0) << noNotes.err;
+  const Files before = ReadTree(dir.Path() / "story");
+  Outcome refused = Story(dir, "import-translation --story " + story + " " + po);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("chapter1.tsv: no content column in the header; add it to take the translation"), std::string::npos) << refused.err;
+  EXPECT_EQ(ReadTree(dir.Path() / "story"), before);
+  // Decompiled sources have every column.
+  ASSERT_EQ(Story(dir, "build --quiet " + story + " '" + dir / "data" + "'").status, 0);
+  ASSERT_EQ(Story(dir, "decompile '" + dir / "data" + "' '" + dir / "full" + "'").status, 0);
+  story = "'" + dir / "full" + "'";
+  Outcome out = Story(dir, "export-translation --lang cns --story " + story + " " + po);
+  EXPECT_EQ(out.status, 0) << out.err;
+  EXPECT_NE(ReadFile(dir.Path() / "cns.po").find("msgstr \"你好\""), std::string::npos);
+  Outcome in = Story(dir, "import-translation --story " + story + " " + po);
+  EXPECT_EQ(in.status, 0) << in.err;
+  EXPECT_NE(in.err.find("story import-translation: 0 cns texts changed, "), std::string::npos) << in.err;
+  Outcome wrong = Story(dir, "import-translation --lang eng --story " + story + " " + po);
+  EXPECT_EQ(wrong.status, 1);
+  EXPECT_NE(wrong.err.find("holds cns texts, not eng"), std::string::npos) << wrong.err;
+}
+
 TEST(StoryProgram, UnknownSubcommandIsRefused) {
   TempDir dir;
   Outcome r = Story(dir, "compile x y");

@@ -249,8 +249,8 @@ struct CellEdit {
   std::string text;
 };
 
-// Rewrites only the given cells of a source file; every other byte stays as it was.
-void EditFile(const std::string& file, const std::vector<CellEdit>& edits) {
+// A source file's bytes with only the given cells rewritten; every other byte stays as it was.
+std::string EditedText(const std::string& file, const std::vector<CellEdit>& edits) {
   const TsvDocument doc = TsvDocument::Load(file);
   std::map<size_t, std::pair<size_t, std::string>, std::greater<>> replace;  // offset -> (length, bytes), last first
   for (const CellEdit& e : edits) {
@@ -270,6 +270,10 @@ void EditFile(const std::string& file, const std::vector<CellEdit>& edits) {
   }
   std::string text = doc.Raw();
   for (const auto& [offset, change] : replace) text.replace(offset, change.first, change.second);
+  return text;
+}
+
+void WriteFile(const std::string& file, const std::string& text) {
   const std::string temp = file + ".import";
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
@@ -449,7 +453,10 @@ int ImportTranslation(const std::string& sourcesDir, const std::string& poFile, 
     }
     fileEdits.push_back({u.at.line, "content", marks.Text()});
   }
-  for (const auto& [file, list] : edits) EditFile(file, list);
+  // Every file's edits are worked out before any file is written, so a refusal leaves all of them as they were.
+  std::map<std::string, std::string> texts;
+  for (const auto& [file, list] : edits) texts[file] = EditedText(file, list);
+  for (const auto& [file, text] : texts) WriteFile(file, text);
   err << "story import-translation: " << changed << " " << language << " texts changed, " << confirmed << " confirmed as up to date, "
       << skipped << " entries skipped (fuzzy, empty or unmatched)\n";
   return 0;
