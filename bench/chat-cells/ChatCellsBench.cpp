@@ -10,6 +10,7 @@
 #include <string>
 
 #include "../../tests/chat/ChatScreen.h"
+#include "chat/ChatComponents.h"
 #include "chat/ChatUIComponent.h"
 #include "core/PrefabManager.h"
 #include "data/Table.h"
@@ -61,6 +62,7 @@ class World {
     options.height = 1920;
     if (!window_.Open(options)) std::abort();
 
+    vask::ui::RegisterChatComponents();  // the cell templates name the chat's components
     const chat_test::ChatScreen screen = chat_test::BuildChatScreen(1590);
     engine::RectTransform& content = screen.root->Find("Content")->Transform();
     content.SetSizeDelta({0, content.SizeDelta().y});

@@ -119,7 +119,7 @@ void SelectCell::StopPulse() {
 
 namespace {
 // A slow colour pulse looks as smooth at this rate, and a window waiting at a choice stays cheap.
-constexpr float kPulseFramesPerSecond = 20;
+constexpr float kPulseFramesPerSecond = 15;
 }  // namespace
 
 void SelectCell::OnVisibilityChanged() {

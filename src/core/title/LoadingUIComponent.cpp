@@ -7,6 +7,7 @@
 #include "core/title/TitleImage.h"
 #include "core/title/TitleMusic.h"
 #include "engine/base/Log.h"
+#include "engine/ui/MemoryReport.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Animator.h"
@@ -99,6 +100,7 @@ void LoadingUIComponent::OnInitializeComplete() {
   PlayMagnifier("End");
   interactable = true;
   engine::LogInfo("Title: ready for a tap");
+  if (std::string memory = engine::MemoryReportLine(); !memory.empty()) engine::LogInfo(memory);
 }
 
 void LoadingUIComponent::Ready() {

@@ -312,6 +312,27 @@ int SpriteLibrary::ReleaseIdleTextures(int64_t idleFrames) {
   return released;
 }
 
+size_t Sprite::TextureBytes() const {
+  return texture_ && generation_ == RenderGeneration() ? static_cast<size_t>(width_) * height_ * 4 : 0;
+}
+
+size_t Sprite::PixelBytes() const {
+  return surface_ ? static_cast<size_t>(surface_->pitch) * surface_->h : 0;
+}
+
+SpriteLibrary::Memory SpriteLibrary::HeldMemory() const {
+  Memory m;
+  auto count = [&m](const Sprite& sprite) {
+    if (size_t t = sprite.TextureBytes()) ++m.textures, m.textureBytes += t;
+    if (size_t p = sprite.PixelBytes()) ++m.decoded, m.pixelBytes += p;
+  };
+  for (SpriteAtlas* atlas : order_) atlas->ForEachSprite(count);
+  for (const auto& entry : images_) count(*entry.second);
+  for (const auto& entry : tracked_)
+    if (auto sprite = entry.lock()) count(*sprite);
+  return m;
+}
+
 void SpriteLibrary::Track(const std::shared_ptr<Sprite>& sprite) {
   if (sprite) tracked_.push_back(sprite);
 }

@@ -59,6 +59,9 @@ class Sprite {
   // Lets go of the texture and pixels of a sprite that can have them again and that nothing has asked for
   // since `frame`; they are made again when next needed. Answers whether it let something go.
   bool ReleaseTextureIfUnusedSince(int64_t frame);
+  // Bytes this sprite holds now: its texture (for the current renderer) and its decoded pixels.
+  size_t TextureBytes() const;
+  size_t PixelBytes() const;
 
  private:
   std::string name_;
@@ -120,6 +123,15 @@ class SpriteLibrary {
   int ReleaseIdleTextures(int64_t idleFrames);
   // Lets the idle sweep see a sprite made outside the atlases (held weakly: it goes when its owners let go).
   void Track(const std::shared_ptr<Sprite>& sprite);
+
+  // What the pictures hold now, for the memory report.
+  struct Memory {
+    int textures = 0;
+    size_t textureBytes = 0;
+    int decoded = 0;
+    size_t pixelBytes = 0;
+  };
+  Memory HeldMemory() const;
 
  private:
   std::string root_;
