@@ -1,6 +1,7 @@
 #include "core/AppMain.h"
 
 #include <filesystem>
+#include <utility>
 
 #include "config/Define.h"
 #include "config/Setting.h"
@@ -188,7 +189,10 @@ void AppMain::DoInitLoadingUI() {
   if (sceneManager_.titleScene) sceneManager_.titleScene->OnInitializeComplete();
 }
 
-void AppMain::NextChapterStart() { spriteAtlas_.Load([this] { DoOnCompleteLoadAtlas(); }); }
+void AppMain::NextChapterStart() {
+  jumpLoad_ = false;
+  spriteAtlas_.Load([this] { DoOnCompleteLoadAtlas(); });
+}
 
 void AppMain::DoOnCompleteLoadAtlas() {
   if (titleBgm) titleBgm->Owner()->SetActive(false);
@@ -210,8 +214,22 @@ void AppMain::DoChapterLoad() {
 
 void AppMain::DoOnCallBackChapterLoad() {
   engine::LogInfo("DoOnCallBackChapterLoad");
+  if (!DoCheckPlayableRow()) {
+    sceneManager_.MoveToTitleScene();
+    return;
+  }
   sceneManager_.InitChatUI();
   sceneManager_.EndMoveTitleSceneToGameScene();
+}
+
+bool AppMain::DoCheckPlayableRow() {
+  const auto rowExists = [](int id) { return Manager::StringTable().GetChatData(id) != nullptr; };
+  if (!std::exchange(jumpLoad_, false))
+    return DataManager::ResumeAfterStoryChange(rowExists) != DataManager::StoryChangeResume::NothingToPlay;
+  if (rowExists(DataManager::Id())) return true;
+  engine::LogError(engine::Format("ChatData ID: {0} is not in chapter {1}'s table; play cannot go on there",
+                                  DataManager::Id(), DataManager::Chapter()));
+  return false;
 }
 
 void AppMain::SetCompleteAndReStart() {
@@ -236,6 +254,7 @@ void AppMain::ResetChatDataPoc(int id) {
     chat->StopAllRoutines();
     chat->SaveChatDataList().clear();
   }
+  jumpLoad_ = true;
   DoChapterLoad();
 }
 

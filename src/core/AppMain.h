@@ -79,6 +79,8 @@ class AppMain : public MonoSingleton<AppMain>, public vask::chat::StoryResources
   void DoOnCompleteLoadAtlas();
   void DoChapterLoad();
   void DoOnCallBackChapterLoad();
+  // Whether the loaded chapter has a row to play at the position (a changed story resumes where it can).
+  bool DoCheckPlayableRow();
   bool ChapterHasTables(int chapter) const;
 
   Manager::FontManager fontManager_;
@@ -87,6 +89,7 @@ class AppMain : public MonoSingleton<AppMain>, public vask::chat::StoryResources
   std::string uiAtlasName_ = "UI";
   bool bootComplete_ = false;
   int chapterLoads_ = 0;
+  bool jumpLoad_ = false;  // the chapter load was asked by a jump in play, not by entering the game
 };
 
 namespace core {

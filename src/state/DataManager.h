@@ -136,6 +136,14 @@ class DataManager {
   static void ValidationSaveData();
   static void ValidationOldVersionSaveData();
 
+  // ---- A story changed under the save (StoryChange.h) ----
+  enum class StoryChangeResume { Unchanged, Resumed, NothingToPlay };
+  // At a chapter load, once its rows are read: when the story no longer has the saved row, play goes on at
+  // the row ResumeRowAfterStoryChange picks, with the transcript cut to match (TranscriptForResume); position
+  // and transcript land as one step without rotating the backups, stats, flags and collections stay, and the
+  // player is told in one line. NothingToPlay: the chapter has none of those rows (logged); nothing changes.
+  static StoryChangeResume ResumeAfterStoryChange(const std::function<bool(int id)>& rowExists);
+
   // ---- Durable steps (see ProgressStep.h for steps of your own) ----
   // The position and, when given, the displayed rows as one step, without rotating the backups: what the
   // game writes at each choice, chapter change and outcome, so that a crash loses at most the rows since.

@@ -19,12 +19,15 @@
 #include <vector>
 
 #include "GameProcess.h"
+#include "SavedGame.h"
 
 namespace fs = std::filesystem;
 using reliability::BuildDir;
 using reliability::GameBinary;
 using reliability::GameProcess;
 using reliability::Outcome;
+using reliability::ReadSaved;
+using reliability::Saved;
 
 namespace {
 
@@ -51,79 +54,6 @@ struct Figures {
 std::vector<std::string> GameArgs(const fs::path& data, const std::string& tables) {
   return {"--headless", "--data-dir", data.string(), "--resources", BuildDir() + "/Resources", "--data", tables,
           "--fixed-dt", "0.05"};
-}
-
-// The saved position as the files hold it, read straight from the SQLite file (values are little-endian) while
-// no game runs, without the game's library and its cache of open files.
-struct Saved {
-  bool present = false;
-  int chatId = 0, timeline = 0;
-  std::vector<int> rows;
-};
-
-int Le32(const std::string& bytes, size_t at) {
-  if (bytes.size() < at + 4) return 0;
-  uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + i])) << (8 * i);
-  return static_cast<int>(v);
-}
-
-}  // namespace
-
-#include <sqlite3.h>
-
-namespace {
-
-Saved ReadSaved(const fs::path& folder) {
-  Saved saved;
-  const fs::path file = folder / "AutoSavedGameData.bytes";
-  if (!fs::is_regular_file(file)) return saved;
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-    sqlite3_close(db);
-    return saved;
-  }
-  // As the game opens it: no shared-memory index beside the file is used.
-  sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
-  sqlite3_stmt* get = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT key, value FROM tl_values WHERE key IN ('ChatID','TimeLineChatID','ChatDataList')",
-                         -1, &get, nullptr) == SQLITE_OK) {
-    saved.present = true;
-    while (sqlite3_step(get) == SQLITE_ROW) {
-      std::string key = reinterpret_cast<const char*>(sqlite3_column_text(get, 0));
-      std::string value(static_cast<const char*>(sqlite3_column_blob(get, 1)), sqlite3_column_bytes(get, 1));
-      if (key == "ChatID") saved.chatId = Le32(value, 0);
-      else if (key == "TimeLineChatID") saved.timeline = Le32(value, 0);
-      else {
-        // count, then per record: field count, then name/type/value; the id is the int field "id".
-        size_t at = 4;
-        const int count = Le32(value, 0);
-        for (int r = 0; r < count && at < value.size(); ++r) {
-          const int fields = Le32(value, at);
-          at += 4;
-          for (int f = 0; f < fields && at < value.size(); ++f) {
-            const int nameSize = Le32(value, at);
-            std::string name = value.substr(at + 4, static_cast<size_t>(nameSize));
-            at += 4 + static_cast<size_t>(nameSize);
-            const uint8_t type = static_cast<uint8_t>(value[at++]);
-            if (type == 1 || type == 3) {
-              if (name == "id") saved.rows.push_back(Le32(value, at));
-              at += 4;
-            } else if (type == 2) {
-              at += 8;
-            } else if (type == 4) {
-              at += 1;
-            } else {
-              at += 4 + static_cast<size_t>(Le32(value, at));
-            }
-          }
-        }
-      }
-    }
-  }
-  sqlite3_finalize(get);
-  sqlite3_close(db);
-  return saved;
 }
 
 // A save that cannot be read at all after a kill is as bad as a lost one.
