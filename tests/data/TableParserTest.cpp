@@ -5,6 +5,7 @@
 #include "data/TableParser.h"
 #include "data/TableTypes.h"
 #include "engine/base/Log.h"
+#include "engine/base/TextLimits.h"
 
 namespace {
 
@@ -201,6 +202,37 @@ TEST_F(TableParserTest, ChatRowsKeepEveryFieldAndStopAtABrokenRow) {
                                                         " is broken at byte " + std::to_string(firstRow + 21) +
                                                         " (field nextIndices): file ends inside the row"));
   EXPECT_TRUE(log.Contains("ChatData3 Complete : 1, " + std::to_string(bytes.size())));
+}
+
+// A text beyond what the game shows is cut once, as it is read, at a character boundary; the other columns
+// and shorter texts stay as they are.
+TEST_F(TableParserTest, TextsLongerThanTheGameShowsAreCutOnceWhenRead) {
+  std::string hangul;
+  while (hangul.size() < (1u << 20)) hangul += "가";
+  BinaryWriter w;
+  ChatLanguage message;
+  message.num = 10000120;
+  message.kor = hangul;
+  message.eng = std::string(engine::kMaxTextBytes, 'e');
+  Add(w, message);
+  Language name;
+  name.num = 7;
+  name.cns = std::string(engine::kMaxTextBytes + 1, 'c');
+  Parse<Chat1KOR>(w.Bytes());
+  BinaryWriter names;
+  Add(names, name);
+  Parse<Language>(names.Bytes());
+
+  const ChatLanguage& row = *Table::ChatLanguage().Find(10000120);
+  EXPECT_EQ(row.kor.size(), engine::kMaxTextBytes - engine::kMaxTextBytes % 3);
+  EXPECT_EQ(row.kor, hangul.substr(0, row.kor.size()));
+  EXPECT_EQ(row.eng.size(), engine::kMaxTextBytes);
+  EXPECT_EQ(Table::Language().Find(7)->cns, std::string(engine::kMaxTextBytes, 'c'));
+  EXPECT_EQ(log.Count("bytes, cut to"), 2u);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
+                           "id:10000120 / Table.ChatLanguage kor: a text of " + std::to_string(hangul.size()) +
+                               " bytes, cut to " + std::to_string(row.kor.size())));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "id:7 / Table.Language cns: a text of 4097 bytes, cut to 4096"));
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "StoryFixture.h"
 
+#include "story/Resources.h"
+#include "story/Sources.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -134,6 +137,21 @@ Files ValidResources() {
   files["Animations/clip_a/0.png"] = "png";
   files["Transition Data/0.json"] = R"({"duration": 0.5})";
   return files;
+}
+
+std::vector<story::Finding> LintSources(const Files& sources, const Files& resources) {
+  TempDir dir;
+  WriteFiles(dir.Path() / "src", sources);
+  WriteFiles(dir.Path() / "Resources", resources);
+  auto res = story::Resources::Load(dir / "Resources");
+  EXPECT_TRUE(res.has_value());
+  return story::Lint(story::LoadSources(dir / "src"), res ? &*res : nullptr);
+}
+
+std::string Describe(const std::vector<story::Finding>& findings) {
+  std::string out;
+  for (const auto& f : findings) out += "  " + f.Text() + "\n";
+  return out.empty() ? "  (nothing)\n" : out;
 }
 
 void Replace(Files& files, const std::string& path, const std::string& from, const std::string& to) {

@@ -3,6 +3,9 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
+
+#include "story/Lint.h"
 
 namespace story_test {
 
@@ -27,6 +30,11 @@ Files ReadTree(const std::filesystem::path& root);
 // Sources of a story that lints clean against ValidResources().
 Files ValidSources();
 Files ValidResources();
+
+// Lint of the sources, against the resources (written into a temporary folder first).
+std::vector<story::Finding> LintSources(const Files& sources, const Files& resources = ValidResources());
+// The findings one per line, for a failure message.
+std::string Describe(const std::vector<story::Finding>& findings);
 
 // Replaces the one occurrence of `from` in files[path]; fails the test when it is not there.
 void Replace(Files& files, const std::string& path, const std::string& from, const std::string& to);

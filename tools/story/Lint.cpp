@@ -1,6 +1,8 @@
 #include "Lint.h"
 
 #include "CollectionLint.h"
+#include "LengthCheck.h"
+#include "LoopCheck.h"
 #include "LintChecks.h"
 #include "Translation.h"
 #include "config/GameReads.h"
@@ -195,6 +197,8 @@ std::vector<Finding> Lint(const Story& story, const Resources* resources) {
   lint::CheckGameOwn(c);
   LintCollections(story, findings);
   LintTranslations(story, findings);
+  LintLengths(story, findings);
+  LintLoops(story, findings);
   return findings;
 }
 

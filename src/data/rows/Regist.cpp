@@ -1,16 +1,45 @@
 // Registration targets of the row classes: each adds itself to the Table member of its own name.
+#include <string>
+#include <type_traits>
+
 #include "data/Table.h"
+#include "engine/base/Log.h"
+#include "engine/base/TextLimits.h"
+
+namespace {
+
+// A text longer than the game shows is cut once, here, so that nothing later lays out or keeps the rest.
+void CutLongTexts(LocalizedRow& row, std::string_view table) {
+  LocalizedRow::Fields(row, [&](const char* column, auto& field) {
+    if constexpr (std::is_same_v<std::decay_t<decltype(field)>, std::string>) {
+      if (field.size() <= engine::kMaxTextBytes) return;
+      const size_t was = field.size();
+      field.resize(engine::Utf8CutPoint(field, engine::kMaxTextBytes));
+      field.shrink_to_fit();
+      engine::LogWarning("id:" + std::to_string(row.num) + " / Table." + std::string(table) + " " + column + ": a text of " +
+                         std::to_string(was) + " bytes, cut to " + std::to_string(field.size()));
+    }
+  });
+}
+
+}  // namespace
 
 bool Achievement::Regist() { return Table::Achievement().Add(std::move(*this)); }
 bool Character::Regist() { return Table::Character().Add(std::move(*this)); }
-bool ChatLanguage::Regist() { return Table::ChatLanguage().Add(std::move(*this)); }
+bool ChatLanguage::Regist() {
+  CutLongTexts(*this, TableName());
+  return Table::ChatLanguage().Add(std::move(*this));
+}
 bool Checkpoint::Regist() { return Table::Checkpoint().Add(std::move(*this)); }
 bool Credit::Regist() { return Table::Credit().Add(std::move(*this)); }
 bool End::Regist() { return Table::End().Add(std::move(*this)); }
 bool Events::Regist() { return Table::Events().Add(std::move(*this)); }
 bool History::Regist() { return Table::History().Add(std::move(*this)); }
 bool Information::Regist() { return Table::Information().Add(std::move(*this)); }
-bool Language::Regist() { return Table::Language().Add(std::move(*this)); }
+bool Language::Regist() {
+  CutLongTexts(*this, TableName());
+  return Table::Language().Add(std::move(*this));
+}
 bool Notification::Regist() { return Table::Notification().Add(std::move(*this)); }
 bool Prologue::Regist() { return Table::Prologue().Add(std::move(*this)); }
 bool Route::Regist() { return Table::Route().Add(std::move(*this)); }

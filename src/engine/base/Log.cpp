@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <mutex>
 
+#include "engine/base/TextLimits.h"
+
 namespace engine {
 
 struct LogCapture::Impl {
@@ -48,7 +50,14 @@ spdlog::level::level_enum ToSpd(LogLevel l) {
 
 }  // namespace
 
-void Log(LogLevel level, std::string_view text) {
+void Log(LogLevel level, std::string_view whole) {
+  std::string cut;
+  std::string_view text = whole;
+  if (whole.size() > kMaxLogLineBytes) {
+    cut.assign(whole.substr(0, Utf8CutPoint(whole, kMaxLogLineBytes)));
+    cut += " ... (cut, " + std::to_string(whole.size()) + " bytes)";
+    text = cut;
+  }
   Registry& r = Reg();
   std::lock_guard lock(r.mutex);
   if (r.consoleOn) r.console->log(ToSpd(level), "{}", text);

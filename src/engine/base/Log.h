@@ -9,6 +9,10 @@ namespace engine {
 
 enum class LogLevel { Info, Warning, Error };
 
+// A line longer than this is cut (at a character boundary) and says how long it was: a name or text from
+// data can be huge, and the log must not grow with it.
+constexpr size_t kMaxLogLineBytes = 2048;
+
 void LogInfo(std::string_view text);
 void LogWarning(std::string_view text);
 void LogError(std::string_view text);

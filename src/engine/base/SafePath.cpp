@@ -1,11 +1,12 @@
 #include "engine/base/SafePath.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/TextLimits.h"
 
 namespace engine {
 
 bool IsConfinedName(std::string_view name) {
-  if (name.empty()) return false;
+  if (name.empty() || name.size() > kMaxNameBytes) return false;
   if (name.find('\0') != std::string_view::npos || name.find('\\') != std::string_view::npos) return false;
   if (name.front() == '/') return false;
   if (name.size() >= 2 && name[1] == ':') return false;
@@ -20,6 +21,11 @@ bool IsConfinedName(std::string_view name) {
 }
 
 std::optional<std::string> JoinConfined(const std::string& root, std::string_view name, std::string_view what) {
+  if (name.size() > kMaxNameBytes) {
+    LogWarning(std::string(what) + ": refused name \"" + std::string(name.substr(0, Utf8CutPoint(name, 64))) +
+               "...\" (" + std::to_string(name.size()) + " bytes, longer than " + std::to_string(kMaxNameBytes) + ")");
+    return std::nullopt;
+  }
   if (!IsConfinedName(name)) {
     std::string shown;
     for (char c : name) shown += (c == '\0') ? std::string("\\0") : std::string(1, c);

@@ -1,5 +1,6 @@
 #pragma once
-// Names that come from data are confined to their folder: no "..", no absolute path, no NUL, no backslash.
+// Names that come from data are confined to their folder: no "..", no absolute path, no NUL, no backslash,
+// nothing longer than kMaxNameBytes (TextLimits.h).
 #include <optional>
 #include <string>
 #include <string_view>

@@ -72,3 +72,29 @@ TEST(Log, FileRollsOverAndKeepsThreeFiles) {
   EXPECT_TRUE(engine::OpenLogFile((folder / "other.log").string()));
   fs::remove_all(folder);
 }
+
+// A name or text from data can be a megabyte: its line is cut, at a character boundary, and says how long it was.
+TEST(Log, LongLinesAreCutAndSaySo) {
+  struct Case {
+    std::string line;
+    size_t kept;  // bytes of the line before the note
+  } cases[] = {
+      {"refused name \"" + std::string(1 << 20, 'a') + "\"", engine::kMaxLogLineBytes},
+      // 683 Hangul syllables of 3 bytes: a cut at 2048 would split the last one.
+      {std::string(683 * 3, '\0'), 2046},
+      {std::string(engine::kMaxLogLineBytes, 'b'), engine::kMaxLogLineBytes},
+  };
+  for (size_t i = 0; i < 683; ++i) cases[1].line.replace(i * 3, 3, "가");
+  for (const Case& c : cases) {
+    engine::LogCapture capture;
+    engine::LogWarning(c.line);
+    ASSERT_EQ(capture.Lines().size(), 1u);
+    const std::string text = capture.Lines()[0].text;
+    EXPECT_EQ(text.substr(0, c.kept), c.line.substr(0, c.kept));
+    if (c.line.size() > engine::kMaxLogLineBytes) {
+      EXPECT_EQ(text.substr(c.kept), " ... (cut, " + std::to_string(c.line.size()) + " bytes)");
+    } else {
+      EXPECT_EQ(text, c.line);
+    }
+  }
+}
