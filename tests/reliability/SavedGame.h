@@ -25,6 +25,29 @@ inline int Le32(const std::string& bytes, size_t at) {
   return static_cast<int>(v);
 }
 
+// One record from `at`: field count, then per field name, type and value; the id is the int field "id".
+inline size_t ReadRecordId(const std::string& value, size_t at, std::vector<int>& ids) {
+  const int fields = Le32(value, at);
+  at += 4;
+  for (int f = 0; f < fields && at < value.size(); ++f) {
+    const int nameSize = Le32(value, at);
+    std::string name = value.substr(at + 4, static_cast<size_t>(nameSize));
+    at += 4 + static_cast<size_t>(nameSize);
+    const uint8_t type = static_cast<uint8_t>(value[at++]);
+    if (type == 1 || type == 3) {
+      if (name == "id") ids.push_back(Le32(value, at));
+      at += 4;
+    } else if (type == 2) {
+      at += 8;
+    } else if (type == 4) {
+      at += 1;
+    } else {
+      at += 4 + static_cast<size_t>(Le32(value, at));
+    }
+  }
+  return at;
+}
+
 inline Saved ReadSaved(const std::filesystem::path& folder) {
   Saved saved;
   const std::filesystem::path file = folder / "AutoSavedGameData.bytes";
@@ -46,37 +69,27 @@ inline Saved ReadSaved(const std::filesystem::path& folder) {
       if (key == "ChatID") saved.chatId = Le32(value, 0);
       else if (key == "TimeLineChatID") saved.timeline = Le32(value, 0);
       else {
-        // count, then per record: field count, then name/type/value; the id is the int field "id".
+        // The count, then the records (a list kept a record a row has only the count here).
         size_t at = 4;
         const int count = Le32(value, 0);
-        for (int r = 0; r < count && at < value.size(); ++r) {
-          const int fields = Le32(value, at);
-          at += 4;
-          for (int f = 0; f < fields && at < value.size(); ++f) {
-            const int nameSize = Le32(value, at);
-            std::string name = value.substr(at + 4, static_cast<size_t>(nameSize));
-            at += 4 + static_cast<size_t>(nameSize);
-            const uint8_t type = static_cast<uint8_t>(value[at++]);
-            if (type == 1 || type == 3) {
-              if (name == "id") saved.rows.push_back(Le32(value, at));
-              at += 4;
-            } else if (type == 2) {
-              at += 8;
-            } else if (type == 4) {
-              at += 1;
-            } else {
-              at += 4 + static_cast<size_t>(Le32(value, at));
-            }
-          }
-        }
+        for (int r = 0; r < count && at < value.size(); ++r) at = ReadRecordId(value, at, saved.rows);
       }
+    }
+  }
+  sqlite3_finalize(get);
+  // A list kept a record a row: the records in the side table, in order.
+  if (saved.present && saved.rows.empty() &&
+      sqlite3_prepare_v2(db, "SELECT value FROM tl_rows WHERE key = 'ChatDataList' ORDER BY seq", -1, &get, nullptr) ==
+          SQLITE_OK) {
+    while (sqlite3_step(get) == SQLITE_ROW) {
+      std::string value(static_cast<const char*>(sqlite3_column_blob(get, 0)), sqlite3_column_bytes(get, 0));
+      ReadRecordId(value, 0, saved.rows);
     }
   }
   sqlite3_finalize(get);
   sqlite3_close(db);
   return saved;
 }
-
 
 // Every key of one save file (empty when it cannot be read).
 inline std::set<std::string> SavedKeys(const std::filesystem::path& file) {
