@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <future>
 
 #include "engine/base/Log.h"
 #include "engine/store/AtomicFile.h"
@@ -32,7 +33,7 @@ void RemoveTemp(const std::string& temp) {
   ::unlink((temp + "-journal").c_str());
 }
 
-// A copy of the open database of `source` (journal included) as a self-contained file at `temp`, on disk.
+// A copy of the open database of `source` (journal included) as a self-contained file at `temp` (not synced).
 SaveStatus CopyDatabase(Store& store, const std::string& source, std::string_view file, const std::string& temp) {
   SaveStatus status;
   Entry* entry = store.Acquire(source, file, status);
@@ -54,8 +55,6 @@ SaveStatus CopyDatabase(Store& store, const std::string& source, std::string_vie
   }
   if (rc != SQLITE_OK) status = SqliteFailure(dest, rc, file, "copying");
   sqlite3_close(dest);
-  if (status.Ok() && !SyncFile(temp))
-    status = Status(SaveError::Io, std::string(file) + ": copying failed: " + std::strerror(errno));
   if (!status.Ok()) RemoveTemp(temp);
   return status;
 }
@@ -168,7 +167,6 @@ SaveStatus UpdateInto(Entry& main, std::string_view file, const std::string& tem
   }
   if (!Exec(dest, "COMMIT", &rc)) return fail("updating a generation");
   sqlite3_close(dest);
-  if (!SyncFile(temp)) return Status(SaveError::Io, std::string(file) + ": copying failed: " + std::strerror(errno));
   return {};
 }
 
@@ -215,6 +213,13 @@ SaveStatus SaveFile::RotateGenerations(const std::vector<Generations>& rotations
     if (!status.Ok()) return abandon(status);
     prepared.push_back(std::move(p));
   }
+  // The new generations go to disk together: the disk takes the flushes at once.
+  std::vector<std::future<bool>> syncs;
+  for (const Prepared& p : prepared)
+    syncs.push_back(std::async(std::launch::async, [&temp = p.temp] { return SyncFile(temp); }));
+  bool synced = true;
+  for (std::future<bool>& sync : syncs) synced = sync.get() && synced;
+  if (!synced) return abandon(Status(SaveError::Io, "save folder: the new backups could not be synced"));
   SaveStatus result;
   auto failed = [&](const std::string& what) {
     if (result.Ok()) result = Status(SaveError::Io, what + ": " + std::strerror(errno));
