@@ -51,6 +51,22 @@ void ChatUIComponent::SetResetChatDataPoc(std::function<void(int)> handler) { Ch
 
 void ChatUIComponent::SetMoveToDeathScene(std::function<void(int)> handler) { DeathScene() = std::move(handler); }
 
+namespace {
+
+std::function<void()>& StoryDeadEnd() {
+  static std::function<void()> handler;
+  return handler;
+}
+
+}  // namespace
+
+void ChatUIComponent::SetStoryDeadEnd(std::function<void()> handler) { StoryDeadEnd() = std::move(handler); }
+
+void ChatUIComponent::DeadEnd(const std::string& line) {
+  engine::LogError(line);
+  if (StoryDeadEnd()) StoryDeadEnd()();
+}
+
 void ChatUIComponent::ResetChatDataPoc(int id) {
   if (ChapterLoader())
     ChapterLoader()(id);
@@ -125,6 +141,7 @@ void ChatUIComponent::OnComponentDisappears() { m_isRunningOn = false; }
 
 void ChatUIComponent::BeginPlay() {
   Initialize();
+  loopGuard_.Waited();
   DataManager::LoadChatData(m_SaveChatDataList.Entries());
   ResizeScrollRect(true);
   if (auto* game = chat::GameScreen()) game->SetAutoSaveEnabled(true);
@@ -381,8 +398,15 @@ engine::Routine ChatUIComponent::ProcessChatData(bool skipDelay) {
     engine::LogWarning(engine::Format("ChatData ID: {0} is not in the chapter's table", id));
     co_return;
   }
+  if (loopGuard_.Loops(*found)) {
+    DeadEnd(engine::Format("ChatData ID: {0}: play came round to this row again without a wait or a choice; the story "
+                           "stops here", id));
+    co_return;
+  }
   // A copy: the chapter's table may be replaced while this row waits.
   const ChatData row = *found;
+  // A choice or an animation waits for the player or the clip.
+  if (ChatScript::IsChoice(row) || ChatScript::KindOf(row) == NodeType::Animation) loopGuard_.Waited();
   engine::LogInfo(engine::Format("ChatData ID: {0} ,TYPE:{1}, command:{2},{3},{4}", row.num, row.type, row.command1,
                                  row.command2, row.command3));
   if (chat::PlayTrace* trace = chat::InstalledPlayTrace()) trace->OnRow(row);
@@ -423,8 +447,12 @@ engine::Routine ChatUIComponent::ProcessChatData(bool skipDelay) {
         break;
       case DisplayStep::DelayUnlessSkipped:
         if (!skip) co_await WaitForSeconds(d);
+        if (!skip && d > 0) loopGuard_.Waited();
         break;
-      case DisplayStep::Delay: co_await WaitForSeconds(d); break;
+      case DisplayStep::Delay:
+        co_await WaitForSeconds(d);
+        if (d > 0) loopGuard_.Waited();
+        break;
       case DisplayStep::ResumeIfPaused:
         if (!m_isRunningOn) SetOnRunning();
         break;
@@ -453,11 +481,20 @@ engine::Routine ChatUIComponent::ProcessChatData(bool skipDelay) {
 
 engine::Routine ChatUIComponent::RunProcess(int slot, const ChatData& row) {
   const chat::CommandEffect effect = interpreter_.RunCommand(row, slot);
+  using Effect = chat::CommandEffect::Kind;
+  if (effect.kind == Effect::End || effect.kind == Effect::Dream || effect.kind == Effect::Death ||
+      effect.kind == Effect::Interlude)
+    handedOver_ = true;
   if (chat::PlayTrace* trace = chat::InstalledPlayTrace()) trace->OnEffect(row, slot, effect);
   co_await PerformEffect(effect);
 }
 
 void ChatUIComponent::MoveOn(int nextId, bool endAtZero) {
+  if (nextId != 0 && ChatScript::ChapterOf(nextId) == DataManager::Chapter() && !RowOf(nextId)) {
+    DeadEnd(engine::Format("ID:{0}: its successor {1} names no row of the chapter; the story stops here",
+                           DataManager::Id(), nextId));
+    return;
+  }
   switch (interpreter_.MoveTo(nextId, endAtZero)) {
     case chat::ChatInterpreter::Move::Stop: break;
     case chat::ChatInterpreter::Move::Row: StartDisplay(false); break;
@@ -486,9 +523,17 @@ engine::Routine ChatUIComponent::ContinueToNextId() {
   const ChatData& row = *current;
   const int next = interpreter_.ChooseSuccessor(row);
 
+  handedOver_ = false;
   for (int slot = 1; slot <= 4; ++slot) co_await RunProcess(slot, row);
   engine::LogInfo("current id is " + engine::Format("ID:{0}", DataManager::Id()));
-  if (next == 0 || ChatScript::IsChoice(row)) co_return;
+  if (ChatScript::IsChoice(row)) co_return;
+  if (next == 0) {
+    // Where an ending, dream, death or interlude took over, the flow ends here by design.
+    if (!handedOver_)
+      DeadEnd(engine::Format("ID:{0}: the row leads nowhere and no ending, dream or death takes over; the story stops "
+                             "here", row.num));
+    co_return;
+  }
   MoveOn(next, true);
 }
 
@@ -522,6 +567,7 @@ engine::Routine ChatUIComponent::ContinueToNextId(int selectIndex) {
     co_return;
   }
   const ChatData row = *found;
+  loopGuard_.Waited();
   const chat::ChatInterpreter::ReplySlots slots = interpreter_.TakeReply(row, selectIndex);
   for (int slot = slots.first; slot <= slots.last; ++slot) co_await RunProcess(slot, row);
 

@@ -15,6 +15,7 @@
 #include "chat/ChatListLayout.h"
 #include "chat/ChatTranscript.h"
 #include "chat/DataManagerChatState.h"
+#include "chat/LoopGuard.h"
 #include "chat/interp/ChatInterpreter.h"
 #include "engine/scene/Routine.h"
 #include "engine/ui/ListView.h"
@@ -63,6 +64,10 @@ class ChatUIComponent : public TabUIComponent,
   // scene manager's MoveToDeathScene). A handler set here takes their place (tests, tools).
   static void SetResetChatDataPoc(std::function<void(int)> handler);
   static void SetMoveToDeathScene(std::function<void(int)> handler);
+  // Where play goes when the story can go no further from a row (a successor that names no row, a row
+  // that leads nowhere without an outcome, rows that go round without a wait): AppMain saves and shows the
+  // title.
+  static void SetStoryDeadEnd(std::function<void()> handler);
   static void ResetChatDataPoc(int id);
   static void MoveToDeathScene(int id);
 
@@ -159,6 +164,8 @@ class ChatUIComponent : public TabUIComponent,
   std::optional<ChatData> BeginContinuation(bool random);
   // The successor and the next step after a row's commands ran.
   void MoveOn(int nextId, bool chapterCheckOnly);
+  // One error line, then the dead-end handler: the chain stops at the current row.
+  void DeadEnd(const std::string& line);
   engine::Routine RunProcess(int slot, const ChatData& row);
   // The screen's half of a command whose state half the interpreter applied.
   engine::Routine PerformEffect(chat::CommandEffect effect);
@@ -187,6 +194,8 @@ class ChatUIComponent : public TabUIComponent,
   bool providesRows_ = false;
   chat::DataManagerChatState state_;
   chat::ChatInterpreter interpreter_;
+  chat::LoopGuard loopGuard_;
+  bool handedOver_ = false;  // a command of the row handed play to an outcome screen or an interlude
 };
 
 }  // namespace vask::ui

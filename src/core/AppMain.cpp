@@ -89,6 +89,9 @@ void AppMain::Awake() {
   vask::ui::ChatUIComponent::SetResetChatDataPoc([](int id) {
     if (AppMain* app = AppMain::Ins()) app->ResetChatDataPoc(id);
   });
+  vask::ui::ChatUIComponent::SetStoryDeadEnd([] {
+    if (AppMain* app = AppMain::Ins()) app->DoStoryDeadEnd();
+  });
   vask::ui::ChatUIComponent::SetMoveToDeathScene([](int value) {
     if (AppMain* app = AppMain::Ins()) app->SceneManager().MoveToDeathScene(value);
   });
@@ -232,6 +235,11 @@ bool AppMain::DoCheckPlayableRow() {
   return false;
 }
 
+void AppMain::DoStoryDeadEnd() {
+  DataManager::TryToSaveUserGameData();
+  sceneManager_.MoveToTitleScene();
+}
+
 void AppMain::SetCompleteAndReStart() {
   DataManager::LoadGameDataFromAutoSavedGameData();
   DoInitLoadingUI();
@@ -244,6 +252,8 @@ void AppMain::ResetChatDataPoc(int id) {
   const int chapter = id == 99 ? 99 : id / vask::global::Define::CHAPTER_DIGIT_VAR;
   if (!ChapterHasTables(chapter)) {
     engine::LogWarning(engine::Format("{0} 챕터는 없습니다.", chapter));
+    // Play cannot go on there: the player is not left before a chat (or a faded screen) that never moves.
+    DoStoryDeadEnd();
     return;
   }
   DataManager::SetId(id == 99 ? 99 * vask::global::Define::CHAPTER_DIGIT_VAR : id);

@@ -81,6 +81,8 @@ class AppMain : public MonoSingleton<AppMain>, public vask::chat::StoryResources
   void DoOnCallBackChapterLoad();
   // Whether the loaded chapter has a row to play at the position (a changed story resumes where it can).
   bool DoCheckPlayableRow();
+  // The story can go no further from the current row: saved as it is, back to the title.
+  void DoStoryDeadEnd();
   bool ChapterHasTables(int chapter) const;
 
   Manager::FontManager fontManager_;

@@ -142,5 +142,50 @@ TEST_F(StoryChangeTest, AChapterWithoutARowToStartFromSaysSoOnceAndGoesBackToThe
   }
 }
 
+// Rows that lead nowhere in play: one error line each time play gets there, the row's messages not repeated,
+// and the player back on the title (autoplay taps it again, so each try shows the same).
+TEST_F(StoryChangeTest, ADeadEndInPlaySaysSoOnceAndGoesBackToTheTitle) {
+  const std::string source = ReadText(folder_ / "src" / "chapters" / "chapter1.tsv");
+  struct Case {
+    const char* what;
+    std::string row;  // 10000120 rewritten
+    std::string line;
+  } cases[] = {
+      {"a blank row without delay that is its own successor", "Blank\t0\t0\tfalse\t10000120", 
+       "[error] ChatData ID: 10000120: play came round to this row again without a wait or a choice"},
+      {"a successor that names no row", "SystemMessage\t0\t0\tfalse\t10000125",
+       "[error] ID:10000120: its successor 10000125 names no row of the chapter"},
+      {"a successor in a chapter without tables", "SystemMessage\t0\t0\tfalse\t70000100", "[warning] 7 챕터는 없습니다."},
+      {"no successor and no outcome", "SystemMessage\t0\t0\tfalse\t0",
+       "[error] ID:10000120: the row leads nowhere and no ending, dream or death takes over"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder_ / "save");
+    fs::create_directories(folder_ / "save");
+    std::string text = source;
+    const std::string from = "\n10000120\tCenter\tSystemMessage\t0\t0\tfalse\t10000130";
+    ASSERT_NE(text.find(from), std::string::npos);
+    const size_t at = text.find(from);
+    text.replace(at, from.size(), "\n10000120\tCenter\t" + c.row);
+    // Without its delay: the row waits for nothing.
+    const size_t delay = text.find("\t0.8\t", at);
+    ASSERT_LT(delay, text.find('\n', at + 1));
+    text.replace(delay, 5, "\t0\t");
+    std::ofstream(folder_ / "src" / "chapters" / "chapter1.tsv", std::ios::binary | std::ios::trunc) << text;
+    const std::string tables = Build("data-dead-" + std::to_string(n++), true);
+    Outcome r = Play(tables, 900);
+    EXPECT_FALSE(r.hung);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string log = Log();
+    const size_t tries = Occurrences(log, "DoOnCallBackChapterLoad");
+    EXPECT_GE(tries, 2u) << "back on the title and in again";
+    EXPECT_EQ(Occurrences(log, c.line), tries) << log.substr(0, 4000);
+    EXPECT_LE(Occurrences(log, "ChatData ID: 10000120 ,"), 2 * tries);
+    EXPECT_EQ(Occurrences(log, "ChatData ID: 10000130 ,"), 0u);
+  }
+}
+
 }  // namespace
 }  // namespace reliability
