@@ -36,6 +36,7 @@
 #include "engine/ui/Text.h"
 #include "shell/GameUIComponent.h"
 #include "state/DataManager.h"
+#include "state/StoryChange.h"
 
 extern char** environ;
 
@@ -78,14 +79,14 @@ bool ReadChapterNow(const std::string& folder, int chapter, std::string& why) {
   return true;
 }
 
-// Where play goes on after the story was rebuilt under it: the row it was at when the story still has it,
-// else the chapter's first row (0: none). `transcript` keeps the entries whose rows are still there.
+// Where play goes on after the story was rebuilt under it, by the story-change rule (the row it was at, else
+// the newest row of the transcript the story still has, else the chapter's first row; 0: none), and the
+// transcript to show from there.
 int ResumeRowAfterRebuild(int savedId, std::vector<SavedChatData>& transcript) {
-  const auto exists = [](int id) { return Table::ChatData().ContainsKey(id); };
-  std::erase_if(transcript, [&](const SavedChatData& entry) { return !exists(entry.id); });
-  if (exists(savedId)) return savedId;
-  const int first = savedId / vask::global::Define::CHAPTER_DIGIT_VAR * vask::global::Define::CHAPTER_DIGIT_VAR + 100;
-  return exists(first) ? first : 0;
+  const vask::util::RowExists exists = [](int id) { return Table::ChatData().ContainsKey(id); };
+  const int resume = vask::util::ResumeRowAfterStoryChange(savedId, transcript, exists);
+  if (resume != 0) transcript = vask::util::TranscriptForResume(resume, transcript, exists);
+  return resume;
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Play as you write: the game watches a story's sources, and a change shows up in the running game within a
 // second (the chapter reloaded, play going on at its row with the transcript on screen); a build error shows
 // as a banner with file:line while the game keeps the last good tables; a row that is gone sends play to
-// where the story-change rule says.
+// the newest row of the transcript the story still has.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -130,8 +130,8 @@ TEST_F(StoryWatchTest, ARowThatIsGoneSendsPlayToARowTheStoryStillHas) {
   ASSERT_TRUE(Replace(chapter1_, "10000240", "10000245"));  // renumbered, with the link to it
   ASSERT_TRUE(StepUntil([watch] { return watch->Reloads() == 1; }, 1.0)) << watch->BannerText();
   EXPECT_TRUE(watch->BannerText().empty());
-  EXPECT_NE(DataManager::Id(), 10000240);
-  EXPECT_TRUE(Table::ChatData().ContainsKey(DataManager::Id()));
+  // The newest row of the transcript the story still has: the message before the choice, shown again.
+  EXPECT_EQ(DataManager::Id(), 10000230);
   for (const auto& entry : chat_->SaveChatDataList()) EXPECT_TRUE(Table::ChatData().ContainsKey(entry.id)) << entry.id;
   // Play goes on from there: the renumbered choice comes up.
   EXPECT_TRUE(StepUntil([] { return DataManager::Id() == 10000245; }, 60.0));
