@@ -135,8 +135,25 @@ class Game {
   double gameSeconds_ = 0;
 
  private:
+  // The stores a boot fills, back to a fresh process's (the same list since the benchmark's first numbers,
+  // so that runs of older builds compare).
   static void Reset() {
-    core_harness::ResetGlobals();
+    sdk::TapSdk::ResetForTests();
+    engine::ClearMainThreadQueue();
+    Core::ResetForTests();
+    vask::util::DataManager::ResetForTests();
+    vask::util::NotificationUtility::ResetForTests();
+    vask::util::BiTrackingManager::ResetForTests();
+    sdk::PublisherBridge::ResetForTests();
+    vask::media::SoundManager::ResetForTests();
+    Table::ResetForTests();
+    CoreSystem::Setting::ResetForTests();
+    vask::global::GameSetting::ResetForTests();
+    engine::SpriteLibrary::ResetForTests();
+    engine::ScreenFade::ResetForTests();
+    engine::ClearTemplateCache();
+    vask::ui::ChatUIComponent::SetResetChatDataPoc({});
+    vask::ui::ChatUIComponent::SetMoveToDeathScene({});
     engine::SaveFile::CloseAll();
     engine::EventSystem::ResetForTests();
   }

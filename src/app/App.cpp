@@ -384,7 +384,7 @@ int Run(const AppOptions& options) {
   if (!o.headless && window.SdlWindow() && !o.windowGiven)
     WriteWindowMemory(windowMemory, {window.WindowedGeometry(), window.Fullscreen()});
   engine::Runtime::SendApplicationQuit();
-  engine::Scene::ResetForTests();
+  engine::Scene::TearDown();
   engine::Canvas::SetMain(nullptr);
   engine::SetMainThreadWakeHook(nullptr);
   engine::SetQueueWaitsForWorkers(false);

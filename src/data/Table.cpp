@@ -56,4 +56,4 @@ void Table::ClearChatDataTables() {
   S().chatLanguage = RowDictionary<::ChatLanguage>();
 }
 
-void Table::ResetForTests() { Holder() = std::make_unique<State>(); }
+void Table::ClearAll() { Holder() = std::make_unique<State>(); }

@@ -69,8 +69,10 @@ class Table {
   // Replaces the two chapter registries with new empty ones. The replaced ones are kept until the next call,
   // so rows that a caller still holds from the chapter being left stay valid through the chapter change.
   static void ClearChatDataTables();
-  // Every registry empty again (each test starts from nothing).
-  static void ResetForTests();
+  // Every registry empty again (the story tool between files).
+  static void ClearAll();
+  // The same, for tests: each starts from nothing.
+  static void ResetForTests() { ClearAll(); }
 
   struct State;
 

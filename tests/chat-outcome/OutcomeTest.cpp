@@ -32,7 +32,6 @@ class OutcomeTest : public ChatTest {
  protected:
   void SetUp() override {
     ChatTest::SetUp();
-    engine::ScreenFade::ResetForTests();
     engine::Runtime::AddHook(engine::FramePhase::Animate,
                              [] { engine::ScreenFade::Get().Update(engine::Time::UnscaledDeltaTime()); });
     engine::GameObject::Create("Transition")->AddComponent<vask::util::TransitionComponent>();
@@ -51,7 +50,6 @@ class OutcomeTest : public ChatTest {
     OutcomeCardUIComponent::SetNextChapterStart({});
     OutcomeCardUIComponent::SetMoveDeathToGameScene({});
     vask::util::RequestReviewManager::SetHandler({});
-    engine::ScreenFade::ResetForTests();
     ChatTest::TearDown();
   }
 

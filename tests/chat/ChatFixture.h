@@ -30,6 +30,7 @@
 #include "state/OpitonSettingWithPlaying.h"
 #include "text/StringTable.h"
 #include "support/SaveFolder.h"
+#include "support/Services.h"
 
 namespace chat_test {
 
@@ -39,29 +40,16 @@ using Command = vask::chat::Command;
 using Parameter = vask::chat::Parameter;
 using vask::util::DataManager;
 
-inline void ResetState() {
-  DataManager::ResetForTests();
-  vask::util::NotificationUtility::ResetForTests();
-  vask::media::SoundManager::ResetForTests();
-  Table::ResetForTests();
-  CoreSystem::Setting::ResetForTests();
-  vask::global::GameSetting::ResetForTests();
-  ChatUIComponent::SetResetChatDataPoc({});
-  ChatUIComponent::SetMoveToDeathScene({});
-  Manager::StringTable::SetLanguageSource({});
-}
-
 class ChatTest : public ::testing::Test {
  protected:
   static constexpr double kFrame = 0.02;
   static constexpr float kViewHeight = 1000;
 
   void SetUp() override {
+    testsupport::ResetServices();
     folder_ = testsupport::UseFreshSaveFolder("tl-chat");
     ASSERT_FALSE(folder_.empty());
-    ResetState();
     DataManager::InitDefualtES3Setting();
-    engine::EventSystem::ResetForTests();
     vask::ui::RegisterChatComponents();
     for (int i = 0; i < 6; ++i) {
       ::Character character;
@@ -76,12 +64,7 @@ class ChatTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    engine::Scene::ResetForTests();
-    engine::SaveFile::CloseAll();
-    ResetState();
-    engine::EventSystem::ResetForTests();
-    engine::Preferences::ResetForTests();
-    engine::SaveSettings::Default() = engine::SaveSettings{};
+    testsupport::ResetServices();
     std::error_code error;
     std::filesystem::remove_all(folder_, error);
   }

@@ -49,7 +49,6 @@ class CloudSaveTest : public core_test::CoreTest {
  protected:
   void SetUp() override {
     CoreTest::SetUp();
-    UserGameDataStorage::ResetForTests();
     LoadMain();
     ASSERT_TRUE(BootToTitle());
     ASSERT_TRUE(EnterGame());
@@ -60,7 +59,6 @@ class CloudSaveTest : public core_test::CoreTest {
   void TearDown() override {
     engine::Http::Shutdown();
     server_.reset();
-    UserGameDataStorage::ResetForTests();
     ApiConfig::SetCurrent(std::nullopt);
     CoreTest::TearDown();
     std::error_code error;
@@ -349,12 +347,7 @@ TEST_F(CloudSaveTest, ProgressUploadedInOneInstallResumesInAFreshOneAtTheSameRow
 
   // A fresh install on the same device: new folders, nothing in memory.
   engine::Http::Shutdown();
-  engine::Scene::ResetForTests();
-  engine::Resources::WaitForWorker();
-  engine::SaveFile::CloseAll();
   core_test::ResetGlobals();
-  engine::EventSystem::ResetForTests();
-  UserGameDataStorage::ResetForTests();
   const std::string folderA = folder_;
   folder_ = testsupport::UseFreshSaveFolder("tl-cloud-b");
   ASSERT_FALSE(folder_.empty());

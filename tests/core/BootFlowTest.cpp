@@ -187,7 +187,6 @@ TEST_F(CoreTest, AJumpToAnotherChapterStartsItWithAnEmptyTranscript) {
 TEST_F(CoreTest, MusicVolumeZeroKeepsTheTitleMusicOff) {
   for (float volume : {0.0f, 0.6f}) {
     SCOPED_TRACE(volume);
-    engine::Scene::ResetForTests();
     ResetGlobals();
     engine::ScreenFade::Get().LoadPresets(BuildDir() + "/Resources/Transition Data");
     DataManager::SetBackgroundMusicVolume(volume);

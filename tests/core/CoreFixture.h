@@ -64,12 +64,10 @@ class CoreTest : public ::testing::Test {
   static constexpr double kFrame = 1.0 / 60.0;
 
   void SetUp() override {
-    engine::Scene::ResetForTests();
+    testsupport::ResetServices();
+    engine::SpriteLibrary::ResetForTests();
     folder_ = testsupport::UseFreshSaveFolder("tl-core");
     ASSERT_FALSE(folder_.empty());
-    engine::SetDataFolder(folder_);
-    ResetGlobals();
-    engine::EventSystem::ResetForTests();
     engine::Resources::SetRoot(BuildDir() + "/Resources");
     TableLoad::SetDataFolder(BuildDir() + "/data");
     engine::ScreenFade::Get().LoadPresets(BuildDir() + "/Resources/Transition Data");
@@ -77,13 +75,8 @@ class CoreTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    engine::Scene::ResetForTests();
-    engine::Resources::WaitForWorker();
-    engine::SaveFile::CloseAll();
-    ResetGlobals();
-    engine::EventSystem::ResetForTests();
-    engine::Preferences::ResetForTests();
-    engine::SaveSettings::Default() = engine::SaveSettings{};
+    testsupport::ResetServices();
+    engine::SpriteLibrary::ResetForTests();
     std::error_code error;
     std::filesystem::remove_all(folder_, error);
   }

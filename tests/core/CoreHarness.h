@@ -1,6 +1,6 @@
 #pragma once
-// What the core tests and benchmarks share: every process-wide store back to a fresh process, and a bare
-// game screen for builds whose scene has none. No test framework here, so the benchmarks include it too.
+// What the core tests and benchmarks share: a fresh start of the game's services, and a bare game screen
+// for builds whose scene has none. No test framework here, so the benchmarks include it too.
 #include "chat/ChatUIComponent.h"
 #include "config/GameSetting.h"
 #include "config/Setting.h"
@@ -20,26 +20,14 @@
 #include "shell/GameUIComponent.h"
 #include "shell/kit/NotificationUtility.h"
 #include "state/DataManager.h"
+#include "support/Services.h"
 
 namespace core_harness {
 
+// A fresh start of the game over the test's files; the atlases go too, as every boot loads them.
 inline void ResetGlobals() {
-  sdk::TapSdk::ResetForTests();
-  engine::ClearMainThreadQueue();
-  Core::ResetForTests();
-  vask::util::DataManager::ResetForTests();
-  vask::util::NotificationUtility::ResetForTests();
-  vask::util::BiTrackingManager::ResetForTests();
-  sdk::PublisherBridge::ResetForTests();
-  vask::media::SoundManager::ResetForTests();
-  Table::ResetForTests();
-  CoreSystem::Setting::ResetForTests();
-  vask::global::GameSetting::ResetForTests();
+  testsupport::ResetServices(testsupport::Keep::Files);
   engine::SpriteLibrary::ResetForTests();
-  engine::ScreenFade::ResetForTests();
-  engine::ClearTemplateCache();
-  vask::ui::ChatUIComponent::SetResetChatDataPoc({});
-  vask::ui::ChatUIComponent::SetMoveToDeathScene({});
 }
 
 // A hidden game screen under `canvas`, beneath the title, holding a chat player on a scroll list.

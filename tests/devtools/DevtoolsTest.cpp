@@ -18,6 +18,7 @@
 #include "engine/ui/UIRenderer.h"
 #include "state/DataManager.h"
 #include "support/SaveFolder.h"
+#include "support/Services.h"
 
 #include <SDL.h>
 
@@ -30,9 +31,9 @@ using vask::util::DataManager;
 class DevtoolsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    testsupport::ResetServices();
     folder_ = testsupport::UseFreshSaveFolder("tl-devtools");
     ASSERT_FALSE(folder_.empty());
-    Reset();
     engine::Resources::SetRoot(std::string(TL_BUILD_DIR) + "/Resources");
     DataManager::InitDefualtES3Setting();
     for (int i = 0; i < 3; ++i) {
@@ -48,19 +49,9 @@ class DevtoolsTest : public ::testing::Test {
     DataManager::LoadGameDataFromAutoSavedGameData();
   }
   void TearDown() override {
-    engine::SaveFile::CloseAll();
-    Reset();
-    engine::Preferences::ResetForTests();
-    engine::SaveSettings::Default() = engine::SaveSettings{};
+    testsupport::ResetServices();
     std::error_code error;
     std::filesystem::remove_all(folder_, error);
-  }
-  static void Reset() {
-    DebugOverlay::ResetForTests();
-    DebugActions::SetJumpHandler({});
-    DataManager::ResetForTests();
-    Table::ResetForTests();
-    vask::global::GameSetting::ResetForTests();
   }
   // A process restart: memory gone, the files stay.
   static void Restart() {

@@ -25,6 +25,7 @@
 #include "engine/ui/Text.h"
 #include "sdk/AdMediationSdk.h"
 #include "sdk/HouseAdvertCard.h"
+#include "support/Services.h"
 
 namespace {
 
@@ -60,17 +61,11 @@ class Receiver : public IRewardAdCallback {
 class AdvertTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    AdMediationSdk::ResetForTests();
-    engine::ClearMainThreadQueue();
+    testsupport::ResetServices();
     engine::Resources::SetRoot(std::string(TL_BUILD_DIR) + "/Resources");
     engine::FontLibrary::Get().LoadConfig(std::string(TL_BUILD_DIR) + "/Resources/Fonts/fonts.json");
   }
-  void TearDown() override {
-    AdMediationSdk::ResetForTests();
-    engine::ClearMainThreadQueue();
-    engine::Scene::ResetForTests();
-    engine::ClearTemplateCache();
-  }
+  void TearDown() override { testsupport::ResetServices(); }
 
   ADSManager* MakeManager() {
     engine::GameObject* object = engine::GameObject::Create("ADSManager");
@@ -128,8 +123,7 @@ TEST_F(AdvertTest, StartUpLoadsEveryKindAndCachesTheFirstVideoWithoutShowingIt) 
 
 TEST_F(AdvertTest, APlayerInTheEuropeanUnionIsAskedForConsentOnceBeforeAnyAdvert) {
   for (auto region : {AdMediationSdk::Region::Elsewhere, AdMediationSdk::Region::EuropeanUnion}) {
-    AdMediationSdk::ResetForTests();
-    engine::Scene::ResetForTests();
+    testsupport::ResetServices();
     log_.Clear();
     auto b = AdMediationSdk::GetBehaviour();
     b.region = region;
@@ -258,8 +252,7 @@ TEST_F(AdvertTest, LoadAndPlayFailuresReachTheReceiver) {
   };
   for (const Failure& f : failures) {
     SCOPED_TRACE(f.name);
-    AdMediationSdk::ResetForTests();
-    engine::Scene::ResetForTests();
+    testsupport::ResetServices();
     ADSManager* manager = MakeManager();
     Seconds(3);  // started, and (unless it fails) the first video cached
     auto b = AdMediationSdk::GetBehaviour();

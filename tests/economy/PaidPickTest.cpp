@@ -16,6 +16,7 @@
 #include "state/DataManager.h"
 #include "state/SaveKeys.h"
 #include "support/SaveFolder.h"
+#include "support/Services.h"
 
 namespace {
 
@@ -29,12 +30,10 @@ constexpr int kNext = 60000310;      // where its reply leads
 class PaidPickTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    testsupport::ResetServices();
     folder_ = testsupport::UseFreshSaveFolder("tl-paidpick");
     ASSERT_FALSE(folder_.empty());
-    DataManager::ResetForTests();
     DataManager::InitDefualtES3Setting();
-    Table::ResetForTests();
-    CoreSystem::Setting::ResetForTests();
     const std::pair<const char*, int> ints[] = {{"USER_TICKET_DEFAULT_AMOUNT", 5}, {"TICKET_DEFAULT_COST_AMOUNT", 0},
                                                 {"TICKET_COST_FREE", 0},           {"TICKET_COST_ONE", 1},
                                                 {"TICKET_COST_BASIC", 2},          {"TICKET_COST_PREMIUM", 3},
@@ -51,13 +50,7 @@ class PaidPickTest : public ::testing::Test {
     DataManager::SetId(kChoice);
   }
   void TearDown() override {
-    engine::Scene::ResetForTests();
-    engine::SaveFile::CloseAll();
-    DataManager::ResetForTests();
-    CoreSystem::Setting::ResetForTests();
-    Table::ResetForTests();
-    engine::Preferences::ResetForTests();
-    engine::SaveSettings::Default() = engine::SaveSettings{};
+    testsupport::ResetServices();
     std::error_code error;
     std::filesystem::remove_all(folder_, error);
   }

@@ -34,6 +34,7 @@
 #include "shell/kit/PopupMessageUtility.h"
 #include "state/DataManager.h"
 #include "support/SaveFolder.h"
+#include "support/Services.h"
 #include "text/StringTable.h"
 
 namespace {
@@ -57,9 +58,9 @@ class Host : public vask::ui::OverlayPanelHost {
 class StoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    testsupport::ResetServices();
     folder_ = testsupport::UseFreshSaveFolder("tl-store");
     ASSERT_FALSE(folder_.empty());
-    Reset();
     engine::Resources::SetRoot(std::string(TL_BUILD_DIR) + "/Resources");
     engine::FontLibrary::Get().LoadConfig(std::string(TL_BUILD_DIR) + "/Resources/Fonts/fonts.json");
     Manager::StringTable::SetLanguageSource([] { return vask::data::Languages::ENG; });
@@ -100,26 +101,10 @@ class StoreTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    Reset();
+    testsupport::ResetServices();
     RewardADCoolTime::SetClockForTests({});
-    engine::Preferences::ResetForTests();
     std::error_code error;
     std::filesystem::remove_all(folder_, error);
-  }
-
-  static void Reset() {
-    AdMediationSdk::ResetForTests();
-    InAppPurchaseSdk::ResetForTests();
-    sdk::SdkClock::ResetForTests();
-    engine::Scene::ResetForTests();
-    engine::ClearMainThreadQueue();
-    engine::ClearTemplateCache();
-    IAPManager::ResetForTests();
-    RewardADCoolTime::ResetForTests();
-    CoreSystem::Setting::ResetForTests();
-    Table::ResetForTests();
-    Manager::StringTable::SetLanguageSource({});
-    StoreUIComponent::SetGameScreenInteractable({});
   }
 
   static void AddSetting(int num, const char* key, int value, const char* text) {
@@ -357,7 +342,6 @@ TEST_F(StoreTest, EveryWaitingPopupHasACancelButtonAndATimeOutThatEndsInItsFailu
   };
   for (const WayOut& c : cases) {
     SCOPED_TRACE(c.name);
-    Reset();
     SetUp();
     Build();
     SetBalance(0);
@@ -420,7 +404,6 @@ TEST_F(StoreTest, PurchaseReportsEndInTheirTexts) {
   };
   for (const PurchaseCase& c : cases) {
     SCOPED_TRACE(c.name);
-    Reset();
     SetUp();
     Build();
     OpenStore();

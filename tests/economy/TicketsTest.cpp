@@ -28,6 +28,7 @@
 #include "shell/kit/PopupMessageUtility.h"
 #include "state/DataManager.h"
 #include "support/SaveFolder.h"
+#include "support/Services.h"
 #include "text/StringTable.h"
 
 namespace {
@@ -39,11 +40,9 @@ class TicketTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // Saves and preferences of its own (the counter settles a paid pick from the save when it starts).
+    testsupport::ResetServices();
     folder_ = testsupport::UseFreshSaveFolder("tl-economy");
     ASSERT_FALSE(folder_.empty());
-    Table::ResetForTests();
-    CoreSystem::Setting::ResetForTests();
-    RewardADCoolTime::ResetForTests();
     Setting("USER_TICKET_DEFAULT_AMOUNT", 30);
     Setting("TICKET_DEFAULT_COST_AMOUNT", 1);
     Setting("TICKET_COST_FREE", 0);
@@ -55,16 +54,8 @@ class TicketTest : public ::testing::Test {
     CoreSystem::Setting::Instance().Init();
   }
   void TearDown() override {
-    engine::Scene::ResetForTests();
-    engine::ClearTemplateCache();
-    RewardADCoolTime::ResetForTests();
+    testsupport::ResetServices();
     RewardADCoolTime::SetClockForTests({});
-    CoreSystem::Setting::ResetForTests();
-    Table::ResetForTests();
-    Manager::StringTable::SetLanguageSource({});
-    engine::Preferences::ResetForTests();
-    engine::SaveFile::CloseAll();
-    engine::SaveSettings::Default() = engine::SaveSettings{};
     std::error_code error;
     std::filesystem::remove_all(folder_, error);
   }

@@ -156,7 +156,27 @@ std::vector<std::string> CheckFile(const Table& table, const std::string& path, 
   return faults;
 }
 
-std::vector<std::string> CheckTree(const Table& table, const std::string& root, const std::vector<std::string>& folders) {
+std::vector<std::string> TestOnlyResetCalls(const std::string& path, const std::string& text) {
+  std::vector<std::string> faults;
+  std::istringstream in(text);
+  std::string context;  // the first line of the top-level definition the line is in
+  int number = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++number;
+    const std::string trimmed = Trim(line);
+    if (trimmed.empty() || trimmed.rfind("//", 0) == 0) continue;
+    if (line[0] != ' ' && line[0] != '\t' && line[0] != '}' && line[0] != '#') context = line;
+    const size_t at = line.find("ResetForTests(");
+    if (at == std::string::npos) continue;
+    if (line.substr(0, at).find("void ") != std::string::npos) continue;  // its declaration or definition
+    if (context.find("Test") != std::string::npos) continue;
+    faults.push_back(path + ":" + std::to_string(number) + ": " + trimmed);
+  }
+  return faults;
+}
+
+namespace {
+std::vector<std::string> SourcesUnder(const std::string& root, const std::vector<std::string>& folders) {
   namespace fs = std::filesystem;
   std::vector<std::string> files;
   for (const std::string& folder : folders) {
@@ -168,13 +188,31 @@ std::vector<std::string> CheckTree(const Table& table, const std::string& root, 
         files.push_back(fs::relative(it->path(), root).generic_string());
   }
   std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::string ReadFile(const std::string& root, const std::string& file) {
+  std::ifstream in(std::filesystem::path(root) / file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+}  // namespace
+
+std::vector<std::string> TestOnlyResetCallsInTree(const std::string& root, const std::vector<std::string>& folders) {
   std::vector<std::string> faults;
-  for (const std::string& file : files) {
-    std::ifstream in(fs::path(root) / file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
+  for (const std::string& file : SourcesUnder(root, folders)) {
+    std::vector<std::string> found = TestOnlyResetCalls(file, ReadFile(root, file));
+    faults.insert(faults.end(), found.begin(), found.end());
+  }
+  return faults;
+}
+
+std::vector<std::string> CheckTree(const Table& table, const std::string& root, const std::vector<std::string>& folders) {
+  std::vector<std::string> faults;
+  for (const std::string& file : SourcesUnder(root, folders)) {
     // Headers are found from src/ (every library's include folder) and tests/ (the shared test helpers).
-    std::vector<std::string> found = CheckFile(table, file, text.str(), {"src", "tests"}, FileExists, root);
+    std::vector<std::string> found = CheckFile(table, file, ReadFile(root, file), {"src", "tests"}, FileExists, root);
     faults.insert(faults.end(), found.begin(), found.end());
   }
   return faults;

@@ -39,6 +39,13 @@ std::vector<std::string> CheckFile(const Table& table, const std::string& path, 
 // holds are faults too.
 std::vector<std::string> CheckTree(const Table& table, const std::string& root, const std::vector<std::string>& folders);
 
+// Calls of a test-only reset (`X::ResetForTests(...)`) in one file of the program, outside a test-only
+// reset or test helper of its own (a top-level definition or class whose first line names "Test"): tests
+// reset the game, the program never does. Each fault is "path:line: <the line>".
+std::vector<std::string> TestOnlyResetCalls(const std::string& path, const std::string& text);
+// The same over every source file under the root's folders.
+std::vector<std::string> TestOnlyResetCallsInTree(const std::string& root, const std::vector<std::string>& folders);
+
 // A cycle in a link graph ("target: dep dep ..." lines; only names starting with `prefix` count), as
 // "a -> b -> a"; empty when there is none.
 std::string FindCycle(const std::string& graphText, const std::string& prefix);

@@ -42,6 +42,13 @@ TEST(LayersTest, TheGameLibrariesLinkWithoutACycle) {
   EXPECT_EQ(layers::FindCycle(graph, "tl_"), "");
 }
 
+TEST(LayersTest, TheProgramCallsNoTestOnlyReset) {
+  const std::vector<std::string> faults = layers::TestOnlyResetCallsInTree(TL_SOURCE_DIR, {"src", "tools", "server"});
+  std::string all;
+  for (const std::string& fault : faults) all += fault + "\n";
+  EXPECT_TRUE(faults.empty()) << all;
+}
+
 // ---- The checker on made-up trees ----
 
 std::set<std::string>& FakeFiles() {
@@ -101,6 +108,23 @@ TEST(LayerCheckTest, ATableThatUsesALayerAboveItOrHoldsAFolderTwiceIsRefused) {
     ASSERT_FALSE(errors.empty()) << c.text;
     EXPECT_EQ(errors[0], c.error);
   }
+}
+
+TEST(LayerCheckTest, ATestOnlyResetIsAllowedOnlyInsideAResetOrATestHelper) {
+  const std::string file =
+      "void Sound::ResetForTests() {\n"        // 1: its definition
+      "  Launcher::ResetForTests();\n"         // 2: inside a reset
+      "}\n"
+      "class SceneTestScope {\n"               // 4
+      "  ~SceneTestScope() { Scene::ResetForTests(); }\n"  // 5: a test helper
+      "};\n"
+      "void App::Quit() {\n"                   // 7
+      "  // Scene::ResetForTests(); was here\n"  // 8: a comment
+      "  Scene::ResetForTests();\n"            // 9: the program resets
+      "}\n"
+      "  static void ResetForTests() { TearDown(); }\n";  // 11: a declaration
+  EXPECT_EQ(layers::TestOnlyResetCalls("src/app/App.cpp", file),
+            std::vector<std::string>{"src/app/App.cpp:9: Scene::ResetForTests();"});
 }
 
 TEST(LayerCheckTest, ACycleOfGameLibrariesIsSpelledOut) {

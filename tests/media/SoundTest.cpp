@@ -30,6 +30,7 @@
 #include "media/GlobalSoundComponent.h"
 #include "media/MovieManager.h"
 #include "media/SoundManager.h"
+#include "support/Services.h"
 
 namespace fs = std::filesystem;
 using vask::media::SoundManager;
@@ -52,8 +53,7 @@ const char* kConfig = R"({
 class SoundTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::AudioSystem::ResetForTests();
-    SoundManager::ResetForTests();
+    testsupport::ResetServices();
     root_ = fs::temp_directory_path() / ("tl_sound_" + std::to_string(::getpid()) + "_" +
                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(root_ / "Sounds");
@@ -65,8 +65,7 @@ class SoundTest : public ::testing::Test {
     engine::Resources::SetRoot(root_.string());
   }
   void TearDown() override {
-    engine::AudioSystem::ResetForTests();
-    SoundManager::ResetForTests();
+    testsupport::ResetServices();
     engine::Resources::ResetForTests();
     std::error_code ec;
     fs::remove_all(root_, ec);

@@ -40,6 +40,7 @@
 #include "state/DataManager.h"
 #include "state/OpitonSettingWithPlaying.h"
 #include "support/SaveFolder.h"
+#include "support/Services.h"
 #include "text/StringTable.h"
 
 namespace platform_test {
@@ -51,15 +52,14 @@ class PlatformTest : public ::testing::Test {
   static constexpr double kFrame = 0.02;
 
   void SetUp() override {
+    testsupport::ResetServices();
     folder_ = testsupport::UseFreshSaveFolder("tl-platform");
     ASSERT_FALSE(folder_.empty());
-    ResetGlobals();
     engine::Resources::SetRoot(std::string(TL_BUILD_DIR) + "/Resources");
     engine::FontLibrary::Get().LoadConfig(std::string(TL_BUILD_DIR) + "/Resources/Fonts/fonts.json");
     DataManager::InitDefualtES3Setting();
     DataManager::PlayingOptionStore().Init();
     Manager::StringTable::SetLanguageSource([] { return vask::data::Languages::ENG; });
-    vask::ui::RegisterShellKitComponents();
     vask::plugin::RegisterPlatformComponents();
     vask::plugin::LinkOpener::SetOpener([this](const std::string& url) { opened_.push_back(url); });
     BuildCanvas();
@@ -85,29 +85,10 @@ class PlatformTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    engine::Scene::ResetForTests();
-    ResetGlobals();
-    vask::plugin::LinkOpener::SetOpener({});
-    engine::SaveFile::CloseAll();
-    engine::Preferences::ResetForTests();
-    engine::SaveSettings::Default() = engine::SaveSettings{};
-    engine::ClearTemplateCache();
+    testsupport::ResetServices();
     if (window_.IsOpen()) window_.Close();
     std::error_code error;
     std::filesystem::remove_all(folder_, error);
-  }
-
-  static void ResetGlobals() {
-    sdk::TapSdk::ResetForTests();
-    engine::ClearMainThreadQueue();
-    DataManager::ResetForTests();
-    Table::ResetForTests();
-    CoreSystem::Setting::ResetForTests();
-    vask::global::GameSetting::ResetForTests();
-    vask::util::BiTrackingManager::ResetForTests();
-    sdk::PublisherBridge::ResetForTests();
-    engine::EventSystem::ResetForTests();
-    Manager::StringTable::SetLanguageSource({});
   }
 
   // The sample story's interface texts, from its compiled table (English is the test's language).

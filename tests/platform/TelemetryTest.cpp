@@ -11,6 +11,7 @@
 #include "engine/base/Log.h"
 #include "platform/BiTrackingManager.h"
 #include "sdk/PublisherBridge.h"
+#include "support/Services.h"
 
 namespace {
 
@@ -25,8 +26,7 @@ class TelemetryTest : public ::testing::Test {
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder_);
     fs::create_directories(folder_);
-    BiTrackingManager::ResetForTests();
-    sdk::PublisherBridge::ResetForTests();
+    testsupport::ResetServices();
     sdk::PublisherBridge::GetInstance().SetFileForTests(File());
     BiTrackingManager::Device device;
     device.ipv4Addresses = [this] { return addresses_; };
@@ -37,8 +37,7 @@ class TelemetryTest : public ::testing::Test {
     BiTrackingManager::SetDeviceForTests(device);
   }
   void TearDown() override {
-    BiTrackingManager::ResetForTests();
-    sdk::PublisherBridge::ResetForTests();
+    testsupport::ResetServices();
     fs::remove_all(folder_);
   }
 

@@ -13,10 +13,6 @@ namespace {
 
 class TitleHostTest : public core_test::CoreTest {
  protected:
-  void TearDown() override {
-    devtools::DebugOverlay::ResetForTests();
-    core_test::CoreTest::TearDown();
-  }
   bool Entered() const { return app_->SceneManager().IsMoving() || app_->ChapterLoads() > 0; }
 };
 

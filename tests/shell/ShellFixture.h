@@ -33,24 +33,11 @@
 #include "state/OpitonSettingWithPlaying.h"
 #include "text/StringTable.h"
 #include "support/SaveFolder.h"
+#include "support/Services.h"
 
 namespace shell_test {
 
 using vask::util::DataManager;
-
-inline void ResetState() {
-  DataManager::ResetForTests();
-  vask::util::NotificationUtility::ResetForTests();
-  vask::media::SoundManager::ResetForTests();
-  engine::AudioSystem::ResetForTests();
-  engine::ScreenFade::ResetForTests();
-  Table::ResetForTests();
-  CoreSystem::Setting::ResetForTests();
-  vask::global::GameSetting::ResetForTests();
-  vask::ui::ChatUIComponent::SetResetChatDataPoc({});
-  vask::ui::ChatUIComponent::SetMoveToDeathScene({});
-  Manager::StringTable::SetLanguageSource({});
-}
 
 inline void AddText(int id, const std::string& english) {
   ::Language row;
@@ -64,10 +51,9 @@ class ShellTest : public ::testing::Test {
   static constexpr double kFrame = 0.02;
 
   void SetUp() override {
+    testsupport::ResetServices();
     folder_ = testsupport::UseFreshSaveFolder("tl-shell");
     ASSERT_FALSE(folder_.empty());
-    ResetState();
-    engine::EventSystem::ResetForTests();
     engine::Resources::SetRoot(std::string(TL_BUILD_DIR) + "/Resources");
     engine::FontLibrary::Get().LoadConfig(std::string(TL_BUILD_DIR) + "/Resources/Fonts/fonts.json");
     engine::ScreenFade::Get().LoadPresets(std::string(TL_BUILD_DIR) + "/Resources/Transition Data");
@@ -88,13 +74,7 @@ class ShellTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    engine::Scene::ResetForTests();
-    engine::SaveFile::CloseAll();
-    ResetState();
-    engine::EventSystem::ResetForTests();
-    engine::Preferences::ResetForTests();
-    engine::SaveSettings::Default() = engine::SaveSettings{};
-    engine::ClearTemplateCache();
+    testsupport::ResetServices();
     std::error_code error;
     std::filesystem::remove_all(folder_, error);
   }

@@ -17,6 +17,7 @@
 #include "shell/kit/NotificationUtility.h"
 #include "state/DataManager.h"
 #include "support/SaveFolder.h"
+#include "support/Services.h"
 
 namespace state_test {
 
@@ -27,32 +28,20 @@ using vask::util::DataManager;
 inline constexpr std::string_view kAuto = DataManager::AutoSavedGameDataFilePath;
 inline constexpr std::string_view kCollect = DataManager::CollectibleItemDataFilePath;
 
-inline void ResetEverything() {
-  vask::util::DataManager::ResetForTests();
-  vask::util::NotificationUtility::ResetForTests();
-  vask::media::SoundManager::ResetForTests();
-  Table::ResetForTests();
-  CoreSystem::Setting::ResetForTests();
-  vask::global::GameSetting::ResetForTests();
-  vask::global::GameSetting::Instance().ROUTE_ALL_UNLOCK = false;
-}
-
 class StateTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    testsupport::ResetServices();
     folder_ = testsupport::UseFreshSaveFolder("tl-state");
     ASSERT_FALSE(folder_.empty());
-    ResetEverything();
+    vask::global::GameSetting::Instance().ROUTE_ALL_UNLOCK = false;
     // The banner and the sound hear the progress and the options, as in the game.
     vask::ui::InstallShellKit();
     vask::util::DataManager::InitDefualtES3Setting();
   }
 
   void TearDown() override {
-    engine::SaveFile::CloseAll();
-    ResetEverything();
-    engine::Preferences::ResetForTests();
-    engine::SaveSettings::Default() = engine::SaveSettings{};
+    testsupport::ResetServices();
     std::error_code error;
     std::filesystem::remove_all(folder_, error);
   }

@@ -40,7 +40,7 @@ bool DumpTable(const std::string& path, std::ostream& out, std::ostream& log) {
   ForEachTableType([&]<class T>() {
     if (known || T::TableName() != stem) return;
     known = true;
-    Table::ResetForTests();
+    Table::ClearAll();
     engine::LogCapture capture;
     BinaryReader reader(bytes.data(), bytes.size());
     ParseRows<T>(reader);
@@ -56,7 +56,7 @@ bool DumpTable(const std::string& path, std::ostream& out, std::ostream& log) {
       writer.AddRow(cells);
     }
     out << writer.Text();
-    Table::ResetForTests();
+    Table::ClearAll();
   });
   if (!known) log << path << ": " << stem << " is not a table of the game (expected e.g. Achievement.bytes, ChatData3.bytes, Chat3KOR.bytes)\n";
   return known;

@@ -359,9 +359,9 @@ void Scene::FlushDestroyed() {
   world.CompactUpdateList();
 }
 
-void Scene::ResetForTests() {
+void Scene::TearDown() {
   if (detail::World::Get().inFrame || detail::World::Get().routineResumeDepth > 0) {
-    LogError("Scene: ResetForTests refused inside a frame or a routine");
+    LogError("Scene: TearDown refused inside a frame or a routine");
     return;
   }
   Resources::WaitForWorker();

@@ -40,9 +40,12 @@ class Scene {
   // Runs every pending destroy now, between frames (the frame loop does this at the end of each frame).
   static void FlushDestroyed();
 
-  // Tears the whole scene down (OnDisable, OnDestroy, routines stopped, tweens killed) and starts a fresh
-  // world: empty tree, clock at zero, no frame hooks, reference canvas.
-  static void ResetForTests();
+  // Tears the whole scene down (OnDisable, OnDestroy, routines stopped, tweens killed, queued completions
+  // dropped) and starts a fresh world: empty tree, clock at zero, no frame hooks, reference canvas. The
+  // program's end runs it; refused inside a frame or a routine.
+  static void TearDown();
+  // The same, for tests between cases.
+  static void ResetForTests() { TearDown(); }
 };
 
 // Resets the scene when made and again when it goes away (a test fixture member).
