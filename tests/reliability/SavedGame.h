@@ -60,6 +60,7 @@ inline Saved ReadSaved(const std::filesystem::path& folder) {
   // As the game opens it: no shared-memory index beside the file is used.
   sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
   sqlite3_stmt* get = nullptr;
+  int rowsKept = 0;
   if (sqlite3_prepare_v2(db, "SELECT key, value FROM tl_values WHERE key IN ('ChatID','TimeLineChatID','ChatDataList')",
                          -1, &get, nullptr) == SQLITE_OK) {
     saved.present = true;
@@ -69,18 +70,21 @@ inline Saved ReadSaved(const std::filesystem::path& folder) {
       if (key == "ChatID") saved.chatId = Le32(value, 0);
       else if (key == "TimeLineChatID") saved.timeline = Le32(value, 0);
       else {
-        // The count, then the records (a list kept a record a row has only the count here).
+        // The count, then the records; a list kept a record a row has only the count here.
         size_t at = 4;
         const int count = Le32(value, 0);
+        if (value.size() == 4) rowsKept = count;
         for (int r = 0; r < count && at < value.size(); ++r) at = ReadRecordId(value, at, saved.rows);
       }
     }
   }
   sqlite3_finalize(get);
-  // A list kept a record a row: the records in the side table, in order.
-  if (saved.present && saved.rows.empty() &&
-      sqlite3_prepare_v2(db, "SELECT value FROM tl_rows WHERE key = 'ChatDataList' ORDER BY seq", -1, &get, nullptr) ==
-          SQLITE_OK) {
+  // A list kept a record a row: the first `count` records of the side table, in order (rows past the count
+  // are not the list's).
+  if (rowsKept > 0 &&
+      sqlite3_prepare_v2(db, "SELECT value FROM tl_rows WHERE key = 'ChatDataList' AND seq < ? ORDER BY seq", -1, &get,
+                         nullptr) == SQLITE_OK) {
+    sqlite3_bind_int(get, 1, rowsKept);
     while (sqlite3_step(get) == SQLITE_ROW) {
       std::string value(static_cast<const char*>(sqlite3_column_blob(get, 0)), sqlite3_column_bytes(get, 0));
       ReadRecordId(value, 0, saved.rows);
