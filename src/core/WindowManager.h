@@ -1,5 +1,5 @@
 #pragma once
-// The names of the windows open on top of each other; nothing reads the order yet.
+// The names of the windows open on top of each other; nothing in the game reads the order.
 #include <string>
 #include <vector>
 
