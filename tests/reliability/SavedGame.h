@@ -79,6 +79,7 @@ inline Saved ReadSaved(const std::filesystem::path& folder) {
     }
   }
   sqlite3_finalize(get);
+  get = nullptr;  // finalized: the second finalize below must not see it again
   // A list kept a record a row: the first `count` records of the side table, in order (rows past the count
   // are not the list's).
   if (rowsKept > 0 &&
