@@ -11,6 +11,7 @@
 #include "data/DataBaseManager.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Time.h"
+#include "engine/store/SaveFile.h"
 #include "engine/ui/ScreenFade.h"
 #include "engine/ui/SpriteAtlas.h"
 #include "engine/ui/Text.h"
@@ -319,11 +320,19 @@ TEST_F(OutcomeTest, ACheckpointButtonLeavesExactlyItsEventsAndStats) {
   EXPECT_TRUE(handedOver_.empty());
   EXPECT_TRUE(DataManager::GetEventContains(3));
 
+  // The ending's chapter is still on screen while the fade runs: the checkpoint's position must not land
+  // beside those rows, or a crash in the fade restarts it with another chapter's transcript.
+  std::vector<vask::data::SavedChatData> shown(2, vask::data::SavedChatData(0, false));
+  shown[0].id = 60000100;
+  shown[1].id = 60000110;
+  DataManager::SetDisplayedRowsProvider([&shown] { return &shown; });
   EXPECT_TRUE(game->interactable);
   credits->GoToEndingRoute(0);
   EXPECT_FALSE(game->interactable);
   EXPECT_FALSE(game->autoSaveEnabled);
   EXPECT_EQ(DataManager::Id(), 30000500);
+  EXPECT_EQ(engine::SaveFile::LoadInt("ChatID", DataManager::AutoSavedGameDataFilePath).value, 30000500);
+  EXPECT_TRUE(engine::SaveFile::LoadRecordList("ChatDataList", DataManager::AutoSavedGameDataFilePath).value.empty());
   for (int event : {3, 5, 9, 11}) EXPECT_EQ(DataManager::GetEventContains(event), event == 5 || event == 9) << event;
   const int expected[] = {0, 25, 0, 55, 9, 0};
   for (int c = 0; c < 6; ++c) EXPECT_EQ(DataManager::GetCharacterStat(c), expected[c]) << c;

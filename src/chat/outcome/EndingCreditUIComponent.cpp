@@ -22,6 +22,7 @@
 #include "media/SoundManager.h"
 #include "chat/ChatHost.h"
 #include "state/DataManager.h"
+#include "state/ProgressStep.h"
 #include "text/StringTable.h"
 
 namespace vask::ui {
@@ -147,7 +148,6 @@ void EndingCreditUIComponent::ResetAndGotoCheckpoint(const ::Checkpoint& checkpo
   if (ChatUIComponent* chat = engine::Scene::FindObjectOfType<ChatUIComponent>(true)) chat->StopAllRoutines();
   media::SoundManager::Music_Stop(1.0f);
   DataManager::SetBackgroundMusicHistory("");
-  DataManager::SaveChatDataWithEmptyData();
   DataManager::SetId(checkpoint.resetID);
   DataManager::ResetCharactersStat();
   const std::array<std::pair<int, int>, 8> stats{{{checkpoint.char1, checkpoint.stat1},
@@ -159,9 +159,13 @@ void EndingCreditUIComponent::ResetAndGotoCheckpoint(const ::Checkpoint& checkpo
                                                   {checkpoint.char7, checkpoint.stat7},
                                                   {checkpoint.char8, checkpoint.stat8}}};
   for (const auto& [character, stat] : stats) DataManager::SetCharacterStat(character, stat);
-  DataManager::ResetEventLog();
-  for (uint32_t event : checkpoint.events) DataManager::SetEventContains(static_cast<int>(event));
-  DataManager::SaveGameDataToAutoSavedGameData();
+  // One step: the ending's rows stay on screen through the fade, and a keyed write now would put them
+  // beside the checkpoint's position; a crash mid-way must leave either the old state or the new one.
+  vask::util::ProgressStep step;
+  step.ResetEvents();
+  for (uint32_t event : checkpoint.events) step.SetEvent(static_cast<int>(event));
+  step.Position().EmptyTranscript();
+  if (step.Commit().Ok()) DataManager::SaveGameDataToAutoSavedGameData();  // the rotation, as before
   if (game) game->SetAutoSaveEnabled(false);
   OutcomeCardUIComponent::FadeOut(FadeSeconds, [] { ChatUIComponent::ResetChatDataPoc(DataManager::Id()); });
 }
