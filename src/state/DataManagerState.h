@@ -30,8 +30,11 @@ struct DataManager::State {
   // "ChatDataList" as the auto-save file holds it, as last written or read: a save writes only what differs.
   std::vector<data::SavedChatData> storedRows;
   bool storedRowsKnown = false;
-  bool saveFailureTold = false;
-  bool positionLoaded = false;  // the in-memory position is the player's (loaded or set since)  // the player knows saving fails; told again after the next success
+  bool saveFailureTold = false;  // the player knows saving fails; told again after the next success
+  bool positionLoaded = false;   // the in-memory position is the player's (loaded or set since)
+  // An outcome moved the position on with an emptied transcript while its card still shows the old rows:
+  // they are no longer the position's until the chat starts over (a new provider or a chapter jump).
+  bool displayedRowsBehind = false;
   std::unique_ptr<Manager::OptionSetting> optionSetting;
   std::unique_ptr<Manager::OpitonSettingWithPlaying> playingOptionSetting;
 };

@@ -106,6 +106,8 @@ engine::SaveStatus DataManager::SaveProgress(const std::vector<SavedChatData>* d
 engine::SaveStatus DataManager::SaveJump() {
   ProgressStep step;
   step.Position().EmptyTranscript();
+  // The chat clears its rows right after a jump: from here on they are the new position's.
+  S().displayedRowsBehind = false;
   return step.Commit();
 }
 
@@ -113,6 +115,7 @@ engine::SaveStatus DataManager::SaveOutcome(bool resetEvents) {
   ProgressStep step;
   if (resetEvents) step.ResetEvents();
   step.Position().EmptyTranscript();
+  S().displayedRowsBehind = true;
   engine::SaveStatus status = step.Commit();
   if (status.Ok()) Backup();
   return status;
@@ -164,6 +167,7 @@ void DataManager::TryToSaveUserGameData(const std::vector<SavedChatData>* displa
 
 void DataManager::SetDisplayedRowsProvider(std::function<const std::vector<SavedChatData>*()> provider) {
   S().displayedRows = std::move(provider);
+  S().displayedRowsBehind = false;
 }
 
 }  // namespace vask::util

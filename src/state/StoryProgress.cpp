@@ -204,7 +204,9 @@ engine::SaveStatus DataManager::CommitKeyed(ProgressStep& step) {
   State& s = S();
   if (s.positionLoaded) {
     step.Position();
-    if (s.displayedRows)
+    // After an outcome the file already holds the new position's (empty) transcript: the rows still on
+    // its card belong to the position before.
+    if (s.displayedRows && !s.displayedRowsBehind)
       if (const std::vector<SavedChatData>* rows = s.displayedRows()) step.Transcript(*rows);
   }
   return step.Commit();

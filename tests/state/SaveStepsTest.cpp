@@ -277,5 +277,33 @@ TEST_F(SaveStepsTest, ReplacingBothFilesKeepsCopiesOfTheReplacedOnes) {
   EXPECT_EQ(StoredId(kept.back()), 10000101);
 }
 
+// An ending moves the position to its restart row with an emptied transcript while its card and the credits
+// still show the chapter's rows: flags written then (the credits' restart resets them) must not put those rows
+// back beside the new position. Once the chat starts over, keyed writes carry its rows again.
+TEST_F(SaveStepsTest, KeyedStateAfterAnOutcomeKeepsTheRestartRowsTranscriptEmpty) {
+  Restart();
+  DataManager::LoadGameDataFromAutoSavedGameData();
+  DataManager::SetEventContains(3);
+  std::vector<SavedChatData> shown = Rows(60000101, 4);
+  DataManager::SetDisplayedRowsProvider([&shown] { return &shown; });
+  DataManager::SetId(60000104);
+  DataManager::TryToSaveUserGameData(&shown);
+  DataManager::SetId(10000100);
+  DataManager::SaveOutcome(true);
+  for (const auto& write : std::vector<std::function<void()>>{[] { DataManager::ResetEventLog(); },
+                                                              [] { DataManager::SetEventContains(5); }}) {
+    write();
+    EXPECT_EQ(SaveFile::LoadInt("ChatID", kAuto).value, 10000100);
+    EXPECT_TRUE(StoredTranscript().empty());
+  }
+  std::vector<SavedChatData> next = Rows(10000100, 2);
+  DataManager::SetDisplayedRowsProvider([&next] { return &next; });
+  DataManager::SetId(10000101);
+  DataManager::SetEventContains(6);
+  EXPECT_EQ(StoredTranscript(), IdsOf(next));
+  DataManager::SetDisplayedRowsProvider({});
+}
+
+
 }  // namespace
 }  // namespace state_test
