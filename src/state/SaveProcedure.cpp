@@ -71,7 +71,7 @@ void DataManager::LoadChatData(std::vector<SavedChatData>& list) {
 }
 
 void DataManager::SaveChatData(const std::vector<SavedChatData>* list) {
-  if (list == nullptr) return;
+  if (list == nullptr || S().displayedRowsBehind) return;
   ProgressStep step;
   step.Transcript(*list);
   step.Commit();
@@ -99,7 +99,8 @@ void DataManager::AddPositionTo(SaveFile::Batch& batch) {
 engine::SaveStatus DataManager::SaveProgress(const std::vector<SavedChatData>* displayedRows) {
   ProgressStep step;
   step.Position();
-  if (displayedRows != nullptr) step.Transcript(*displayedRows);
+  // Rows an outcome left on screen are not the restart row's: its emptied transcript stays.
+  if (displayedRows != nullptr && !S().displayedRowsBehind) step.Transcript(*displayedRows);
   return step.Commit();
 }
 

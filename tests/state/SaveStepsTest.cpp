@@ -278,8 +278,8 @@ TEST_F(SaveStepsTest, ReplacingBothFilesKeepsCopiesOfTheReplacedOnes) {
 }
 
 // An ending moves the position to its restart row with an emptied transcript while its card and the credits
-// still show the chapter's rows: flags written then (the credits' restart resets them) must not put those rows
-// back beside the new position. Once the chat starts over, keyed writes carry its rows again.
+// still show the chapter's rows: saves and flags written then (the choice that led there, the credits' flag
+// reset) must not put those rows back beside the new position. Once the chat starts over, keyed writes carry its rows again.
 TEST_F(SaveStepsTest, KeyedStateAfterAnOutcomeKeepsTheRestartRowsTranscriptEmpty) {
   Restart();
   DataManager::LoadGameDataFromAutoSavedGameData();
@@ -290,8 +290,12 @@ TEST_F(SaveStepsTest, KeyedStateAfterAnOutcomeKeepsTheRestartRowsTranscriptEmpty
   DataManager::TryToSaveUserGameData(&shown);
   DataManager::SetId(10000100);
   DataManager::SaveOutcome(true);
+  // The choice that led to the ending is saved after its commands ran, with the rows on screen.
   for (const auto& write : std::vector<std::function<void()>>{[] { DataManager::ResetEventLog(); },
-                                                              [] { DataManager::SetEventContains(5); }}) {
+                                                              [] { DataManager::SetEventContains(5); },
+                                                              [&shown] { DataManager::SaveProgress(&shown); },
+                                                              [&shown] { DataManager::TryToSaveUserGameData(&shown); },
+                                                              [&shown] { DataManager::SaveChatData(&shown); }}) {
     write();
     EXPECT_EQ(SaveFile::LoadInt("ChatID", kAuto).value, 10000100);
     EXPECT_TRUE(StoredTranscript().empty());
