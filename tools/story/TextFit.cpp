@@ -19,7 +19,7 @@ using namespace lint;
 using nlohmann::json;
 
 // A place a text is shown: its template, the text object in it, and where the width limit is read.
-struct PlaceSpec {
+struct PlaceTemplate {
   std::string what;        // "bubble", "reply button", ...
   std::string file;        // under Resources/Prefabs
   std::string textPath;    // the text object's path in the template ("": the first text)
@@ -88,17 +88,17 @@ engine::TextAnchor AnchorOf(const std::string& name) {
 }
 
 // Reads a place from its template, or nothing when the template or its text is not there.
-std::optional<Place> LoadPlace(const std::string& root, const PlaceSpec& spec) {
-  std::ifstream in(root + "/Prefabs/" + spec.file);
+std::optional<Place> LoadPlace(const std::string& root, const PlaceTemplate& tmpl) {
+  std::ifstream in(root + "/Prefabs/" + tmpl.file);
   if (!in) return std::nullopt;
   const json doc = json::parse(in, nullptr, false);
   if (doc.is_discarded()) return std::nullopt;
-  const json* textNode = spec.textPath.empty() ? FindWith(doc, "Text") : Child(doc, spec.textPath);
+  const json* textNode = tmpl.textPath.empty() ? FindWith(doc, "Text") : Child(doc, tmpl.textPath);
   const json* text = textNode ? Component(*textNode, "Text") : nullptr;
   if (!text) return std::nullopt;
   const json fields = text->contains("fields") && (*text)["fields"].is_object() ? (*text)["fields"] : json::object();
   Place p;
-  p.what = spec.what;
+  p.what = tmpl.what;
   p.settings.font = fields.value("font", "");
   p.settings.fontSize = fields.value("fontSize", 40);
   p.settings.lineSpacing = fields.value("lineSpacing", 1.0f);
@@ -111,13 +111,13 @@ std::optional<Place> LoadPlace(const std::string& root, const PlaceSpec& spec) {
   const json size = rect.contains("size") ? rect["size"] : json::array();
   const bool sized = size.is_array() && size.size() == 2 && size[0].is_number() && size[1].is_number();
   p.width = sized ? size[0].get<int>() : 0;
-  if (spec.fixedHeight && sized) p.height = size[1].get<int>();
-  if (!spec.component.empty()) {
-    const json* owner = FindWith(doc, spec.component);
+  if (tmpl.fixedHeight && sized) p.height = size[1].get<int>();
+  if (!tmpl.component.empty()) {
+    const json* owner = FindWith(doc, tmpl.component);
     if (!owner) return std::nullopt;
-    const json& component = *Component(*owner, spec.component);
+    const json& component = *Component(*owner, tmpl.component);
     const json ownerFields = component.contains("fields") && component["fields"].is_object() ? component["fields"] : json::object();
-    p.width = static_cast<int>(ownerFields.value(spec.widthField, static_cast<float>(p.width)));
+    p.width = static_cast<int>(ownerFields.value(tmpl.widthField, static_cast<float>(p.width)));
     p.nbsp = ownerFields.value("m_nbsp", false);
   }
   return p;
@@ -181,10 +181,10 @@ class Fitter {
     fonts_ = {{"kor", library.LanguageFont("KOR")}, {"eng", library.LanguageFont("ENG")}, {"cns", library.LanguageFont("CNS")}};
   }
 
-  const Place* PlaceOf(const PlaceSpec& spec) {
-    const std::string key = spec.file + "#" + spec.textPath;
+  const Place* PlaceOf(const PlaceTemplate& tmpl) {
+    const std::string key = tmpl.file + "#" + tmpl.textPath;
     auto it = places_.find(key);
-    if (it == places_.end()) it = places_.emplace(key, LoadPlace(root_, spec)).first;
+    if (it == places_.end()) it = places_.emplace(key, LoadPlace(root_, tmpl)).first;
     return it->second ? &*it->second : nullptr;
   }
 
@@ -285,13 +285,13 @@ std::vector<Finding> CheckTextFit(const Story& story, const std::string& resourc
       if (t == texts.end() || !ShowsText(kind)) continue;
       const ChatLanguage& text = *t->second;
       const std::string what = "row " + std::to_string(r.num);
-      std::optional<PlaceSpec> spec;
-      if (kind == kNormalDialog || kind == kFocused) spec = PlaceSpec{"bubble", "ChatCellPrefabs/ChatCell_NormalDialog_" + side + ".json", "Bubble/Text", "NormalDialogCell", "maxWidth"};
-      else if (kind == kSystemMessage) spec = PlaceSpec{"system line", "ChatCellPrefabs/ChatCell_SystemMessage_1.json", "Bubble/Text", "NormalDialogCell", "maxWidth"};
-      else if (kind == kSystemMessage2) spec = PlaceSpec{"system line", "ChatCellPrefabs/ChatCell_SystemMessage_2.json", "Bubble/Text", "NormalDialogCell", "maxWidth"};
-      else if (kind == kMonolog) spec = PlaceSpec{"monologue card", "Popovers/Monolog.json", "", "", ""};
-      if (spec) {
-        if (const Place* place = fit.PlaceOf(*spec)) fit.Fit(at, what, text, *place, true);
+      std::optional<PlaceTemplate> tmpl;
+      if (kind == kNormalDialog || kind == kFocused) tmpl = PlaceTemplate{"bubble", "ChatCellPrefabs/ChatCell_NormalDialog_" + side + ".json", "Bubble/Text", "NormalDialogCell", "maxWidth"};
+      else if (kind == kSystemMessage) tmpl = PlaceTemplate{"system line", "ChatCellPrefabs/ChatCell_SystemMessage_1.json", "Bubble/Text", "NormalDialogCell", "maxWidth"};
+      else if (kind == kSystemMessage2) tmpl = PlaceTemplate{"system line", "ChatCellPrefabs/ChatCell_SystemMessage_2.json", "Bubble/Text", "NormalDialogCell", "maxWidth"};
+      else if (kind == kMonolog) tmpl = PlaceTemplate{"monologue card", "Popovers/Monolog.json", "", "", ""};
+      if (tmpl) {
+        if (const Place* place = fit.PlaceOf(*tmpl)) fit.Fit(at, what, text, *place, true);
         continue;
       }
       const int replies = OptionCount(kind);
