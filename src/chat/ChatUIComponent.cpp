@@ -1,8 +1,8 @@
 #include "chat/ChatUIComponent.h"
 
 #include "chat/ChatHost.h"
-#include "chat/ChatDisplaySteps.h"
 #include "chat/PlayTrace.h"
+#include "chat/interp/ChatDisplaySteps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +29,8 @@
 namespace vask::ui {
 
 using chat::ChatScript;
+using chat::DisplayStep;
+using chat::DisplayStepsOf;
 using util::DataManager;
 
 namespace {

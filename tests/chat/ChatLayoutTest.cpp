@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ChatRows.h"
-#include "chat/ChatDisplaySteps.h"
+#include "chat/interp/ChatDisplaySteps.h"
 #include "chat/ChatListLayout.h"
 #include "chat/ChatTranscript.h"
 #include "data/Table.h"
@@ -136,13 +136,13 @@ TEST(ChatListLayoutTest, AfterAReplyTheNextLayoutLeavesThePaddingRaisedByTheChoi
 
 namespace {
 
-using vask::ui::DisplayStep;
+using vask::chat::DisplayStep;
 
 // A kind that forgets its continuation stalls the story; one that continues twice runs two chains.
 TEST(ChatDisplayStepsTest, EveryKindThatPlaysOnByItselfContinuesOnceAfterItsLastWait) {
   for (int value = 0; value <= 19; ++value) {
     const auto kind = static_cast<NodeType>(value);
-    const auto steps = vask::ui::DisplayStepsOf(kind);
+    const auto steps = vask::chat::DisplayStepsOf(kind);
     int continuations = 0;
     bool waitAfterContinuing = false;
     for (DisplayStep step : steps) {
@@ -157,7 +157,7 @@ TEST(ChatDisplayStepsTest, EveryKindThatPlaysOnByItselfContinuesOnceAfterItsLast
     EXPECT_FALSE(waitAfterContinuing) << value;
     EXPECT_EQ(steps.empty(), value > 18) << value;
   }
-  EXPECT_EQ(vask::ui::DisplayStepsOf(NodeType::Random).back(), DisplayStep::ContinueRandom);
+  EXPECT_EQ(vask::chat::DisplayStepsOf(NodeType::Random).back(), DisplayStep::ContinueRandom);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "Speakers.h"
 #include "Tables.h"
 #include "Tsv.h"
+#include "chat/interp/ChatDisplaySteps.h"
 #include "data/rows/ChatSuccessors.h"
 
 namespace story {
@@ -140,22 +141,10 @@ long CountWords(std::string_view text) {
 }
 
 double RowSeconds(const ChatData& row, float speed, bool afterChoice) {
-  const int kind = static_cast<int>(row.type);
   if (!(speed > 0)) speed = 1;
   const double d = row.delay / speed;
-  int waits = 0;
-  switch (kind) {
-    case kBlankPlaysound: waits = 0; break;
-    case kMonolog: case kImageForcePopup: case kFocused: waits = 2; break;
-    case kBlank: case kRandom: case kNormalDialog: case kSystemMessage: case kImage: case kArtifact: case kStat:
-    case kSystemMessage2: case kSpace: case kAchievementImg: case kAnimation: case kSelect: case kSelect1: case kSelect3:
-    case kSelect4:
-      waits = 1;
-      break;
-    default: return 0;  // the chain ends there
-  }
-  if (afterChoice && waits > 0) --waits;
-  double seconds = waits * d;
+  // The chat player's own steps for the kind; a kind outside the vocabulary has none (the chain ends there).
+  double seconds = vask::chat::DelaysOf(vask::chat::KindOf(row), afterChoice) * d;
   const Slots slots(row);
   for (int k = 0; k < 4; ++k) {
     if (slots.cmd[k] == cSnapToTop) seconds += d;

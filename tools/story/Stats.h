@@ -39,10 +39,9 @@ StoryStats ComputeStats(const Story& story);
 // on its own; markup tags, punctuation and the line-break ';' separate words.
 long CountWords(std::string_view text);
 
-// Seconds the chat player waits on a row at `speed`: the row's delay divided by the speed once for most
-// kinds, twice for the popover kinds (Monolog, Image_ForcePopup, NormalDialog_Focused), not at all for
-// Blank_Playsound; the first wait is skipped on a row a choice leads to; SnapToTop waits once more, and
-// Transite's fade lasts the delay itself.
+// Seconds the chat player waits on a row at `speed`: the row's delay over the speed as often as the chat
+// player's steps for its kind wait (chat/interp's ChatDisplaySteps), the first wait skipped on a row a reply
+// leads to; SnapToTop waits once more, and Transite's fade lasts the delay itself.
 double RowSeconds(const ChatData& row, float speed, bool afterChoice);
 
 void PrintStats(const StoryStats& stats, std::ostream& out);

@@ -1,11 +1,10 @@
-#include "chat/ChatDisplaySteps.h"
+#include "chat/interp/ChatDisplaySteps.h"
 
-namespace vask::ui {
+namespace vask::chat {
 
 namespace {
 
 using S = DisplayStep;
-using chat::NodeType;
 
 constexpr S kBlank[] = {S::PopoverBlank, S::DelayUnlessSkipped, S::Continue};
 constexpr S kRandom[] = {S::PopoverBlank, S::DelayUnlessSkipped, S::ContinueRandom};
@@ -55,4 +54,11 @@ std::span<const DisplayStep> DisplayStepsOf(NodeType kind) {
   return {};
 }
 
-}  // namespace vask::ui
+int DelaysOf(NodeType kind, bool skipped) {
+  int delays = 0;
+  for (const DisplayStep step : DisplayStepsOf(kind))
+    if (step == DisplayStep::Delay || (step == DisplayStep::DelayUnlessSkipped && !skipped)) ++delays;
+  return delays;
+}
+
+}  // namespace vask::chat

@@ -1,12 +1,13 @@
 #pragma once
 // How the chat player shows a row, one table of steps per row kind: the popover state, the waits, the
-// transcript entries, the layouts and the continuation that plays on. ProcessChatData runs them in order.
+// transcript entries, the layouts and the continuation that plays on. The chat player runs them in order;
+// the story tool's reading time counts their waits, so both follow this one table.
 #include <cstdint>
 #include <span>
 
 #include "chat/interp/ScriptRow.h"
 
-namespace vask::ui {
+namespace vask::chat {
 
 enum class DisplayStep : uint8_t {
   PopoverBlank,             // popover state BLANK, scroll lock applied
@@ -37,6 +38,10 @@ enum class DisplayStep : uint8_t {
 };
 
 // The steps of a row kind; none for a kind outside the vocabulary (the chain ends there).
-std::span<const DisplayStep> DisplayStepsOf(chat::NodeType kind);
+std::span<const DisplayStep> DisplayStepsOf(NodeType kind);
 
-}  // namespace vask::ui
+// How many times a row of this kind waits its delay over the chat speed: every Delay, and every
+// DelayUnlessSkipped unless the row shows at once (as the row a reply leads to does).
+int DelaysOf(NodeType kind, bool skipped);
+
+}  // namespace vask::chat
