@@ -17,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "media/SoundManager.h"
 #include "shell/kit/Button.h"
+#include "shell/kit/InterfaceLabel.h"
 #include "shell/kit/PopupMessage.h"
 #include "shell/kit/PopupMessageUtility.h"
 #include "state/DataManager.h"
@@ -100,11 +101,10 @@ void StoreUIComponent::Initialize(OverlayPanelHost* host) {
   onProcessingMessage = nullptr;
   uiState_ = UIState::Disabled;
   Panel().SetAnchoredPosition(ParkedPosition());
+  // The labels' texts are the ones the template names; the base showed them, the amounts go in here.
   if (rewardedAdLabel)
-    rewardedAdLabel->SetText(
-        engine::Format(Lang(VideoLabelTextId), Setting::Instance().ToInt(Setting::REWARDED_AD_REWARD_TICKET_AMOUNT)));
-  if (offerwallLabel) offerwallLabel->SetText(Lang(OfferwallTextId));
-  if (restoreLabel) restoreLabel->SetText(Lang(RestoreTextId));
+    rewardedAdLabel->SetText(engine::Format(InterfaceLabelText(rewardedAdLabel),
+                                            Setting::Instance().ToInt(Setting::REWARDED_AD_REWARD_TICKET_AMOUNT)));
 
   // The base wired the close button to its own closing; the store closes with its slide.
   if (closeButton)
@@ -412,9 +412,10 @@ void StoreUIComponent::RefreshOffers() {
   for (int type = 0; type < IAPManager::ProductTypeCount; ++type) {
     UIExtension::IAPProductButton* offer = products[type];
     if (!offer) continue;
-    if (offer->labelText)
-      offer->labelText->SetText(type == IAPManager::RemoveAd ? Lang(RemoveAdTextId)
-                                                             : engine::Format(Lang(BundleTextId), iap.TicketAmount(type)));
+    if (offer->labelText) {
+      const std::string label = InterfaceLabelText(offer->labelText);
+      offer->labelText->SetText(type == IAPManager::RemoveAd ? label : engine::Format(label, iap.TicketAmount(type)));
+    }
     const sdk::IapProduct* product = iap.Product(type);
     const bool owned = type == IAPManager::RemoveAd && IAPManager::RemoveAdPurchased();
     if (offer->priceText) offer->priceText->SetText(owned ? "✓" : product ? product->price : "—");

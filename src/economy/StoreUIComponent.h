@@ -113,13 +113,11 @@ class StoreUIComponent : public OverlayPanelUIComponent,
 
   static void DeclareFields(engine::FieldTable<StoreUIComponent>& table);
 
-  // Interface texts.
-  static constexpr int ConfirmTextId = 22, DeclineTextId = 23, VideoLabelTextId = 46, OfferwallTextId = 47,
-                       RestoreTextId = 48, WaitingVideoTextId = 49, WaitingPurchaseTextId = 50,
+  // Interface texts of the popups and the status line (the labels' are named by the template).
+  static constexpr int ConfirmTextId = 22, DeclineTextId = 23, WaitingVideoTextId = 49, WaitingPurchaseTextId = 50,
                        ServiceFailedTextId = 51, PurchaseFailedTextId = 52, PurchaseDoneTextId = 53,
                        RestoredTextId = 55, UnavailableTextId = 56, GrantedTextId = 57, StoreNoticeTextId = 59,
-                       NoticeTextId = 72, PendingTextId = 90, NextAdTextId = 91, DailyLimitTextId = 92,
-                       BundleTextId = 93, RemoveAdTextId = 94;
+                       NoticeTextId = 72, PendingTextId = 90, NextAdTextId = 91, DailyLimitTextId = 92;
 
  protected:
   void Update() override;

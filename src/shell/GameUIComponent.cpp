@@ -27,6 +27,7 @@
 #include "media/SoundManager.h"
 #include "platform/BiTrackingManager.h"
 #include "shell/kit/Button.h"
+#include "shell/kit/InterfaceLabel.h"
 #include "shell/kit/NotificationUtility.h"
 #include "shell/kit/PopupMessageUtility.h"
 #include "shell/kit/SafeAreaComponent.h"
@@ -94,21 +95,10 @@ UIExtension::Button* GameUIComponent::NavigationButtonOf(int type) const {
   }
 }
 
-std::string GameUIComponent::TitleOf(TabUIType type) {
-  int id = 0;
-  switch (type) {
-    case TabUIType::Achievement: id = global::Define::ACHIEVEMENT; break;
-    case TabUIType::History: id = global::Define::ALBUM; break;
-    case TabUIType::CharacterList: id = global::Define::CHARACTER; break;
-    case TabUIType::Timeline: id = global::Define::TIME_LINE; break;
-    case TabUIType::Chat: return {};
-  }
-  return Manager::StringTable().Lang(id).content;
-}
-
-std::string GameUIComponent::TabLabelOf(TabUIType type) {
-  if (type == TabUIType::Chat) return Manager::StringTable().Lang(global::Define::CHAT_TAB_LABEL).content;
-  return TitleOf(type);
+std::string GameUIComponent::TitleOf(TabUIType type) const {
+  if (type == TabUIType::Chat) return {};
+  UIExtension::Button* button = NavigationButtonOf(static_cast<int>(type));
+  return button ? InterfaceLabelText(button->text) : std::string();
 }
 
 void GameUIComponent::BindButtons() {
@@ -195,7 +185,7 @@ void GameUIComponent::Initialize() {
     }
     if (UIExtension::Button* button = NavigationButtonOf(type)) {
       // The labels follow the language, which is chosen again before each entry into the game screen.
-      if (button->text) button->text->SetText(TabLabelOf(static_cast<TabUIType>(type)));
+      if (button->text) button->text->SetText(InterfaceLabelText(button->text));
       button->SetInteractable(type != static_cast<int>(TabUIType::Chat));
     }
   }

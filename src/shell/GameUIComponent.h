@@ -129,10 +129,9 @@ class GameUIComponent : public engine::Component, public OverlayPanelHost, publi
   // The content of a tab; null for a value outside the five.
   TabUIComponent* TabOf(int type) const;
   UIExtension::Button* NavigationButtonOf(int type) const;
-  // The title bar's text of a tab (empty for the chat).
-  static std::string TitleOf(TabUIType type);
-  // The label under a tab's icon in the navigation bar: its title, "Chat" for the chat.
-  static std::string TabLabelOf(TabUIType type);
+  // The title bar's text of a tab: its navigation label, the interface text the template names there (the
+  // chat has no title).
+  std::string TitleOf(TabUIType type) const;
 
   static void DeclareFields(engine::FieldTable<GameUIComponent>& table);
 

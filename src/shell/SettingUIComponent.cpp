@@ -57,10 +57,6 @@ void SetText(engine::Text* text, const std::string& value) {
   if (text) text->SetText(value);
 }
 
-void SetButtonLabel(UIExtension::Button* button, const std::string& value) {
-  if (button && button->text) button->text->SetText(value);
-}
-
 // Language -> drop-down position and back; the list holds the enabled languages in table order.
 const Manager::LanguageManager& Languages() {
   static const Manager::LanguageManager manager;
@@ -106,21 +102,8 @@ void SettingUIComponent::Initialize(GameUIComponent* gameUIComponent) {
   Owner()->SetActive(false);
 }
 
-void SettingUIComponent::SetLabels() {
-  SetText(titleText, Lang(Define::SETTING));
-  SetText(backgroundMusicVolumeText, Lang(Define::BGM_MUSIC));
-  SetText(effectSoundVolumeText, Lang(Define::EFFECT_SOUND));
-  SetText(chatAppearingSpeedText, Lang(Define::GAME_SPEED));
-  SetText(languageText, Lang(Define::LANGUAGE));
-  SetText(creditText, Lang(Define::CREDIT));
-  SetText(textSizeText, Lang(TEXT_SIZE_TEXT));
-  SetText(reducedMotionText, Lang(REDUCED_MOTION_TEXT));
-  SetText(versionInfoText, VersionText());
-  SetButtonLabel(cloudSaveButton, Lang(Define::SAVE_GAME_DATA));
-  SetButtonLabel(cloudLoadButton, Lang(Define::LOAD_GAME_DATA));
-  SetButtonLabel(noticeButton, Lang(NOTICE_BUTTON_TEXT));
-  SetButtonLabel(creditButton, Lang(Define::CREDIT));
-}
+// The labels' interface texts are the ones the template names; the base showed them.
+void SettingUIComponent::SetLabels() { SetText(versionInfoText, VersionText()); }
 
 void SettingUIComponent::BindControls() {
   // The base wires its close button to its own Close, which does not slide.

@@ -34,14 +34,11 @@ class SettingUIComponent : public OverlayPanelUIComponent {
  public:
   static constexpr float MAX_CHAT_SCROLL_SPEED_FOR_UI = 5.0f;
   static constexpr float SlideSeconds = 0.3f;
-  // Interface texts of the panel beyond Define's labels.
+  // Interface texts of the panel's popups (its labels' are named by the template).
   static constexpr int CONFIRM_TEXT = 22;
   static constexpr int CANCEL_TEXT = 23;
   static constexpr int CHANGE_LANGUAGE_TEXT = 44;
   static constexpr int NOTICE_MESSAGE_TEXT = 72;
-  static constexpr int TEXT_SIZE_TEXT = 74;
-  static constexpr int REDUCED_MOTION_TEXT = 75;
-  static constexpr int NOTICE_BUTTON_TEXT = 76;
 
   // What the panel asks of the scene flow. Unset parts are logged and skipped.
   struct SceneFlow {

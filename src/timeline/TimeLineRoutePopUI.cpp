@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "media/SoundManager.h"
 #include "shell/kit/Button.h"
+#include "shell/kit/InterfaceLabel.h"
 #include "text/StringTable.h"
 #include "timeline/TimeLineRouteItem.h"
 
@@ -36,8 +37,7 @@ void TimeLineRoutePopUI::Initialize() {
   }
   RemoveItems();
   TEMP_POS_Y = 0;
-  Manager::StringTable texts;
-  if (m_Title_txt) m_Title_txt->SetText(texts.Lang(global::Define::CHECK_POINT_POP_TITLE).content);
+  ShowInterfaceLabels(Owner());
 }
 
 void TimeLineRoutePopUI::Show(int chapterId) {

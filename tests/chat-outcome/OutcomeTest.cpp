@@ -8,6 +8,7 @@
 #include "chat/outcome/Dream2UIComponent.h"
 #include "chat/outcome/EndUIComponent.h"
 #include "chat/outcome/EndingCreditUIComponent.h"
+#include "config/Define.h"
 #include "data/DataBaseManager.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Time.h"
@@ -17,6 +18,7 @@
 #include "engine/ui/Text.h"
 #include "platform/RequestReviewManager.h"
 #include "shell/GameUIComponent.h"
+#include "shell/kit/InterfaceLabel.h"
 #include "shell/kit/TransitionComponent.h"
 
 namespace chat_test {
@@ -66,7 +68,10 @@ class OutcomeTest : public ChatTest {
     engine::GameObject* object = engine::GameObject::Create(name);
     object->Transform().SetSizeDelta({1080, 1920});
     auto* card = object->AddComponent<Card>();
-    card->continueText = engine::GameObject::Create("Continue", object)->AddComponent<engine::Text>();
+    engine::GameObject* label = engine::GameObject::Create("Continue", object);
+    card->continueText = label->AddComponent<engine::Text>();
+    // As the cards' templates name it.
+    label->AddComponent<vask::ui::InterfaceLabel>()->textId = vask::global::Define::TAP_TO_CONTINUE;
     card->delayToEnableInteraction = 2.0f;
     card->Initialize();
     return card;

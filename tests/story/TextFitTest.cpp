@@ -44,10 +44,12 @@ Files Resources() {
   return res;
 }
 
-std::vector<std::string> Check(const Files& sources) {
+std::vector<std::string> Check(const Files& sources, const Files& templates = {}) {
   TempDir dir;
   WriteFiles(dir.Path() / "src", sources);
-  WriteFiles(dir.Path() / "Resources", Resources());
+  Files res = Resources();
+  for (const auto& [path, text] : templates) res[path] = text;
+  WriteFiles(dir.Path() / "Resources", res);
   engine::FontLibrary::ResetForTests();
   const auto findings = CheckTextFit(LoadSources(dir / "src"), (dir.Path() / "Resources").string());
   engine::FontLibrary::ResetForTests();
@@ -108,6 +110,79 @@ TEST(StoryTextFit, WhatDoesNotFitIsNamedWithItsBoxAndPlace) {
       EXPECT_GT(width, 300) << found[0];
     }
   }
+}
+
+// A panel of the fixture's own: a card with a 300-unit button whose label fills it (one line of 40 px text at
+// 1.25 spacing fits its 60 units of height) showing interface text 2 ("A notice"), and a one-line tab label,
+// 200 units wide and not wrapping, showing text 4 ("Day one").
+const std::string kPanel = R"({
+  "name": "Panel",
+  "rect": {"fill": true},
+  "children": [{
+    "name": "Card",
+    "rect": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "size": [700, 900]},
+    "children": [
+      {"name": "Button", "rect": {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "size": [300, 60]},
+       "children": [{"name": "Label", "rect": {"fill": true}, "components": [
+         {"type": "Text", "fields": {"font": "NotoSansKR-Medium", "fontSize": 40, "lineSpacing": 1.25, "wrap": true, "alignment": "MiddleCenter"}},
+         {"type": "InterfaceLabel", "fields": {"textId": 2}}]}]},
+      {"name": "Tab", "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "size": [200, 42]}, "components": [
+         {"type": "Text", "fields": {"font": "NotoSansKR-Medium", "fontSize": 30, "lineSpacing": 1.25, "wrap": false}},
+         {"type": "InterfaceLabel", "fields": {"textId": 4}}]}
+    ]
+  }]
+})";
+
+Files Panel(const std::string& text = kPanel) { return {{"Prefabs/Shell/Panel.json", text}}; }
+
+TEST(StoryTextFit, InterfaceTextsThatFitTheirTemplatesBoxesAreQuiet) {
+  Files src = ValidSources();
+  EXPECT_TRUE(Check(src, Panel()).empty()) << All(Check(src, Panel()));
+  // A number in {0} at its widest, in English and Chinese.
+  Replace(src, "tables/LanguageKOR.tsv", "\tA notice\t通知", "\t{0} notices\t{0}条新通知");
+  const auto found = Check(src, Panel());
+  EXPECT_TRUE(found.empty()) << All(found);
+}
+
+TEST(StoryTextFit, AnInterfaceTextTooLongForItsButtonOrTabIsNamedAtItsTableRow) {
+  struct Case {
+    const char* name;
+    std::string from, to;
+    std::string start, end;  // the one finding's text around a measured width ("" when none is measured)
+  };
+  const std::string at = "LanguageKOR.tsv:3: interface text 2 on Prefabs/Shell/Panel.json Panel/Card/Button/Label: ";
+  const Case cases[] = {
+      // The label fills the 300-unit button (its size comes from the button) and holds one line.
+      {"second_line_on_a_one_line_button", "\tA notice\t", "\tNotices of the house\t",
+       at + "the eng text needs 2 lines; its box holds 1", ""},
+      {"word_wider_than_the_button", "\t알림\t", "\t공지사항을확인해주세요지금바로\t",
+       at + "the kor text does not fit its box: the word '공지사항을확인해주세요지금바로' is ", " px wide, the box holds 300 (the game cuts it)"},
+      // A label that does not wrap overflows at its first pixel past the edge.
+      {"tab_label_that_does_not_wrap", "\tDay one\t", "\tDay one of the longest week\t",
+       "LanguageKOR.tsv:5: interface text 4 on Prefabs/Shell/Panel.json Panel/Card/Tab: the eng text overflows its box: a line is ",
+       " px wide, the box holds 200"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Files src = ValidSources();
+    Replace(src, "tables/LanguageKOR.tsv", c.from, c.to);
+    const auto found = Check(src, Panel());
+    ASSERT_EQ(found.size(), 1u) << All(found);
+    EXPECT_EQ(found[0].rfind(c.start, 0), 0u) << found[0];
+    EXPECT_EQ(found[0].substr(found[0].size() - c.end.size()), c.end) << found[0];
+    if (!c.end.empty()) {
+      const int width = std::stoi(found[0].substr(c.start.size()));
+      EXPECT_GT(width, c.name == std::string("tab_label_that_does_not_wrap") ? 200 : 300) << found[0];
+    }
+  }
+}
+
+TEST(StoryTextFit, ATemplateThatNamesATextTheTableLacksIsAnErrorAtItsLine) {
+  std::string panel = kPanel;
+  panel.replace(panel.find("\"textId\": 4"), 11, "\"textId\": 9999");
+  const auto found = Check(ValidSources(), Panel(panel));
+  ASSERT_EQ(found.size(), 1u) << All(found);
+  EXPECT_EQ(found[0], "Panel.json:14: Panel/Card/Tab shows interface text 9999, which the interface text table lacks");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "TextFit.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -9,6 +10,8 @@
 
 #include "LintChecks.h"
 #include "Tsv.h"
+#include "engine/scene/RectTransform.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/TextLayout.h"
 
@@ -35,6 +38,7 @@ struct Place {
   int width = 0;
   int height = 0;  // 0: grows with the text
   bool nbsp = false;  // spaces become no-break spaces (a choice cell's m_nbsp)
+  bool lineBreaks = true;  // ';' breaks the line (the chat's texts; an interface text shows it as it is)
 };
 
 // The array under `key`, or an empty one (by reference: the results point into the document).
@@ -87,6 +91,21 @@ engine::TextAnchor AnchorOf(const std::string& name) {
   return it == anchors.end() ? engine::TextAnchor::UpperLeft : it->second;
 }
 
+// The layout settings of a template's text object.
+engine::TextSettings SettingsOf(const json& text) {
+  const json fields = text.contains("fields") && text["fields"].is_object() ? text["fields"] : json::object();
+  engine::TextSettings settings;
+  settings.font = fields.value("font", "");
+  settings.fontSize = fields.value("fontSize", 40);
+  settings.lineSpacing = fields.value("lineSpacing", 1.0f);
+  settings.wrap = fields.value("wrap", true);
+  settings.richText = fields.value("richText", true);
+  settings.bold = fields.value("bold", false);
+  settings.italic = fields.value("italic", false);
+  settings.alignment = AnchorOf(fields.value("alignment", "UpperLeft"));
+  return settings;
+}
+
 // Reads a place from its template, or nothing when the template or its text is not there.
 std::optional<Place> LoadPlace(const std::string& root, const PlaceTemplate& tmpl) {
   std::ifstream in(root + "/Prefabs/" + tmpl.file);
@@ -96,17 +115,9 @@ std::optional<Place> LoadPlace(const std::string& root, const PlaceTemplate& tmp
   const json* textNode = tmpl.textPath.empty() ? FindWith(doc, "Text") : Child(doc, tmpl.textPath);
   const json* text = textNode ? Component(*textNode, "Text") : nullptr;
   if (!text) return std::nullopt;
-  const json fields = text->contains("fields") && (*text)["fields"].is_object() ? (*text)["fields"] : json::object();
   Place p;
   p.what = tmpl.what;
-  p.settings.font = fields.value("font", "");
-  p.settings.fontSize = fields.value("fontSize", 40);
-  p.settings.lineSpacing = fields.value("lineSpacing", 1.0f);
-  p.settings.wrap = fields.value("wrap", true);
-  p.settings.richText = fields.value("richText", true);
-  p.settings.bold = fields.value("bold", false);
-  p.settings.italic = fields.value("italic", false);
-  p.settings.alignment = AnchorOf(fields.value("alignment", "UpperLeft"));
+  p.settings = SettingsOf(*text);
   const json rect = textNode->contains("rect") && (*textNode)["rect"].is_object() ? (*textNode)["rect"] : json::object();
   const json size = rect.contains("size") ? rect["size"] : json::array();
   const bool sized = size.is_array() && size.size() == 2 && size[0].is_number() && size[1].is_number();
@@ -125,8 +136,8 @@ std::optional<Place> LoadPlace(const std::string& root, const PlaceTemplate& tmp
 
 const char* Side(int position) { return position == 1 ? "Left" : position == 2 ? "Right" : "Center"; }
 
-// The text as the game hands it to the layout: a stat in {0} (at its widest, 100), the line markup.
-std::string Shown(std::string_view text, bool format) {
+// The text as the game hands it to the layout: a number in {0} (at its widest, 100), the line markup.
+std::string Shown(std::string_view text, bool format, bool lineBreaks) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
     if (format && text.compare(i, 3, "{0}") == 0) {
@@ -134,7 +145,7 @@ std::string Shown(std::string_view text, bool format) {
       i += 2;
     } else if (format && (text.compare(i, 2, "{{") == 0 || text.compare(i, 2, "}}") == 0)) {
       out += text[i++];
-    } else if (text[i] == ';') {
+    } else if (lineBreaks && text[i] == ';') {
       out += '\n';
     } else if (text[i] != '\r' && text[i] != '\n') {
       out += text[i];
@@ -199,7 +210,7 @@ class Fitter {
         if (reply >= static_cast<int>(options.size())) continue;
         text = options[reply];
       }
-      text = Shown(text, format);
+      text = Shown(text, format, place.lineBreaks);
       if (place.nbsp) text = NoBreak(text);
       if (text.empty()) continue;
       engine::TextSettings settings = place.settings;
@@ -208,8 +219,8 @@ class Fitter {
       engine::TextLayout layout;
       engine::LayoutText(text, settings, place.width, place.height, layout);
       if (layout.fontMissing) return;
-      // The layout lets closing punctuation hang past the edge by design: one character, at most an em.
-      if (layout.width > place.width + settings.fontSize) {
+      // A wrapping layout lets closing punctuation hang past the edge by design: one character, at most an em.
+      if (layout.width > place.width + (settings.wrap ? settings.fontSize : 0)) {
         findings_.push_back({Finding::Level::Warning, at, subject + " overflows its " + place.what + ": a line is " + std::to_string(layout.width) +
                                                               " px wide, the " + place.what + " holds " + std::to_string(place.width)});
         continue;
@@ -220,10 +231,14 @@ class Fitter {
                                                               std::to_string(place.width) + " (the game cuts it)"});
         continue;
       }
-      if (place.height > 0 && layout.height > place.height) {
-        const int lineHeight = layout.lines.empty() ? place.height : std::max(1, layout.lines.front().height);
+      // One line taller than its box is the template's matter; a text that wraps into more lines than the box holds is the text's.
+      if (place.height > 0 && layout.lines.size() > 1 && layout.height > place.height) {
+        // k lines take the first line's height and k - 1 steps of the line spacing.
+        const int first = std::max(1, layout.lines[0].height);
+        const int step = std::max(1, layout.lines[1].y - layout.lines[0].y);
+        const int holds = place.height < first ? 1 : 1 + (place.height - first) / step;
         findings_.push_back({Finding::Level::Warning, at, subject + " needs " + std::to_string(layout.lines.size()) + " lines; its " + place.what +
-                                                              " holds " + std::to_string(std::max(1, place.height / lineHeight))});
+                                                              " holds " + std::to_string(holds)});
       }
     }
   }
@@ -256,6 +271,92 @@ class Fitter {
   std::map<std::string, std::optional<Place>> places_;
 };
 
+// A text object of a template that names an interface text, with the box it lays the text out in.
+struct Label {
+  std::string file;  // under Resources, e.g. "Prefabs/Shell/SettingPanel.json"
+  std::string path;  // the object's path in the template
+  int line = 0;      // the line of its text id in the file
+  int textId = -1;
+  Place place;
+};
+
+// An object's box against its parent's, as the game's RectTransform resolves it: the anchors' span of the
+// parent plus the size delta ("fill" spans the whole parent).
+engine::Vector2 BoxIn(const json& node, engine::Vector2 parent) {
+  engine::RectTransform t(nullptr);
+  auto it = node.find("rect");
+  if (it != node.end() && it->is_object()) {
+    auto vec = [&](const char* key, void (engine::RectTransform::*set)(engine::Vector2)) {
+      auto v = it->find(key);
+      if (v != it->end() && v->is_array() && v->size() == 2 && (*v)[0].is_number() && (*v)[1].is_number())
+        (t.*set)({(*v)[0].get<float>(), (*v)[1].get<float>()});
+    };
+    vec("anchorMin", &engine::RectTransform::SetAnchorMin);
+    vec("anchorMax", &engine::RectTransform::SetAnchorMax);
+    vec("size", &engine::RectTransform::SetSizeDelta);
+    if (it->value("fill", false)) {
+      t.SetAnchors({0, 0}, {1, 1});
+      t.SetSizeDelta({0, 0});
+    }
+  }
+  return (t.AnchorMax() - t.AnchorMin()) * parent + t.SizeDelta();
+}
+
+void CollectLabels(const json& node, const std::string& path, engine::Vector2 parent, const std::string& file,
+                   const std::string& raw, std::vector<Label>& out) {
+  if (!node.is_object()) return;
+  const engine::Vector2 box = BoxIn(node, parent);
+  const json* named = Component(node, "InterfaceLabel");
+  const json* text = Component(node, "Text");
+  if (named && text && named->contains("fields") && (*named)["fields"].is_object()) {
+    Label label;
+    label.file = file;
+    label.path = path;
+    label.textId = (*named)["fields"].value("textId", -1);
+    label.place.what = "box";
+    label.place.settings = SettingsOf(*text);
+    label.place.width = static_cast<int>(box.x);
+    label.place.height = static_cast<int>(box.y);  // the object's box does not grow with its text
+    label.place.lineBreaks = false;
+    // The line of this object's text id: the n-th "textId" of the file for the n-th label found in it.
+    size_t at = 0;
+    const int before = static_cast<int>(std::count_if(out.begin(), out.end(), [&](const Label& l) { return l.file == file; }));
+    for (int n = 0; n <= before && at != std::string::npos; ++n) at = raw.find("\"textId\"", n == 0 ? 0 : at + 1);
+    label.line = at == std::string::npos ? 1 : 1 + static_cast<int>(std::count(raw.begin(), raw.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+    if (label.textId >= 0) out.push_back(std::move(label));
+  }
+  for (const json& c : ArrayAt(node, "children")) {
+    const std::string name = c.is_object() ? c.value("name", "") : "";
+    CollectLabels(c, path.empty() ? name : path + "/" + name, box, file, raw, out);
+  }
+}
+
+// Every template object under Resources/Prefabs and Resources/Scenes that names an interface text. A
+// template's root is placed on the reference canvas, as the screens' panels are.
+std::vector<Label> InterfaceLabels(const std::string& resourcesRoot) {
+  std::vector<std::string> files;
+  for (const char* folder : {"Prefabs", "Scenes"}) {
+    std::error_code ec;
+    const std::filesystem::path dir = std::filesystem::path(resourcesRoot) / folder;
+    if (!std::filesystem::is_directory(dir, ec)) continue;
+    for (auto it = std::filesystem::recursive_directory_iterator(dir, ec); !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+      if (it->is_regular_file() && it->path().extension() == ".json")
+        files.push_back(std::filesystem::relative(it->path(), resourcesRoot).generic_string());
+  }
+  std::sort(files.begin(), files.end());
+  std::vector<Label> labels;
+  for (const std::string& file : files) {
+    std::ifstream in(std::filesystem::path(resourcesRoot) / file, std::ios::binary);
+    const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (raw.find("\"InterfaceLabel\"") == std::string::npos) continue;
+    const json doc = json::parse(raw, nullptr, false);
+    if (doc.is_discarded()) continue;
+    const engine::Vector2 canvas{static_cast<float>(engine::Canvas::kReferenceWidth), static_cast<float>(engine::Canvas::kReferenceHeight)};
+    CollectLabels(doc, doc.is_object() ? doc.value("name", "") : "", canvas, file, raw, labels);
+  }
+  return labels;
+}
+
 }  // namespace
 
 std::vector<Finding> CheckTextFit(const Story& story, const std::string& resourcesRoot) {
@@ -266,6 +367,21 @@ std::vector<Finding> CheckTextFit(const Story& story, const std::string& resourc
   Fitter fit(resourcesRoot, findings);
   std::map<int, std::pair<const Language*, const Where*>> interfaceTexts;
   for (size_t i = 0; i < story.language.rows.size(); ++i) interfaceTexts[story.language.rows[i].num] = {&story.language.rows[i], &story.language.where[i]};
+  // The interface texts the templates name, at their objects' boxes; a warning at the text's row.
+  std::set<std::string> labelsDone;  // the same text in the same kind of box once (a row of like buttons)
+  for (const Label& label : InterfaceLabels(resourcesRoot)) {
+    auto text = interfaceTexts.find(label.textId);
+    if (text == interfaceTexts.end()) {
+      findings.push_back({Finding::Level::Error, Where{label.file, label.line},
+                          label.path + " shows interface text " + std::to_string(label.textId) + ", which the interface text table lacks"});
+      continue;
+    }
+    const engine::TextSettings& t = label.place.settings;
+    const std::string key = std::to_string(label.textId) + "|" + label.file + "|" + std::to_string(label.place.width) + "x" + std::to_string(label.place.height) +
+                            "|" + t.font + "|" + std::to_string(t.fontSize) + std::to_string(t.wrap) + std::to_string(t.bold) + std::to_string(t.italic);
+    if (!labelsDone.insert(key).second) continue;
+    fit.Fit(*text->second.second, "interface text " + std::to_string(label.textId) + " on " + label.file + " " + label.path, *text->second.first, label.place, true);
+  }
   std::set<std::pair<int, int>> namesDone;  // (text id, side)
   for (const auto& [n, chapter] : story.chapters) {
     std::map<int, const ChatLanguage*> texts;

@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/SpriteAtlas.h"
 #include "engine/ui/Text.h"
+#include "shell/kit/InterfaceLabel.h"
 #include "text/StringTable.h"
 
 namespace vask::ui {
@@ -34,7 +35,7 @@ void Dream2UIComponent::Show(int id, Parameter type, std::function<void(Paramete
     if (sprite) endImage->Transform().SetSizeDelta(BoxOfWidth(sprite.get(), Transform().Size().x));
   }
   // Like the dream and death cards, the interlude says how to go on.
-  if (continueText) continueText->SetText(Manager::StringTable().Lang(global::Define::TAP_TO_CONTINUE).content);
+  if (continueText) continueText->SetText(InterfaceLabelText(continueText));
   if (subTitleText) subTitleText->SetText("");
   if (contentText) contentText->SetText(end ? Manager::StringTable().Lang(end->subtitleCode).content : std::string());
   onClick = [this] { OnTapped(); };

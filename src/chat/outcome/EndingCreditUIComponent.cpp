@@ -20,6 +20,7 @@
 #include "engine/ui/SpriteAtlas.h"
 #include "engine/ui/Text.h"
 #include "media/SoundManager.h"
+#include "shell/kit/InterfaceLabel.h"
 #include "chat/ChatHost.h"
 #include "state/DataManager.h"
 #include "state/ProgressStep.h"
@@ -32,12 +33,6 @@ using util::DataManager;
 
 namespace {
 
-void SetLabel(engine::Button* button, int textId) {
-  if (!button) return;
-  if (auto* label = button->GetComponentInChildren<engine::Text>(true))
-    label->SetText(Manager::StringTable().Lang(textId).content);
-}
-
 std::string CreditText() {
   DataBaseManager* database = DataBaseManager::Ins();
   return database ? database->LoadCreditTextFromDB() : std::string();
@@ -48,11 +43,8 @@ std::string CreditText() {
 void EndingCreditUIComponent::Initialize() {
   Transform().SetAnchoredPosition({0, 0});
   defaultContentSprite = StorySpriteByName(std::string(Define::ENDING_LOCK_IMG));
-  SetLabel(restartButton, Define::RESTART_TXT);
-  SetLabel(checkpoint1_btn, 10735);
-  SetLabel(checkpoint2_btn, 10736);
-  SetLabel(checkpoint3_btn, 10737);
-  if (m_MainText) m_MainText->SetText(Manager::StringTable().Lang(Define::ENDING_CREDIT_UI_MAIN_TXT).content);
+  // The main line and the buttons' labels are the interface texts the template names.
+  ShowInterfaceLabels(Owner());
   BindButtons();
   scroll_.Kill();
   Owner()->SetActive(false);

@@ -9,6 +9,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/ComponentRegistry.h"
 #include "engine/ui/Text.h"
+#include "shell/kit/InterfaceLabel.h"
 #include "shell/kit/TransitionComponent.h"
 #include "text/StringTable.h"
 
@@ -75,7 +76,7 @@ ChatUIComponent* OutcomeCardUIComponent::Chat() { return engine::Scene::FindObje
 void OutcomeCardUIComponent::ResetInteraction() {
   CancelInvoke(enableCall_);
   interactable = false;
-  if (continueText) continueText->SetText(Manager::StringTable().Lang(global::Define::TAP_TO_CONTINUE).content);
+  if (continueText) continueText->SetText(InterfaceLabelText(continueText));
   SetContinueVisible(false);
 }
 

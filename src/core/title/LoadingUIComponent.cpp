@@ -19,6 +19,7 @@
 #include "platform/BiTrackingManager.h"
 #include "platform/PlatformComponents.h"
 #include "platform/TapLogInComponent.h"
+#include "shell/kit/InterfaceLabel.h"
 #include "shell/kit/PopupMessage.h"
 #include "shell/kit/PopupMessageUtility.h"
 #include "state/DataManager.h"
@@ -112,11 +113,11 @@ void LoadingUIComponent::DoNextDescription() {
   DoSetLoadingText(false);
   if (loadingDescText) {
     loadingDescText->Owner()->SetActive(true);
-    loadingDescText->SetText(InterfaceText(global::Define::TURN_ON_MUSIC));
+    loadingDescText->SetText(InterfaceLabelText(loadingDescText));
   }
   if (continueText) {
     continueText->Owner()->SetActive(true);
-    continueText->SetText(InterfaceText(global::Define::TAP_TO_CONTINUE));
+    continueText->SetText(InterfaceLabelText(continueText));
   }
 }
 

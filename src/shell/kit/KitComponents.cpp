@@ -3,6 +3,7 @@
 #include "engine/ui/ComponentRegistry.h"
 #include "shell/kit/Button.h"
 #include "shell/kit/ButtonAlphaFadeEffect.h"
+#include "shell/kit/InterfaceLabel.h"
 #include "shell/kit/KeyboardNavigator.h"
 #include "shell/kit/NotificationUtility.h"
 #include "shell/kit/PopupMessage.h"
@@ -27,6 +28,7 @@ void RegisterShellKitComponents() {
   registry.RegisterOnce<util::NotificationUtility>("NotificationUtility");
   registry.RegisterOnce<util::TransitionComponent>("TransitionComponent");
   registry.RegisterOnce<UIExtension::KeyboardNavigator>("KeyboardNavigator");
+  registry.RegisterOnce<InterfaceLabel>("InterfaceLabel");
 }
 
 void InstallShellKit() {

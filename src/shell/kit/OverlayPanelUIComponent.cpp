@@ -5,7 +5,7 @@
 #include "engine/ui/Text.h"
 #include "media/SoundManager.h"
 #include "shell/kit/Button.h"
-#include "text/StringTable.h"
+#include "shell/kit/InterfaceLabel.h"
 
 namespace vask::ui {
 namespace {
@@ -22,7 +22,7 @@ void OverlayPanelUIComponent::SetDefaultHost(std::function<OverlayPanelHost*()> 
 void OverlayPanelUIComponent::Initialize(OverlayPanelHost* host) {
   host_ = host;
   Owner()->SetActive(false);
-  if (titleText && titleTextId >= 0) titleText->SetText(Manager::StringTable().Lang(titleTextId).content);
+  ShowInterfaceLabels(Owner());
   if (!closeButton) return;
   if (auto* button = closeButton->GetComponent<UIExtension::Button>()) {
     button->RemoveAllOnClick();
@@ -56,8 +56,7 @@ void OverlayPanelUIComponent::Close() {
 
 void OverlayPanelUIComponent::DeclareFields(engine::FieldTable<OverlayPanelUIComponent>& t) {
   t.Field("closeButton", &OverlayPanelUIComponent::closeButton)
-      .Field("titleText", &OverlayPanelUIComponent::titleText)
-      .Field("titleTextId", &OverlayPanelUIComponent::titleTextId);
+      .Field("titleText", &OverlayPanelUIComponent::titleText);
 }
 
 }  // namespace vask::ui

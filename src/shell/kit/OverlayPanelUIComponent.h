@@ -26,11 +26,10 @@ class OverlayPanelHost {
 class OverlayPanelUIComponent : public engine::Component {
  public:
   engine::GameObject* closeButton = nullptr;
-  // The panel's title and the interface text it shows (none below 0).
   engine::Text* titleText = nullptr;
-  int titleTextId = -1;
 
-  // Hidden, with its close button wired; `host` hears the openings and closings.
+  // Hidden, with its close button wired and the interface texts its template names shown; `host` hears the
+  // openings and closings.
   void Initialize(OverlayPanelHost* host);
   // Where a panel opened before its Initialize finds its host (the game screen installs it); may be empty.
   static void SetDefaultHost(std::function<OverlayPanelHost*()> find);
