@@ -15,6 +15,7 @@
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/ui/GlProbe.h"
+#include "engine/ui/WindowManagerCheck.h"
 
 namespace engine {
 
@@ -56,10 +57,14 @@ int Window::WatchEvents(void* self, SDL_Event* event) {
   auto* w = static_cast<Window*>(self);
   if (event->type == SDL_WINDOWEVENT && w->window_ && event->window.windowID == SDL_GetWindowID(w->window_)) {
     switch (event->window.event) {
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        // SDL lets go of the window's surface on every size report, even one that repeats the size.
+        w->surfaceStale_ = true;
+        w->exposed_ = true;
+        break;
       case SDL_WINDOWEVENT_EXPOSED:
       case SDL_WINDOWEVENT_SHOWN:
       case SDL_WINDOWEVENT_RESTORED:
-      case SDL_WINDOWEVENT_SIZE_CHANGED:
       case SDL_WINDOWEVENT_MAXIMIZED:
         w->exposed_ = true;
         break;
@@ -183,7 +188,6 @@ bool Window::Open(const WindowOptions& options) {
     else if (placement_.fitToScreen && !usable.empty())
       place = FitPortrait(usable.front());
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (placement_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(options.title.c_str(), place.x, place.y, place.w, place.h, flags);
     windowed_ = place;
     LogInfo(Format("Window: {0}x{1} at {2},{3}{4}", place.w, place.h, place.x, place.y,
@@ -211,6 +215,9 @@ bool Window::Open(const WindowOptions& options) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   exposed_ = true;
   UpdateOutputSize();
+  // Full screen once the window is there, the way F11 makes it: SDL's creation flag alone leaves the window at
+  // its windowed size where no window manager takes the request.
+  if (window_ && placement_.fullscreen) ToggleFullscreen();
   return true;
 }
 
@@ -218,20 +225,35 @@ void Window::ToggleFullscreen() {
   if (!window_) return;
   bool going = !Fullscreen();
   if (going) windowed_ = WindowedGeometry();
-  if (SDL_SetWindowFullscreen(window_, going ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-    LogWarning(Format("Window: cannot change full screen: {0}", SDL_GetError()));
-    return;
-  }
-  if (!going && windowed_.w > 0 && windowed_.h > 0) {  // without a window manager nothing restores it
+  if (going && !WindowManagerTakesFullscreen(window_)) {
+    // Nobody would resize the window for a full-screen request: cover the display with it ourselves.
+    SDL_Rect screen;
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &screen) != 0) {
+      LogWarning(Format("Window: cannot change full screen: {0}", SDL_GetError()));
+      return;
+    }
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, screen.x, screen.y);
+    SDL_SetWindowSize(window_, screen.w, screen.h);
+    SDL_RaiseWindow(window_);
+    coversScreen_ = true;
+  } else if (!going && coversScreen_) {
+    coversScreen_ = false;
+    SDL_SetWindowBordered(window_, SDL_TRUE);
     SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
     SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+  } else if (SDL_SetWindowFullscreen(window_, going ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    // The window manager puts the window back where it was when it leaves full screen.
+    LogWarning(Format("Window: cannot change full screen: {0}", SDL_GetError()));
+    return;
   }
   exposed_ = true;
   UpdateOutputSize();
 }
 
 bool Window::Fullscreen() const {
-  return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+  return window_ && (coversScreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+                                          SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 WindowRect Window::WindowedGeometry() const {
@@ -239,6 +261,13 @@ WindowRect Window::WindowedGeometry() const {
   WindowRect r;
   SDL_GetWindowPosition(window_, &r.x, &r.y);
   SDL_GetWindowSize(window_, &r.w, &r.h);
+  // A window manager puts the frame where the window is asked to open: remember the frame's corner, or each
+  // start would move the window by its title bar.
+  int top = 0, left = 0;
+  if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) == 0) {
+    r.x -= left;
+    r.y -= top;
+  }
   return r;
 }
 
@@ -275,7 +304,9 @@ void Window::Close() {
   }
   renderer_ = nullptr;
   surfaceRenderer_ = false;
+  coversScreen_ = false;
   surfaceW_ = surfaceH_ = 0;
+  surfaceStale_ = false;
   damage_.clear();
   if (target_) SDL_FreeSurface(target_);
   target_ = nullptr;
@@ -301,7 +332,8 @@ void Window::UpdateOutputSize() {
     // A resized window gets a new surface, and the old one goes when it is asked for: the renderer on it
     // goes first (its textures with it).
     SDL_GetWindowSizeInPixels(window_, &w, &h);
-    if (w != surfaceW_ || h != surfaceH_) {
+    if (w != surfaceW_ || h != surfaceH_ || surfaceStale_) {
+      surfaceStale_ = false;
       SDL_DestroyRenderer(renderer_);
       ++g_generation;
       renderer_ = WindowSurfaceRenderer(window_);

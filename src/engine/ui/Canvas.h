@@ -152,6 +152,8 @@ class Window {
   SDL_Surface* target_ = nullptr;  // headless only
   bool headless_ = false;
   bool surfaceRenderer_ = false;  // the software renderer on the window's own surface
+  bool coversScreen_ = false;     // full screen made by sizing the window, where no manager would
+  bool surfaceStale_ = false;     // SDL has dropped the window surface the renderer draws into
   int surfaceW_ = 0, surfaceH_ = 0;
   std::vector<SDL_Rect> damage_;
   bool videoInit_ = false;
