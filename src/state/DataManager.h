@@ -229,6 +229,8 @@ class DataManager {
   static void DoBackupSaveGameDataFile(std::string_view file);
   // The rotation of one main file's generations; nothing when the file is missing or unreadable.
   static std::optional<engine::SaveFile::Generations> BackupRotationOf(std::string_view file);
+  // Both main files' rotations, as Backup makes them.
+  static std::vector<engine::SaveFile::Generations> BackupRotations();
   static bool DoReStoreSaveGameDataFile(std::string_view file, std::string_view reason);
   // Keeps a copy of a broken main file and removes it (anything that is no regular file is moved aside).
   static void DoSetAsideSaveGameDataFile(std::string_view file);

@@ -63,8 +63,13 @@ ProgressStep& ProgressStep::ResetEvents() {
   return *this;
 }
 
-engine::SaveStatus ProgressStep::Commit() {
-  engine::SaveStatus status = step_.Commit();
+engine::SaveStatus ProgressStep::Commit() { return Landed(step_.Commit()); }
+
+engine::SaveStatus ProgressStep::CommitAndBackup() {
+  return Landed(step_.CommitAndRotate([] { return DataManager::BackupRotations(); }));
+}
+
+engine::SaveStatus ProgressStep::Landed(engine::SaveStatus status) {
   DataManager::NoteSaveResult(status);
   if (status.Ok() && keptRows_) {
     DataManager::State& s = DataManager::S();

@@ -40,8 +40,12 @@ class ProgressStep {
 
   // Lands the step; a failure is logged and the player is told once per failing session.
   engine::SaveStatus Commit();
+  // Commit(), then the backup rotation of both main files (DataManager::Backup), as one save whose step and
+  // new generations go to disk together; nothing rotates when the step fails.
+  engine::SaveStatus CommitAndBackup();
 
  private:
+  engine::SaveStatus Landed(engine::SaveStatus status);
   engine::SaveFile::Together step_;
   // The transcript written by this step: the stored entries kept, then these.
   std::optional<std::size_t> keptRows_;

@@ -96,12 +96,20 @@ void DataManager::AddPositionTo(SaveFile::Batch& batch) {
       .SaveString(SaveKeys::BACKGROUND_IMG, s.currentBackImgFileName);
 }
 
-engine::SaveStatus DataManager::SaveProgress(const std::vector<SavedChatData>* displayedRows) {
-  ProgressStep step;
+namespace {
+
+ProgressStep& ProgressOf(ProgressStep& step, const std::vector<SavedChatData>* displayedRows, bool rowsBehind) {
   step.Position();
   // Rows an outcome left on screen are not the restart row's: its emptied transcript stays.
-  if (displayedRows != nullptr && !S().displayedRowsBehind) step.Transcript(*displayedRows);
-  return step.Commit();
+  if (displayedRows != nullptr && !rowsBehind) step.Transcript(*displayedRows);
+  return step;
+}
+
+}  // namespace
+
+engine::SaveStatus DataManager::SaveProgress(const std::vector<SavedChatData>* displayedRows) {
+  ProgressStep step;
+  return ProgressOf(step, displayedRows, S().displayedRowsBehind).Commit();
 }
 
 engine::SaveStatus DataManager::SaveJump() {
@@ -117,14 +125,13 @@ engine::SaveStatus DataManager::SaveOutcome(bool resetEvents) {
   if (resetEvents) step.ResetEvents();
   step.Position().EmptyTranscript();
   S().displayedRowsBehind = true;
-  engine::SaveStatus status = step.Commit();
-  if (status.Ok()) Backup();
-  return status;
+  return step.CommitAndBackup();
 }
 
 void DataManager::DoSave(const std::vector<SavedChatData>* displayedRows) {
   // The backups follow only a save that landed: a failed one must not push out a good generation.
-  if (SaveProgress(displayedRows).Ok()) Backup();
+  ProgressStep step;
+  ProgressOf(step, displayedRows, S().displayedRowsBehind).CommitAndBackup();
 }
 
 void DataManager::NoteSaveResult(const engine::SaveStatus& status) {

@@ -33,10 +33,15 @@ void MoveAsideIfNoFile(std::string_view file, const engine::SaveSettings& settin
 
 void DataManager::Backup() {
   // Both files in one rotation: one folder sync per save.
+  const std::vector<SaveFile::Generations> rotations = BackupRotations();
+  if (!rotations.empty()) SaveFile::RotateGenerations(rotations, SaveSettings());
+}
+
+std::vector<SaveFile::Generations> DataManager::BackupRotations() {
   std::vector<SaveFile::Generations> rotations;
   for (std::string_view file : {kAuto, kCollect})
     if (auto rotation = BackupRotationOf(file)) rotations.push_back(std::move(*rotation));
-  if (!rotations.empty()) SaveFile::RotateGenerations(rotations, SaveSettings());
+  return rotations;
 }
 
 void DataManager::DoBackupSaveGameDataFile(std::string_view file) {

@@ -14,6 +14,7 @@
 
 #include "StateFixture.h"
 #include "engine/base/Log.h"
+#include "engine/store/SaveStore.h"
 #include "state/OpitonSettingWithPlaying.h"
 #include "state/OptionSetting.h"
 #include "state/SaveFileCopies.h"
@@ -183,6 +184,93 @@ TEST_F(SaveFaultTest, KilledWhileRestoringTheNextStartStillFindsTheNewestBackup)
     ASSERT_FALSE(DataManager::SaveDataBrokenAlarm());
     ASSERT_EQ(DataManager::Id(), 10000103);
     ASSERT_TRUE(DataManager::GetAchievementState(1));
+  }
+}
+
+// A save stopped at each of its points, as a kill there would stop it (the process ends on the spot; what
+// it wrote stays in the page cache): the next start finds the save's step, and whole backups of this save or
+// the one before, and the saves after it bring the three generations back.
+TEST_F(SaveFaultTest, StoppedAtEachPointOfASaveTheNextStartHasItsStepAndWholeBackups) {
+  AddCharacters(kCharacters);
+  struct Case {
+    const char* stage;
+    int occurrence;
+    bool collections;  // the stopped save also changes the collection file (else its rotation has nothing to do)
+  };
+  const Case cases[] = {
+      {"step", 1, false},    {"copies", 1, false},  {"flushed", 1, false}, {"renamed", 1, false},
+      {"renamed", 2, false}, {"renamed", 3, false}, {"step", 1, true},     {"copies", 1, true},
+      {"flushed", 1, true},  {"renamed", 2, true},  {"renamed", 3, true},  {"renamed", 4, true},
+      {"renamed", 6, true},
+  };
+  const auto save = [](int n, bool collections) {
+    if (collections) DataManager::SetAchievementState(n, true);
+    DataManager::SetId(kBase + n);
+    const std::vector<SavedChatData> rows{{kBase + n - 1, true}};
+    DataManager::TryToSaveUserGameData(&rows);
+  };
+  const auto idOf = [](const std::string& name) { return SaveFile::LoadInt("ChatID", name, -1).value - kBase; };
+  int n = 100;
+  for (int i = 0; i < 3; ++i) save(++n, true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.stage) + " #" + std::to_string(c.occurrence) + (c.collections ? " with collections" : ""));
+    SaveFile::CloseAll();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      DataManager::ResetForTests();
+      DataManager::InitDefualtES3Setting();
+      DataManager::LoadGameDataFromAutoSavedGameData();
+      // Saves of this process first: they are what lets a save skip a rotation or a flush of its own.
+      for (int i = 1; i <= 4; ++i) save(n + i, false);
+      int seen = 0;
+      engine::save_detail::SetSaveStageHook([&](std::string_view stage) {
+        if (stage == c.stage && ++seen == c.occurrence) ::_exit(0);
+      });
+      save(n + 5, c.collections);
+      ::_exit(7);  // the point was never reached
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save never reached the point: " << status;
+    const int stopped = n + 5;
+
+    Restart();
+    engine::LogCapture log;
+    DataManager::InitPlayerData();
+    DataManager::LoadGameDataFromAutoSavedGameData();
+    ASSERT_FALSE(log.Contains("SaveFile Exit but Broken !!!!"));
+    ASSERT_FALSE(DataManager::SaveDataBrokenAlarm());
+    ASSERT_EQ(DataManager::Id(), kBase + stopped);
+    EXPECT_EQ(DataManager::GetAchievementState(stopped), c.collections);
+    // Each generation there is whole; the newest is this save or the one before, the others older in turn.
+    int newer = stopped + 1;
+    for (int g = 1; g <= 3; ++g) {
+      const std::string name = "AutoSavedGameData.bak" + std::to_string(g);
+      if (!SaveFile::FileExists(name)) continue;
+      const int id = idOf(name);
+      EXPECT_LT(id, newer) << name;
+      if (newer == stopped + 1) {
+        EXPECT_GE(id, stopped - 1) << name;
+      }
+      newer = id;
+      const std::string pair = "CollectableItemData.bak" + std::to_string(g);
+      if (SaveFile::FileExists(pair)) {
+        EXPECT_TRUE(SaveFile::KeyExists("AchievementDataUpdated", pair).Ok()) << pair;
+      }
+    }
+    if (std::string_view(c.stage) != "renamed") {
+      EXPECT_EQ(idOf("AutoSavedGameData.bak1"), stopped - 1) << "a generation moved before the save was on disk";
+    }
+    // Three more saves and every generation pairs the two files of one save again.
+    for (int i = 1; i <= 3; ++i) save(stopped + i, true);
+    n = stopped + 3;
+    for (int g = 1; g <= 3; ++g) {
+      const std::string suffix = ".bak" + std::to_string(g);
+      EXPECT_EQ(idOf("AutoSavedGameData" + suffix), n + 1 - g) << suffix;
+      EXPECT_TRUE(SaveFile::LoadBool("Achievement_" + std::to_string(n + 1 - g) + "_State", "CollectableItemData" + suffix).value) << suffix;
+      EXPECT_FALSE(SaveFile::LoadBool("Achievement_" + std::to_string(n + 2 - g) + "_State", "CollectableItemData" + suffix).value) << suffix;
+    }
   }
 }
 

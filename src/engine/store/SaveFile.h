@@ -2,6 +2,7 @@
 // The key-value save-file library: one SQLite database per save file, typed keys, durable writes, whole-file
 // operations for backups and the cloud copy. Main thread only (calls are serialised by a lock all the same).
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -161,8 +162,11 @@ class SaveFile {
   // newest (made from the oldest by writing what differs, when it can). The copies are on disk before any name
   // changes, the folder is synced once for the whole call, and the files themselves are never touched. When a
   // copy cannot be made nothing else is renamed (status says why); the oldest generation may be gone.
+  // A file that has not changed since the rotations that made every one of its generations is left as it is
+  // (they already hold what the rotation would give them); this is known only for changes made by this process.
   static SaveStatus RotateGenerations(const std::vector<Generations>& rotations,
                                       const SaveSettings& settings = SaveSettings::Default());
+  using RotationsOf = std::function<std::vector<Generations>()>;
 
   // Closes every open database (cached between calls, holding the file's lock). Needed before another program
   // or a forked child uses the files. A file replaced or rewritten behind the library's back is noticed by its
@@ -197,6 +201,11 @@ class SaveFile::Batch {
   bool Empty() const { return ops_.empty(); }
   // Applies every write in order as one durable step and empties the batch (also on failure).
   SaveStatus Commit();
+  // Commit(), then RotateGenerations(rotations()), as one save that waits for the disk about twice instead of
+  // three times: the step's own flush runs beside the new generations' flushes, and no generation is renamed
+  // before all of them are on disk. `rotations` is asked once the step can be read (it may read the files);
+  // nothing rotates when the step fails. Answers the step's status; a failed rotation is logged.
+  SaveStatus CommitAndRotate(const RotationsOf& rotations);
 
   struct Op {
     std::string key;
@@ -237,6 +246,9 @@ class SaveFile::Together {
   bool Empty() const { return files_.empty(); }
   // Applies everything as one step and empties this (also on failure, when no file has changed).
   SaveStatus Commit();
+  // Commit(), then the rotation `rotations` names, as Batch::CommitAndRotate does them (a step of one file's
+  // writes shares its flush with the rotation's; any other step is flushed first).
+  SaveStatus CommitAndRotate(const RotationsOf& rotations);
 
  private:
   struct Part {

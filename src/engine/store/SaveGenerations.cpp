@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <future>
+#include <map>
 
 #include "engine/base/Log.h"
 #include "engine/store/AtomicFile.h"
@@ -25,6 +27,9 @@ struct Prepared {
   std::vector<std::string> paths;  // the generations, newest first
   std::vector<std::string> names;
   std::string temp;
+  std::string source, file;  // the main file
+  std::uint64_t commits = 0;  // its commit count when the new newest was made
+  std::size_t run = 0;        // rotations in a row made from that count, this one included
 };
 
 void RemoveTemp(const std::string& temp) {
@@ -59,24 +64,76 @@ SaveStatus CopyDatabase(Store& store, const std::string& source, std::string_vie
   return status;
 }
 
-// Every row `from` reads in `main` inserted by `to` into `dest` (the columns as they are).
-bool CopyTable(Entry& main, sqlite3* dest, const char* from, const char* to, int columns, int& rc) {
-  Statement read(main.db, from);
-  Statement write(dest, to);
+// One column's value, compared as SQLite stores it.
+struct Cell {
+  int type = SQLITE_NULL;
+  std::int64_t integer = 0;
+  double real = 0;
+  std::string bytes;
+  bool operator==(const Cell&) const = default;
+};
+
+Cell CellOf(Statement& row, int i) {
+  sqlite3_value* value = row.ColumnValue(i);
+  Cell cell;
+  cell.type = sqlite3_value_type(value);
+  if (cell.type == SQLITE_INTEGER) cell.integer = sqlite3_value_int64(value);
+  else if (cell.type == SQLITE_FLOAT) cell.real = sqlite3_value_double(value);
+  else if (cell.type != SQLITE_NULL) {
+    const auto* data = static_cast<const char*>(sqlite3_value_blob(value));
+    cell.bytes.assign(data ? data : "", static_cast<std::size_t>(sqlite3_value_bytes(value)));
+  }
+  return cell;
+}
+
+// Makes `table` of `dest` hold the rows it holds in `main` (keyed by its first column): only the rows that
+// differ are written, so the generation's flush carries little more than what changed.
+bool SyncTable(Entry& main, sqlite3* dest, const std::string& table, int columns, int& rc) {
+  const std::string select = "SELECT * FROM " + table;
+  std::map<std::string, std::vector<Cell>> theirs;
+  {
+    Statement read(dest, select.c_str());
+    if (!read.Prepared()) {
+      rc = read.PrepareCode();
+      return false;
+    }
+    while ((rc = read.Step()) == SQLITE_ROW) {
+      std::vector<Cell>& row = theirs[read.ColumnText(0)];
+      for (int i = 1; i < columns; ++i) row.push_back(CellOf(read, i));
+    }
+    if (rc != SQLITE_DONE) return false;
+  }
+  std::string marks = "?";
+  for (int i = 1; i < columns; ++i) marks += ", ?";
+  Statement read(main.db, select.c_str());
+  Statement write(dest, ("INSERT OR REPLACE INTO " + table + " VALUES(" + marks + ")").c_str());
   if (!read.Prepared() || !write.Prepared()) {
     rc = read.Prepared() ? write.PrepareCode() : read.PrepareCode();
     return false;
   }
   while ((rc = read.Step()) == SQLITE_ROW) {
+    auto it = theirs.find(read.ColumnText(0));
+    bool same = it != theirs.end();
+    for (int i = 1; same && i < columns; ++i) same = it->second[static_cast<std::size_t>(i - 1)] == CellOf(read, i);
+    if (it != theirs.end()) theirs.erase(it);
+    if (same) continue;
     for (int i = 0; i < columns; ++i) write.Value(i + 1, read.ColumnValue(i));
     if ((rc = write.Step()) != SQLITE_DONE) return false;
     write.Reset();
   }
-  return rc == SQLITE_DONE;
+  if (rc != SQLITE_DONE) return false;
+  Statement drop(dest, ("DELETE FROM " + table + " WHERE " + (table == "tl_meta" ? "name" : "key") + " = ?").c_str());
+  for (const auto& [key, row] : theirs) {
+    drop.Text(1, key);
+    if ((rc = drop.Step()) != SQLITE_DONE) return false;
+    drop.Reset();
+  }
+  rc = SQLITE_DONE;
+  return true;
 }
 
 // Brings `temp` (the generation that goes, renamed there) up to the contents of the open `main`: its settings
-// and keyed values copied whole (they are few), each rows list from the first row the two do not share. Rows
+// and keyed values where they differ, each rows list from the first row the two do not share. Rows
 // are only ever replaced from some place to the end and each insert draws its own tag, so two files with the
 // same tag at the same place hold the same rows before it: that place is found by bisection.
 SaveStatus UpdateInto(Entry& main, std::string_view file, const std::string& temp) {
@@ -108,11 +165,9 @@ SaveStatus UpdateInto(Entry& main, std::string_view file, const std::string& tem
     Statement find(dest, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'tl_rows'");
     destRows = find.Step() == SQLITE_ROW;
   }
-  if (!Exec(dest, "BEGIN; DELETE FROM tl_meta; DELETE FROM tl_values", &rc)) return fail("updating a generation");
-  bool ok = CopyTable(main, dest, "SELECT name, value FROM tl_meta", "INSERT INTO tl_meta VALUES(?, ?)", 2, rc) &&
-            CopyTable(main, dest, "SELECT key, type, encrypted, value FROM tl_values",
-                      "INSERT INTO tl_values VALUES(?, ?, ?, ?)", 4, rc);
-  if (!ok) return fail("updating a generation");
+  if (!Exec(dest, "BEGIN", &rc)) return fail("updating a generation");
+  if (!SyncTable(main, dest, "tl_meta", 2, rc) || !SyncTable(main, dest, "tl_values", 4, rc))
+    return fail("updating a generation");
   std::vector<std::string> mainLists;
   if (HasRowsTable(main)) {
     Statement lists(main.db, "SELECT key FROM tl_values WHERE type = 7");
@@ -128,24 +183,33 @@ SaveStatus UpdateInto(Entry& main, std::string_view file, const std::string& tem
       drop.Text(1, key);
       if ((rc = drop.Step()) != SQLITE_DONE) return fail("updating a generation");
     }
+    Statement mainLast(main.db, "SELECT seq FROM tl_rows WHERE key = ? ORDER BY seq DESC LIMIT 1");
+    Statement destLast(dest, "SELECT seq FROM tl_rows WHERE key = ? ORDER BY seq DESC LIMIT 1");
+    Statement mainTag(main.db, "SELECT tag FROM tl_rows WHERE key = ? AND seq = ?");
+    Statement destTag(dest, "SELECT tag FROM tl_rows WHERE key = ? AND seq = ?");
     for (const std::string& key : mainLists) {
-      auto count = [&](sqlite3* db) {
-        Statement last(db, "SELECT seq FROM tl_rows WHERE key = ? ORDER BY seq DESC LIMIT 1");
+      auto count = [&](Statement& last) {
+        last.Reset();
         last.Text(1, key);
         return last.Step() == SQLITE_ROW ? last.ColumnInt64(0) + 1 : std::int64_t{0};
       };
-      auto tag = [&](sqlite3* db, std::int64_t seq) {
-        Statement get(db, "SELECT tag FROM tl_rows WHERE key = ? AND seq = ?");
+      auto tag = [&](Statement& get, std::int64_t seq) {
+        get.Reset();
         get.Text(1, key);
         get.Int64(2, seq);
         return get.Step() == SQLITE_ROW ? std::optional<std::int64_t>(get.ColumnInt64(0)) : std::nullopt;
       };
-      // The longest shared beginning: row j - 1 alike means rows 0 .. j - 1 alike.
-      std::int64_t lo = 0, hi = std::min(count(main.db), count(dest));
+      auto alike = [&](std::int64_t seq) {
+        const auto mine = tag(mainTag, seq);
+        return mine && mine == tag(destTag, seq);
+      };
+      // The longest shared beginning: row j - 1 alike means rows 0 .. j - 1 alike. Mostly the list only grew
+      // since, and its last row answers at once.
+      std::int64_t lo = 0, hi = std::min(count(mainLast), count(destLast));
+      if (hi > 0 && alike(hi - 1)) lo = hi;
       while (lo < hi) {
         const std::int64_t mid = (lo + hi + 1) / 2;
-        const auto mine = tag(main.db, mid - 1);
-        if (mine && mine == tag(dest, mid - 1)) lo = mid;
+        if (alike(mid - 1)) lo = mid;
         else hi = mid - 1;
       }
       Statement cut(dest, "DELETE FROM tl_rows WHERE key = ? AND seq >= ?");
@@ -170,19 +234,50 @@ SaveStatus UpdateInto(Entry& main, std::string_view file, const std::string& tem
   return {};
 }
 
-}  // namespace
+std::vector<std::optional<FileStamp>> StampsOf(const std::vector<std::string>& paths) {
+  std::vector<std::optional<FileStamp>> stamps;
+  for (const std::string& path : paths) stamps.push_back(StampOf(path));
+  return stamps;
+}
 
-SaveStatus SaveFile::RotateGenerations(const std::vector<Generations>& rotations, const SaveSettings& settings) {
-  Store& store = TheStore();
-  std::lock_guard lock(store.mutex);
+// Runs every flush at once (the disk takes them together) and answers each one's result.
+std::vector<bool> FlushTogether(const std::vector<std::function<bool()>>& flushes) {
+  std::vector<std::future<bool>> others;
+  for (std::size_t i = 1; i < flushes.size(); ++i) others.push_back(std::async(std::launch::async, flushes[i]));
+  std::vector<bool> results;
+  if (!flushes.empty()) results.push_back(flushes.front()());
+  for (std::future<bool>& other : others) results.push_back(other.get());
+  return results;
+}
+
+// The rotation of RotateGenerations under the store's lock. `journal`, when not empty, names a main file whose
+// last commit was left unsynced: it is flushed beside the new generations (whatever else fails) and its
+// result goes to `journalStatus`; nothing is renamed unless it reached the disk.
+SaveStatus Rotate(Store& store, const std::vector<SaveFile::Generations>& rotations, const SaveSettings& settings,
+                  const std::string& journal, std::string_view journalFile, SaveStatus* journalStatus) {
   std::vector<Prepared> prepared;
+  std::vector<std::function<bool()>> flushes;
+  if (!journal.empty()) flushes.push_back([&journal] { return SyncJournal(journal); });
+  auto flushJournal = [&](std::vector<bool>& results) {
+    if (journal.empty()) return true;
+    const bool ok = results.front();
+    results.erase(results.begin());
+    SaveStatus status;
+    if (Entry* entry = store.Acquire(journal, journalFile, status); entry && ok) entry->unsynced = false;
+    if (!ok && journalStatus)
+      *journalStatus = Status(SaveError::Io, std::string(journalFile) + ": committing failed: the disk refused the flush");
+    return ok;
+  };
   auto abandon = [&](SaveStatus status) {
     for (const Prepared& p : prepared) RemoveTemp(p.temp);
     LogError(status.message);
+    flushes.resize(journal.empty() ? 0 : 1);
+    std::vector<bool> results = FlushTogether(flushes);
+    if (!flushJournal(results) && journalStatus) LogError(journalStatus->message);
     return status;
   };
   std::string folder;
-  for (const Generations& rotation : rotations) {
+  for (const SaveFile::Generations& rotation : rotations) {
     if (rotation.names.empty()) continue;
     SaveStatus status;
     auto source = Resolve(rotation.file, settings, false, status);
@@ -194,32 +289,56 @@ SaveStatus SaveFile::RotateGenerations(const std::vector<Generations>& rotations
       p.paths.push_back(*path);
     }
     p.names = rotation.names;
+    p.source = *source;
+    p.file = rotation.file;
     p.temp = p.paths.front() + ".next";
+    Entry* main = store.Acquire(*source, rotation.file, status);
+    if (!main) return abandon(status);
+    // Every generation already made from these very contents: the rotation would change nothing in them.
+    const auto& memo = main->rotated;
+    const bool unchanged = memo && memo->commits == main->commits && memo->paths == p.paths &&
+                           memo->stamps == StampsOf(p.paths);
+    if (unchanged && memo->run >= p.paths.size()) {
+      ++main->rotated->run;
+      continue;
+    }
+    p.run = unchanged ? memo->run + 1 : 1;
+    p.commits = main->commits;
     folder = ParentFolder(p.paths.front());
     // The generation that goes is brought up to date as the new newest: a save then writes what changed
     // since that generation, not the whole file. Anything amiss with it, and the copy is made whole.
     const std::string& oldest = p.paths.back();
-    Entry* main = store.Acquire(*source, rotation.file, status);
-    if (!main) return abandon(status);
     store.Settle(oldest, p.names.back());
     RemoveTemp(p.temp);
     bool updated = false;
     if (StampOf(oldest) && ::rename(oldest.c_str(), p.temp.c_str()) == 0) {
       RemoveSidecars(oldest);
-      updated = UpdateInto(*main, rotation.file, p.temp).Ok();
+      main = store.Acquire(*source, rotation.file, status);
+      updated = main && UpdateInto(*main, rotation.file, p.temp).Ok();
       if (!updated) RemoveTemp(p.temp);
     }
     if (!updated) status = CopyDatabase(store, *source, rotation.file, p.temp);
     if (!status.Ok()) return abandon(status);
     prepared.push_back(std::move(p));
   }
-  // The new generations go to disk together: the disk takes the flushes at once.
-  std::vector<std::future<bool>> syncs;
-  for (const Prepared& p : prepared)
-    syncs.push_back(std::async(std::launch::async, [&temp = p.temp] { return SyncFile(temp); }));
-  bool synced = true;
-  for (std::future<bool>& sync : syncs) synced = sync.get() && synced;
-  if (!synced) return abandon(Status(SaveError::Io, "save folder: the new backups could not be synced"));
+  SaveStage("copies");
+  for (const Prepared& p : prepared) flushes.push_back([&temp = p.temp] { return SyncFile(temp); });
+  std::vector<bool> results = FlushTogether(flushes);
+  const bool journalSynced = flushJournal(results);
+  const bool synced = std::find(results.begin(), results.end(), false) == results.end();
+  if (!journalSynced) {
+    // The step may not be on disk: generations made from it must not push out the ones before it.
+    for (const Prepared& p : prepared) RemoveTemp(p.temp);
+    LogError(journalStatus->message);
+    return *journalStatus;
+  }
+  if (!synced) {
+    for (const Prepared& p : prepared) RemoveTemp(p.temp);
+    SaveStatus status = Status(SaveError::Io, "save folder: the new backups could not be synced");
+    LogError(status.message);
+    return status;
+  }
+  SaveStage("flushed");
   SaveStatus result;
   auto failed = [&](const std::string& what) {
     if (result.Ok()) result = Status(SaveError::Io, what + ": " + std::strerror(errno));
@@ -234,6 +353,7 @@ SaveStatus SaveFile::RotateGenerations(const std::vector<Generations>& rotations
       if (StampOf(newer)) {
         store.Settle(newer, p.names[i - 1]);
         if (::rename(newer.c_str(), older.c_str()) != 0) failed(p.names[i - 1] + ": cannot rename to " + p.names[i]);
+        SaveStage("renamed");
       } else if (::unlink(older.c_str()) != 0 && errno != ENOENT) {
         failed(p.names[i] + ": cannot delete");
       }
@@ -243,9 +363,46 @@ SaveStatus SaveFile::RotateGenerations(const std::vector<Generations>& rotations
       failed(p.names.front() + ": cannot put the new copy in place");
       RemoveTemp(p.temp);
     }
+    SaveStage("renamed");
   }
   if (!prepared.empty() && !SyncFolder(folder)) failed("save folder: cannot sync");
+  for (const Prepared& p : prepared) {
+    SaveStatus status;
+    Entry* main = store.Acquire(p.source, p.file, status);
+    if (!main) continue;
+    main->rotated.reset();
+    if (!result.Ok()) continue;  // the names may not be what they should: the next rotation makes them anew
+    main->rotated = Entry::Rotated{p.commits, p.run, p.paths, StampsOf(p.paths)};
+    // The folder sync above also put the journal's name on disk.
+    main->journalOnDisk = StampOf(p.source + "-wal").has_value();
+  }
   return result;
+}
+
+}  // namespace
+
+SaveStatus SaveFile::RotateGenerations(const std::vector<Generations>& rotations, const SaveSettings& settings) {
+  Store& store = TheStore();
+  std::lock_guard lock(store.mutex);
+  return Rotate(store, rotations, settings, {}, {}, nullptr);
+}
+
+SaveStatus SaveFile::Batch::CommitAndRotate(const RotationsOf& rotations) {
+  std::vector<Op> ops = std::move(ops_);
+  ops_.clear();
+  if (ops.empty()) return RotateGenerations(rotations(), settings_);
+  SaveStatus status = Apply(file_, settings_, ops, true);
+  if (!status.Ok()) return status;
+  SaveStage("step");
+  SaveStatus path;
+  auto source = Resolve(file_, settings_, false, path);
+  const std::vector<Generations> wanted = rotations();
+  Store& store = TheStore();
+  std::lock_guard lock(store.mutex);
+  Entry* entry = source ? store.Acquire(*source, file_, path) : nullptr;
+  const std::string journal = entry && entry->unsynced ? *source : std::string();
+  Rotate(store, wanted, settings_, journal, file_, &status);
+  return status;
 }
 
 }  // namespace engine

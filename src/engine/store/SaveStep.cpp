@@ -141,6 +141,18 @@ SaveFile::Together& SaveFile::Together::Replace(std::string_view file, std::vect
   return *this;
 }
 
+SaveStatus SaveFile::Together::CommitAndRotate(const RotationsOf& rotations) {
+  if (files_.size() == 1 && files_[0].edit) {
+    Batch batch = std::move(*files_[0].edit);
+    files_.clear();
+    if (SaveStatus status = RecoverInterruptedStep(settings_); !status.Ok()) return status;
+    return batch.CommitAndRotate(rotations);
+  }
+  SaveStatus status = Commit();
+  if (status.Ok()) RotateGenerations(rotations(), settings_);
+  return status;
+}
+
 SaveStatus SaveFile::Together::Commit() {
   std::vector<Part> parts = std::move(files_);
   files_.clear();

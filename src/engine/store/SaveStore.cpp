@@ -380,7 +380,7 @@ int WriteRows(Entry& entry, const Keys* keys, const WriteOp& op, std::string_vie
 
 // One transaction with every op; rolled back whole on the first failure.
 SaveStatus WriteOps(Entry& entry, std::string_view file, const SaveSettings& settings,
-                    const std::vector<WriteOp>& ops) {
+                    const std::vector<WriteOp>& ops, bool leaveUnsynced) {
   sqlite3* db = entry.db;
   SaveStatus status;
   auto run = [&entry](const char* sql) {
@@ -389,6 +389,15 @@ SaveStatus WriteOps(Entry& entry, std::string_view file, const SaveSettings& set
     int rc = statement.Step();
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
   };
+  // In WAL mode a commit that does not wait is still whole after a power loss, only perhaps not there.
+  const bool unsynced = leaveUnsynced && entry.journalOnDisk && run("PRAGMA synchronous=NORMAL") == SQLITE_OK;
+  struct Restore {
+    bool on;
+    decltype(run)& again;
+    ~Restore() {
+      if (on) again("PRAGMA synchronous=FULL");
+    }
+  } restore{unsynced, run};
   int rc = run("BEGIN IMMEDIATE");
   if (rc != SQLITE_OK) {
     status = SqliteFailure(db, rc, file, "starting a write");
@@ -441,13 +450,17 @@ SaveStatus WriteOps(Entry& entry, std::string_view file, const SaveSettings& set
     entry.keys.reset();  // a salt inserted by the rolled-back transaction is gone again
     entry.rowsTable.reset();  // and so is a rows table it made
     LogError(status.message);
+    return status;
   }
+  ++entry.commits;
+  if (unsynced) entry.unsynced = true;
   return status;
 }
 
 }  // namespace
 
-SaveStatus Apply(std::string_view file, const SaveSettings& settings, const std::vector<WriteOp>& ops) {
+SaveStatus Apply(std::string_view file, const SaveSettings& settings, const std::vector<WriteOp>& ops,
+                 bool leaveUnsynced) {
   SaveStatus status;
   auto path = Resolve(file, settings, false, status);
   if (!path) return status;
@@ -457,12 +470,34 @@ SaveStatus Apply(std::string_view file, const SaveSettings& settings, const std:
   if (!entry && status.IsMissing()) {
     if (!EnsureFolder(ParentFolder(*path)))
       return Status(SaveError::Io, std::string(file) + ": cannot create the folder " + ParentFolder(*path));
-    return Store::Create(*path, file, [&](Entry& fresh) { return WriteOps(fresh, file, settings, ops); });
+    return Store::Create(*path, file, [&](Entry& fresh) { return WriteOps(fresh, file, settings, ops, false); });
   }
   if (!entry) return status;
-  status = WriteOps(*entry, file, settings, ops);
+  status = WriteOps(*entry, file, settings, ops, leaveUnsynced);
   store.Restamp(*path);
   return status;
+}
+
+namespace {
+std::function<void(std::string_view)>& StageHook() {
+  static std::function<void(std::string_view)> hook;
+  return hook;
+}
+}  // namespace
+
+void SetSaveStageHook(std::function<void(std::string_view stage)> hook) { StageHook() = std::move(hook); }
+
+void SaveStage(std::string_view stage) {
+  if (StageHook()) StageHook()(stage);
+}
+
+bool SyncJournal(const std::string& path) {
+  // Any descriptor of the file flushes it; SQLite's own is not ours to use from another thread.
+  const int fd = ::open((path + "-wal").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT;  // folded into the file by a checkpoint, which synced it
+  const bool ok = ::fdatasync(fd) == 0;
+  ::close(fd);
+  return ok;
 }
 
 SaveStatus ReplaceWith(Store& store, const std::string& path, std::string_view file, const Bytes& bytes) {

@@ -45,6 +45,22 @@ struct Entry {
   std::optional<bool> rowsTable;  // whether the file has tl_rows; asked once
   // Compiled once per open database: compiling costs more than the statement itself.
   std::map<const char*, sqlite3_stmt*> statements;
+  // Transactions committed since the database was opened: a rotation tells by it whether the file changed.
+  std::uint64_t commits = 0;
+  // Whether the journal's name in the folder is on disk (a folder sync since it was made): until then a commit
+  // may not leave its flush to the caller, as the journal itself might not survive a power loss.
+  bool journalOnDisk = false;
+  // A commit whose journal has not been flushed yet (a save's step, flushed beside its new generations).
+  bool unsynced = false;
+  // The last rotation of this file's generations: the commit count it was made at, how many rotations in a
+  // row found that same count, and the generations as it left them.
+  struct Rotated {
+    std::uint64_t commits = 0;
+    std::size_t run = 0;
+    std::vector<std::string> paths;
+    std::vector<std::optional<FileStamp>> stamps;
+  };
+  std::optional<Rotated> rotated;
 };
 
 void FinalizeStatements(Entry& entry);
@@ -173,7 +189,17 @@ extern const char* const kRowsTableSql;
 std::string RowKey(std::string_view key, std::int64_t seq);
 
 // One transaction with every op; rolled back whole on the first failure. Creates the file when missing.
-SaveStatus Apply(std::string_view file, const SaveSettings& settings, const std::vector<WriteOp>& ops);
+// `leaveUnsynced`: the commit does not wait for the disk when it need not (the entry is marked unsynced and
+// the caller flushes it with SyncJournal before it answers); a crash of the process still loses nothing.
+SaveStatus Apply(std::string_view file, const SaveSettings& settings, const std::vector<WriteOp>& ops,
+                 bool leaveUnsynced = false);
+// Flushes the journal of a commit left unsynced at `path` (false: the disk refused).
+bool SyncJournal(const std::string& path);
+
+// The points of a save a test may stop it at, as a kill would: "step" (its step committed, not flushed),
+// "copies" (the new generations made), "flushed" (they and the step on disk), "renamed" (after each rename).
+void SetSaveStageHook(std::function<void(std::string_view stage)> hook);
+void SaveStage(std::string_view stage);
 // Replaces the file at `path` (whose cached database is closed first) with `bytes`, atomically.
 SaveStatus ReplaceWith(Store& store, const std::string& path, std::string_view file, const Bytes& bytes);
 

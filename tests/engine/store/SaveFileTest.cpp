@@ -644,3 +644,69 @@ TEST_F(SaveFileTest, RotatedGenerationsHoldTheFileAsItWasAtEachRotation) {
     EXPECT_EQ(Contents("A.bak1"), history.back());
   }
 }
+
+namespace {
+
+// What a rotation may not change in a generation it leaves alone.
+std::string StampText(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return "missing";
+  return std::to_string(st.st_ino) + "/" + std::to_string(st.st_size) + "/" + std::to_string(st.st_mtim.tv_nsec) +
+         "/" + std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec);
+}
+
+}  // namespace
+
+TEST_F(SaveFileTest, AFileUnchangedSinceEveryGenerationWasMadeFromItIsNotRotatedAgain) {
+  const SaveFile::Generations generations{"A.bytes", {"A.bak1", "A.bak2", "A.bak3"}};
+  enum Op { Write, Rotate, RemoveBak2, Restart };
+  struct Step {
+    Op op;
+    bool leftAlone = false;  // Rotate: every generation's file untouched
+  };
+  // A model of what each generation must hold: the contents of the file at each of the last three rotations.
+  const std::vector<Step> steps = {
+      {Write}, {Rotate}, {Rotate}, {Rotate},            // the first rotations fill the generations
+      {Rotate, true}, {Rotate, true},                   // then every generation already holds the file
+      {Write}, {Rotate}, {Rotate}, {Rotate}, {Rotate, true},
+      {RemoveBak2}, {Rotate}, {Rotate}, {Rotate}, {Rotate, true},  // a generation gone behind its back
+      {Write}, {Rotate}, {Write}, {Rotate}, {Rotate},   // changes in between start the count again
+      {Restart}, {Rotate}, {Rotate}, {Rotate}, {Rotate, true},     // a new process knows nothing of them
+  };
+  int version = 0;
+  std::vector<std::optional<int>> model(3);
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE("step " + std::to_string(i));
+    const Step& step = steps[i];
+    if (step.op == Write) {
+      ++version;
+      ASSERT_TRUE(SaveFile::Batch("A.bytes").SaveInt("version", version).SaveRecordRows("list", 0, Entries(version, 3)).Commit().Ok());
+    } else if (step.op == RemoveBak2) {
+      ASSERT_TRUE(std::filesystem::remove(PathOf("A.bak2")));
+      model[1].reset();
+    } else if (step.op == Restart) {
+      SaveFile::CloseAll();
+    } else {
+      std::vector<std::string> before;
+      for (const std::string& name : generations.names) before.push_back(StampText(PathOf(name)));
+      ASSERT_TRUE(SaveFile::RotateGenerations({generations}).Ok());
+      model = {version, model[0], model[1]};
+      std::vector<std::string> after;
+      for (const std::string& name : generations.names) after.push_back(StampText(PathOf(name)));
+      if (step.leftAlone) {
+        EXPECT_EQ(after, before);
+      } else {
+        EXPECT_NE(after[0], before[0]);
+      }
+    }
+  }
+  // Read only now: opening a generation is a change of its own.
+  for (std::size_t g = 0; g < 3; ++g) {
+    const std::string name = generations.names[g];
+    ASSERT_EQ(std::filesystem::exists(PathOf(name)), model[g].has_value()) << name;
+    if (!model[g]) continue;
+    EXPECT_EQ(SaveFile::LoadInt("version", name).value, *model[g]) << name;
+    EXPECT_EQ(SaveFile::LoadRecordList("list", name).value.size(), 3u) << name;
+  }
+  EXPECT_EQ(model, (std::vector<std::optional<int>>{4, 4, 4}));
+}
