@@ -115,7 +115,7 @@ TEST_F(CoreTest, BrokenSaveDataIsAnnouncedBeforeTheMoveToTheGame) {
   EXPECT_TRUE(game_->Owner()->ActiveInHierarchy());
 }
 
-TEST_F(CoreTest, TheNoticeWindowShowsInterfaceText72AndItsButtonClosesIt) {
+TEST_F(CoreTest, TheNoticeWindowShowsInterfaceText72AndALabelledButtonThatClosesIt) {
   LoadMain();
   ASSERT_TRUE(BootToTitle());
   app_->SceneManager().DoShowGameLinkWindow();
@@ -123,6 +123,10 @@ TEST_F(CoreTest, TheNoticeWindowShowsInterfaceText72AndItsButtonClosesIt) {
   ASSERT_NE(popup, nullptr);
   EXPECT_EQ(popup->mainText->GetText(), Manager::StringTable().Lang(72).content);
   ASSERT_FALSE(popup->buttons.empty());
+  // The caller gives no label: the button says what the notice template names (interface text 22, "OK").
+  ASSERT_NE(popup->buttons[0]->text, nullptr);
+  EXPECT_EQ(popup->buttons[0]->text->GetText(), Manager::StringTable().Lang(22).content);
+  EXPECT_FALSE(popup->buttons[0]->text->GetText().empty());
   Press(popup->buttons[0]);
   Frame();
   EXPECT_FALSE(popup->Owner()->ActiveSelf());

@@ -75,6 +75,32 @@ TEST_F(PopupTest, OneButtonGrowsItsBackgroundToFitALongTextAndNeverShrinksBelowT
   EXPECT_FLOAT_EQ(waiting->BackgroundHeight(), waiting->defaultMessageHeight);
 }
 
+TEST_F(PopupTest, AButtonGivenNoLabelShowsTheOneItsTemplateNamesAndAGivenLabelWins) {
+  AddText(22, "OK");
+  struct Case {
+    const char* what;
+    Kind kind;
+    const char* given;
+    const char* shown;
+  } cases[] = {
+      {"the notice names interface text 22", Kind::Notice, "", "OK"},
+      {"a label given wins over the template's", Kind::Notice, "Later", "Later"},
+      {"a template that names none stays empty", Kind::OneButton, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PopupMessage* popup = popups_->CreateMessage(c.kind);
+    ASSERT_NE(popup, nullptr);
+    popup->SetupElement("Welcome.", c.given, [popup] { popup->Dispose(); }, nullptr);
+    auto* button = popup->buttons[0];
+    EXPECT_EQ(button->text->GetText(), c.shown);
+    const float label = button->text->PreferredHeight(popup->buttonTextMaxWidth);
+    EXPECT_EQ(label > 0, *c.shown != 0) << "the label takes a line only when it has words";
+    EXPECT_FLOAT_EQ(button->Transform().Size().y, label + popup->buttonPadding.y);
+    popup->Dispose();
+  }
+}
+
 TEST_F(PopupTest, CloseWithoutPopupIsFalseAndLogged) {
   engine::LogCapture log;
   EXPECT_FALSE(popups_->Close());

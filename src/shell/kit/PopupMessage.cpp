@@ -8,6 +8,7 @@
 #include "engine/ui/ComponentRegistry.h"
 #include "engine/ui/Text.h"
 #include "shell/kit/Button.h"
+#include "shell/kit/InterfaceLabel.h"
 #include "text/FontManager.h"
 
 namespace vask::UIExtension {
@@ -24,7 +25,8 @@ engine::Vector2 PopupMessage::SetupButton(Button* button, const std::string& lab
   if (!button) return {};
   engine::Vector2 labelSize{buttonTextMaxWidth, 0};
   if (button->text) {
-    button->text->SetText(label);
+    // A caller that gives no label leaves the one the template names (the notice's button says "OK").
+    button->text->SetText(label.empty() ? vask::ui::InterfaceLabelText(button->text) : label);
     labelSize.y = button->text->PreferredHeight(buttonTextMaxWidth);
     button->text->Transform().SetSize(labelSize);
   }
