@@ -16,6 +16,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "shell/kit/InterfaceLabel.h"
 #include "media/SoundManager.h"
 #include "shell/kit/Button.h"
 #include "state/DataManager.h"
@@ -88,7 +89,7 @@ void CharacterInfoUIComponent::Show(const CharacterListUIComponent::CharacterInf
   DataBaseManager* database = DataBaseManager::Ins();
   const ::Character* row = database ? database->GetCharacter(data.id) : nullptr;
   const Manager::StringTable texts;
-  if (titleText) titleText->SetText(row ? texts.Lang(row->nameCode).content : std::string());
+  if (titleText) titleText->SetText(row ? RowText(*row, titleText) : std::string());
 
   const std::string profile = texts.Lang(data.informationCode).content;
   if (informationText) informationText->SetText(profile);

@@ -10,6 +10,7 @@
 #include "engine/ui/ComponentRegistry.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "shell/kit/InterfaceLabel.h"
 #include "media/SoundManager.h"
 #include "shell/kit/Button.h"
 #include "shell/kit/PopupMessage.h"
@@ -68,8 +69,7 @@ bool TimeLineChapterItem::IsOpenRoute(int chapter) {
 void TimeLineChapterItem::DoInit() {
   m_isUnLock = false;
   if (m_ChapterBtn) m_ChapterBtn->SetInteractable(false);
-  Manager::StringTable texts;
-  if (m_Header_Text) m_Header_Text->SetText(texts.Lang(m_data->titleID).content);
+  if (m_Header_Text) m_Header_Text->SetText(RowText(*m_data, m_Header_Text));
 }
 
 void TimeLineChapterItem::DoUnlockMainItem() {

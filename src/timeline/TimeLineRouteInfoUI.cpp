@@ -5,6 +5,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/ComponentRegistry.h"
 #include "engine/ui/Text.h"
+#include "shell/kit/InterfaceLabel.h"
 #include "media/SoundManager.h"
 #include "shell/kit/Button.h"
 #include "text/StringTable.h"
@@ -22,8 +23,7 @@ void TimeLineRouteInfoUI::Initialize() {
 }
 
 void TimeLineRouteInfoUI::Show(const ::Route& route) {
-  Manager::StringTable texts;
-  if (m_text) m_text->SetText(texts.Lang(route.titleID).content);
+  if (m_text) m_text->SetText(RowText(route, m_text));
   SlideIn();
 }
 

@@ -6,6 +6,7 @@
 #include "engine/ui/ComponentRegistry.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "shell/kit/InterfaceLabel.h"
 #include "shell/kit/Button.h"
 #include "state/DataManager.h"
 #include "text/StringTable.h"
@@ -28,8 +29,7 @@ void TimeLineRouteItem::Initialize(float posY, const ::Checkpoint& data) {
   if (util::DataManager::GetRouteState(data.routeID)) {
     if (m_bgImg) m_bgImg->SetColor(engine::Color::White());
     if (m_btn) m_btn->SetInteractable(true);
-    Manager::StringTable texts;
-    if (m_text) m_text->SetText(texts.Lang(data.titleID).content);
+    if (m_text) m_text->SetText(RowText(data, m_text));
   } else {
     if (m_btn) m_btn->SetInteractable(false);
     if (m_text) m_text->SetText("????");

@@ -31,6 +31,13 @@ std::shared_ptr<engine::Sprite> MakeSprite(const char* name, int w, int h) {
   return std::make_shared<engine::Sprite>(name, SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
 }
 
+// The text of an outcome card that shows its End row's subtitle, named as the cards' templates name it.
+engine::Text* SubtitleText(const char* name, engine::GameObject* card) {
+  engine::GameObject* object = engine::GameObject::Create(name, card);
+  object->AddComponent<vask::ui::InterfaceLabel>()->column = "End.subtitleCode";
+  return object->AddComponent<engine::Text>();
+}
+
 class OutcomeTest : public ChatTest {
  protected:
   void SetUp() override {
@@ -80,7 +87,7 @@ class OutcomeTest : public ChatTest {
   EndUIComponent* MakeEndCard() {
     auto* card = MakeCard<EndUIComponent>("End");
     card->endImage = engine::GameObject::Create("Picture", card->Owner())->AddComponent<engine::Image>();
-    card->contentText = engine::GameObject::Create("Text", card->Owner())->AddComponent<engine::Text>();
+    card->contentText = SubtitleText("Text", card->Owner());
     return card;
   }
 
@@ -230,7 +237,7 @@ TEST_F(OutcomeTest, WithoutAReviewFlowTheDreamGoesOnAtOnce) {
 TEST_F(OutcomeTest, ADeathInChapterSixRestartsTheChatEmptyAtItsResetIdWithFlagsAndStatsKept) {
   auto* death = MakeCard<vask::ui::DeathUIComponent>("Death");
   death->titleText = engine::GameObject::Create("Title", death->Owner())->AddComponent<engine::Text>();
-  death->subtitleText = engine::GameObject::Create("Subtitle", death->Owner())->AddComponent<engine::Text>();
+  death->subtitleText = SubtitleText("Subtitle", death->Owner());
   ::End end;
   end.num = 8;
   end.subtitleCode = 500;
@@ -370,7 +377,7 @@ TEST_F(OutcomeTest, TheCreditsPanelSlidesInAndTheBackKeyClosesItOnce) {
 
 TEST_F(OutcomeTest, TheInterludeShowsAtOnceAndATapResumesTheChat) {
   auto* card = MakeCard<vask::ui::Dream2UIComponent>("Dream2");
-  card->contentText = engine::GameObject::Create("Text", card->Owner())->AddComponent<engine::Text>();
+  card->contentText = SubtitleText("Text", card->Owner());
   engine::LogCapture log;
   card->Show(3, Parameter::Dream, nullptr);
   EXPECT_TRUE(log.Contains("type wrong !!!"));
@@ -393,7 +400,7 @@ TEST_F(OutcomeTest, TheInterludeShowsAtOnceAndATapResumesTheChat) {
 TEST_F(OutcomeTest, AShowOfAnIdTheEndTableLacksStillOpensItsCard) {
   EndUIComponent* card = MakeEndCard();
   auto* death = MakeCard<vask::ui::DeathUIComponent>("Death");
-  death->subtitleText = engine::GameObject::Create("Subtitle", death->Owner())->AddComponent<engine::Text>();
+  death->subtitleText = SubtitleText("Subtitle", death->Owner());
   death->subtitleText->SetText("left over");
   std::vector<int> deaths;
   ChatUIComponent::SetMoveToDeathScene([&](int id) {

@@ -185,5 +185,27 @@ TEST(StoryTextFit, ATemplateThatNamesATextTheTableLacksIsAnErrorAtItsLine) {
   EXPECT_EQ(found[0], "Panel.json:14: Panel/Card/Tab shows interface text 9999, which the interface text table lacks");
 }
 
+// A template object that shows a table's column: each row's text in its box (the fixture's route 4000 has
+// title 4, "Day one"; a 200-unit box, one line).
+Files RouteItem(const std::string& column) {
+  return {{"Prefabs/Timeline/Item.json", R"({"name": "Item", "children": [{"name": "Title", "rect": {"size": [200, 60]}, "components": [
+      {"type": "Text", "fields": {"font": "NotoSansKR-Medium", "fontSize": 40, "lineSpacing": 1.25, "wrap": true}},
+      {"type": "InterfaceLabel", "fields": {"column": ")" + column + R"("}}]}]})"}};
+}
+
+TEST(StoryTextFit, EveryRowsTextOfAColumnIsLaidOutInTheBoxThatShowsIt) {
+  Files src = ValidSources();
+  EXPECT_TRUE(Check(src, RouteItem("Route.titleID")).empty()) << All(Check(src, RouteItem("Route.titleID")));
+  Replace(src, "tables/LanguageKOR.tsv", "\tDay one\t", "\tThe first day of all\t");
+  const auto found = Check(src, RouteItem("Route.titleID"));
+  ASSERT_EQ(found.size(), 1u) << All(found);
+  EXPECT_EQ(found[0], "LanguageKOR.tsv:5: interface text 4 (Route 4000 titleID) on Prefabs/Timeline/Item.json Item/Title: the eng text "
+                      "needs 2 lines; its box holds 1");
+  // A column that no table has is the template's error.
+  const auto wrong = Check(ValidSources(), RouteItem("Route.titleId"));
+  ASSERT_EQ(wrong.size(), 1u) << All(wrong);
+  EXPECT_EQ(wrong[0], "Item.json:3: Item/Title shows the column 'Route.titleId', which no table has (Table.field, e.g. Route.titleID)");
+}
+
 }  // namespace
 }  // namespace story

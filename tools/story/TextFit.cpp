@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
+#include <string_view>
+#include <type_traits>
 
 #include "LintChecks.h"
 #include "Tsv.h"
@@ -275,8 +277,9 @@ class Fitter {
 struct Label {
   std::string file;  // under Resources, e.g. "Prefabs/Shell/SettingPanel.json"
   std::string path;  // the object's path in the template
-  int line = 0;      // the line of its text id in the file
+  int line = 0;      // the line of its text id (or column) in the file
   int textId = -1;
+  std::string column;  // "Table.field": the texts that column of the table holds
   Place place;
 };
 
@@ -313,17 +316,18 @@ void CollectLabels(const json& node, const std::string& path, engine::Vector2 pa
     label.file = file;
     label.path = path;
     label.textId = (*named)["fields"].value("textId", -1);
+    label.column = (*named)["fields"].value("column", "");
     label.place.what = "box";
     label.place.settings = SettingsOf(*text);
     label.place.width = static_cast<int>(box.x);
     label.place.height = static_cast<int>(box.y);  // the object's box does not grow with its text
     label.place.lineBreaks = false;
-    // The line of this object's text id: the n-th "textId" of the file for the n-th label found in it.
+    // The line of this object's label: the n-th "InterfaceLabel" of the file for the n-th label found in it.
     size_t at = 0;
     const int before = static_cast<int>(std::count_if(out.begin(), out.end(), [&](const Label& l) { return l.file == file; }));
-    for (int n = 0; n <= before && at != std::string::npos; ++n) at = raw.find("\"textId\"", n == 0 ? 0 : at + 1);
+    for (int n = 0; n <= before && at != std::string::npos; ++n) at = raw.find("\"InterfaceLabel\"", n == 0 ? 0 : at + 1);
     label.line = at == std::string::npos ? 1 : 1 + static_cast<int>(std::count(raw.begin(), raw.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
-    if (label.textId >= 0) out.push_back(std::move(label));
+    if (label.textId >= 0 || !label.column.empty()) out.push_back(std::move(label));
   }
   for (const json& c : ArrayAt(node, "children")) {
     const std::string name = c.is_object() ? c.value("name", "") : "";
@@ -357,6 +361,50 @@ std::vector<Label> InterfaceLabels(const std::string& resourcesRoot) {
   return labels;
 }
 
+// Like boxes (a row of like buttons, the same panel in its left and right templates) are laid out once.
+std::string BoxKey(const Label& label) {
+  const engine::TextSettings& t = label.place.settings;
+  return std::to_string(label.place.width) + "x" + std::to_string(label.place.height) + "|" + t.font + "|" +
+         std::to_string(t.fontSize) + std::to_string(t.wrap) + std::to_string(t.bold) + std::to_string(t.italic);
+}
+
+using InterfaceTexts = std::map<int, std::pair<const Language*, const Where*>>;
+
+// A label that shows a table's column: every row's text laid out in its box, each warning at the text's row.
+void FitColumn(const Story& story, const Label& label, const InterfaceTexts& interfaceTexts, Fitter& fit, std::set<std::string>& done,
+               std::vector<Finding>& findings) {
+  const size_t dot = label.column.find('.');
+  const std::string table = label.column.substr(0, dot);
+  const std::string field = dot == std::string::npos ? std::string() : label.column.substr(dot + 1);
+  bool known = false;
+  story.ForEachShared([&](const auto& sheet) {
+    if (sheet.name != table) return;
+    using Row = typename std::decay_t<decltype(sheet)>::RowType;
+    for (const Row& row : sheet.rows) {
+      int id = -1;
+      Row::Fields(row, [&](std::string_view name, const auto& value) {
+        if constexpr (std::is_integral_v<std::decay_t<decltype(value)>>)
+          if (name == field) {
+            id = static_cast<int>(value);
+            known = true;
+          }
+      });
+      auto text = interfaceTexts.find(id);
+      if (text == interfaceTexts.end() || !done.insert(std::to_string(id) + "|" + BoxKey(label)).second) continue;
+      fit.Fit(*text->second.second,
+              "interface text " + std::to_string(id) + " (" + table + " " + std::to_string(row.NUM()) + " " + field + ") on " + label.file + " " + label.path,
+              *text->second.first, label.place, true);
+    }
+    if (sheet.rows.empty()) {  // no row to read the column from: the field must still be the table's
+      Row probe{};
+      Row::Fields(probe, [&](std::string_view name, const auto&) { known = known || name == field; });
+    }
+  });
+  if (!known)
+    findings.push_back({Finding::Level::Error, Where{label.file, label.line},
+                        label.path + " shows the column '" + label.column + "', which no table has (Table.field, e.g. Route.titleID)"});
+}
+
 }  // namespace
 
 std::vector<Finding> CheckTextFit(const Story& story, const std::string& resourcesRoot) {
@@ -365,21 +413,22 @@ std::vector<Finding> CheckTextFit(const Story& story, const std::string& resourc
   std::error_code ec;
   if (!std::filesystem::exists(config, ec) || !engine::FontLibrary::Get().LoadConfig(config)) return findings;
   Fitter fit(resourcesRoot, findings);
-  std::map<int, std::pair<const Language*, const Where*>> interfaceTexts;
+  InterfaceTexts interfaceTexts;
   for (size_t i = 0; i < story.language.rows.size(); ++i) interfaceTexts[story.language.rows[i].num] = {&story.language.rows[i], &story.language.where[i]};
   // The interface texts the templates name, at their objects' boxes; a warning at the text's row.
   std::set<std::string> labelsDone;  // the same text in the same kind of box once (a row of like buttons)
   for (const Label& label : InterfaceLabels(resourcesRoot)) {
+    if (!label.column.empty()) {
+      FitColumn(story, label, interfaceTexts, fit, labelsDone, findings);
+      continue;
+    }
     auto text = interfaceTexts.find(label.textId);
     if (text == interfaceTexts.end()) {
       findings.push_back({Finding::Level::Error, Where{label.file, label.line},
                           label.path + " shows interface text " + std::to_string(label.textId) + ", which the interface text table lacks"});
       continue;
     }
-    const engine::TextSettings& t = label.place.settings;
-    const std::string key = std::to_string(label.textId) + "|" + label.file + "|" + std::to_string(label.place.width) + "x" + std::to_string(label.place.height) +
-                            "|" + t.font + "|" + std::to_string(t.fontSize) + std::to_string(t.wrap) + std::to_string(t.bold) + std::to_string(t.italic);
-    if (!labelsDone.insert(key).second) continue;
+    if (!labelsDone.insert(std::to_string(label.textId) + "|" + BoxKey(label)).second) continue;
     fit.Fit(*text->second.second, "interface text " + std::to_string(label.textId) + " on " + label.file + " " + label.path, *text->second.first, label.place, true);
   }
   std::set<std::pair<int, int>> namesDone;  // (text id, side)

@@ -5,6 +5,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/ComponentRegistry.h"
 #include "engine/ui/Text.h"
+#include "shell/kit/InterfaceLabel.h"
 #include "text/StringTable.h"
 
 namespace vask::ui {
@@ -14,7 +15,7 @@ void DeathUIComponent::InitUI(int id) {
   Owner()->SetActive(true);
   if (titleText) titleText->SetText(Manager::StringTable().Lang(id).content);
   const ::End* end = FindEndRow(id);
-  if (subtitleText) subtitleText->SetText(end ? Manager::StringTable().Lang(end->subtitleCode).content : std::string());
+  if (subtitleText) subtitleText->SetText(end ? RowText(*end, subtitleText) : std::string());
   ResetInteraction();
   onClick = [this] { OnTapped(); };
 }

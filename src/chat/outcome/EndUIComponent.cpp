@@ -15,6 +15,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/SpriteAtlas.h"
 #include "engine/ui/Text.h"
+#include "shell/kit/InterfaceLabel.h"
 #include "platform/RequestReviewManager.h"
 #include "state/DataManager.h"
 #include "text/StringTable.h"
@@ -42,7 +43,7 @@ void EndUIComponent::Build() {
     if (sprite) endImage->Transform().SetSizeDelta(BoxOfWidth(sprite.get(), ImageWidth));
   }
   ResetInteraction();
-  if (contentText) contentText->SetText(end ? Manager::StringTable().Lang(end->subtitleCode).content : std::string());
+  if (contentText) contentText->SetText(end ? RowText(*end, contentText) : std::string());
   if (m_type == Parameter::End) onClick = [this] { OnEndingTapped(); };
   else onClick = [this] { OnDreamTapped(); };
   FadeIn(FadeInSeconds, [this] {

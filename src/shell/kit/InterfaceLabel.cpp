@@ -7,7 +7,16 @@
 
 namespace vask::ui {
 
-void InterfaceLabel::DeclareFields(engine::FieldTable<InterfaceLabel>& t) { t.Field("textId", &InterfaceLabel::textId); }
+void InterfaceLabel::DeclareFields(engine::FieldTable<InterfaceLabel>& t) {
+  t.Field("textId", &InterfaceLabel::textId).Field("column", &InterfaceLabel::column);
+}
+
+std::string InterfaceTextById(int textId) { return Manager::StringTable().Lang(textId).content; }
+
+std::string_view InterfaceLabelColumn(const engine::Component* onObject) {
+  const InterfaceLabel* label = onObject && onObject->Owner() ? onObject->Owner()->GetComponent<InterfaceLabel>() : nullptr;
+  return label ? std::string_view(label->column) : std::string_view();
+}
 
 int InterfaceLabelId(const engine::GameObject* object) {
   const InterfaceLabel* label = object ? object->GetComponent<InterfaceLabel>() : nullptr;
@@ -18,7 +27,7 @@ int InterfaceLabelId(const engine::Component* onObject) { return InterfaceLabelI
 
 std::string InterfaceLabelText(const engine::Component* onObject) {
   const int id = InterfaceLabelId(onObject);
-  return id < 0 ? std::string() : Manager::StringTable().Lang(id).content;
+  return id < 0 ? std::string() : InterfaceTextById(id);
 }
 
 void ShowInterfaceLabels(engine::GameObject* root) {
@@ -26,7 +35,7 @@ void ShowInterfaceLabels(engine::GameObject* root) {
   root->ForEachInTree([](engine::GameObject& object) {
     const int id = InterfaceLabelId(&object);
     if (id < 0) return;
-    if (auto* text = object.GetComponent<engine::Text>()) text->SetText(Manager::StringTable().Lang(id).content);
+    if (auto* text = object.GetComponent<engine::Text>()) text->SetText(InterfaceTextById(id));
   });
 }
 

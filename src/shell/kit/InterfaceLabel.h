@@ -1,8 +1,11 @@
 #pragma once
-// A text object of a template that shows an interface text names its id there ("InterfaceLabel", field
-// "textId"), so that the screen and the story tool's fit check read one place: the screen shows the text (or
-// fills the text's {0} in), the tool lays every language of it out in that object's box.
+// A text object of a template that shows an interface text names it there ("InterfaceLabel"): by its id
+// ("textId"), or, where the screen shows a row of a table, by the column that holds the row's text id
+// ("column": "Route.titleID"). The screen shows what its template names (or fills the text's {0} in), and
+// the story tool's fit check lays every language of those texts out in that object's box: one place for both.
 #include <string>
+#include <string_view>
+#include <type_traits>
 
 #include "engine/scene/Component.h"
 
@@ -16,7 +19,8 @@ namespace vask::ui {
 
 class InterfaceLabel : public engine::Component {
  public:
-  int textId = -1;  // a row of the interface text table; none below 0
+  int textId = -1;     // a row of the interface text table; none below 0
+  std::string column;  // "Table.field": the text id a row of that table holds; empty for none
 
   static void DeclareFields(engine::FieldTable<InterfaceLabel>& table);
 };
@@ -26,8 +30,35 @@ int InterfaceLabelId(const engine::GameObject* object);
 int InterfaceLabelId(const engine::Component* onObject);
 // That text in the current language; empty when the object names none.
 std::string InterfaceLabelText(const engine::Component* onObject);
-// Every object under `root` (itself and inactive ones included) that names an interface text shows it in
-// the current language.
+// Every object under `root` (itself and inactive ones included) that names an interface text by its id
+// shows it in the current language.
 void ShowInterfaceLabels(engine::GameObject* root);
+
+// The column "Table.field" that the object names; empty when none.
+std::string_view InterfaceLabelColumn(const engine::Component* onObject);
+std::string InterfaceTextById(int textId);
+
+// The text id that `row` holds in the column its object names; -1 when the object names no column of
+// Row's table.
+template <class Row>
+int RowTextId(const Row& row, const engine::Component* onObject) {
+  const std::string_view column = InterfaceLabelColumn(onObject);
+  const std::string_view table = Row::TableName();
+  if (column.size() <= table.size() || column.substr(0, table.size()) != table || column[table.size()] != '.') return -1;
+  const std::string_view field = column.substr(table.size() + 1);
+  int id = -1;
+  Row::Fields(row, [&](std::string_view name, const auto& value) {
+    if constexpr (std::is_integral_v<std::decay_t<decltype(value)>>)
+      if (name == field) id = static_cast<int>(value);
+  });
+  return id;
+}
+
+// The text of that id in the current language; empty when the object names no column of Row's table.
+template <class Row>
+std::string RowText(const Row& row, const engine::Component* onObject) {
+  const int id = RowTextId(row, onObject);
+  return id < 0 ? std::string() : InterfaceTextById(id);
+}
 
 }  // namespace vask::ui
