@@ -1,6 +1,7 @@
 #include "engine/store/Http.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
@@ -9,13 +10,79 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
+#include <type_traits>
 
 #include "engine/base/Log.h"
 #include "engine/base/MainThread.h"
 
 namespace engine {
 namespace {
+
+// libcurl is opened by the first request instead of being linked: a run that sends none never maps it and
+// the libraries it brings (TLS, Kerberos, LDAP, SSH, ...), several megabytes resident.
+struct Curl {
+  std::string error;  // why it could not be opened; empty when every function below is there
+  CURLcode (*globalInit)(long);
+  CURLM* (*multiInit)();
+  CURLMcode (*multiCleanup)(CURLM*);
+  CURLMcode (*multiWakeup)(CURLM*);
+  CURLMcode (*multiAdd)(CURLM*, CURL*);
+  CURLMcode (*multiRemove)(CURLM*, CURL*);
+  CURLMcode (*multiPerform)(CURLM*, int*);
+  CURLMsg* (*multiInfoRead)(CURLM*, int*);
+  CURLMcode (*multiPoll)(CURLM*, curl_waitfd[], unsigned int, int, int*);
+  CURL* (*easyInit)();
+  void (*easyCleanup)(CURL*);
+  CURLcode (*easySetopt)(CURL*, CURLoption, ...);
+  CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...);
+  const char* (*easyStrerror)(CURLcode);
+  curl_slist* (*slistAppend)(curl_slist*, const char*);
+  void (*slistFreeAll)(curl_slist*);
+};
+
+std::mutex g_curlMutex;
+std::string g_curlFile = "libcurl.so.4";  // Debian's libcurl4, the one the headers describe
+const Curl* g_curl = nullptr;
+
+// Opened once and never closed (its global state and its threads live as long as the process).
+const Curl& OpenCurl() {
+  std::lock_guard lock(g_curlMutex);
+  if (g_curl) return *g_curl;
+  auto* curl = new Curl{};
+  if (void* lib = ::dlopen(g_curlFile.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+    std::string missing;
+    auto bind = [&](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(lib, name));
+      if (!fn && missing.empty()) missing = name;
+    };
+    bind(curl->globalInit, "curl_global_init");
+    bind(curl->multiInit, "curl_multi_init");
+    bind(curl->multiCleanup, "curl_multi_cleanup");
+    bind(curl->multiWakeup, "curl_multi_wakeup");
+    bind(curl->multiAdd, "curl_multi_add_handle");
+    bind(curl->multiRemove, "curl_multi_remove_handle");
+    bind(curl->multiPerform, "curl_multi_perform");
+    bind(curl->multiInfoRead, "curl_multi_info_read");
+    bind(curl->multiPoll, "curl_multi_poll");
+    bind(curl->easyInit, "curl_easy_init");
+    bind(curl->easyCleanup, "curl_easy_cleanup");
+    bind(curl->easySetopt, "curl_easy_setopt");
+    bind(curl->easyGetinfo, "curl_easy_getinfo");
+    bind(curl->easyStrerror, "curl_easy_strerror");
+    bind(curl->slistAppend, "curl_slist_append");
+    bind(curl->slistFreeAll, "curl_slist_free_all");
+    if (!missing.empty()) curl->error = g_curlFile + " has no " + missing;
+    else if (curl->globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) curl->error = g_curlFile + " failed to start";
+  } else {
+    const char* why = ::dlerror();
+    curl->error = "cannot open " + g_curlFile + ": " + (why ? why : "unknown error");
+  }
+  if (!curl->error.empty()) LogError("Http: " + curl->error + "; every request fails");
+  g_curl = curl;
+  return *g_curl;
+}
 
 struct Pending {
   Http::RequestId id = 0;
@@ -30,8 +97,8 @@ struct Pending {
   std::shared_ptr<void> hold = HoldWorkerJob();
 
   ~Pending() {
-    if (easy) curl_easy_cleanup(easy);
-    if (headerList) curl_slist_free_all(headerList);
+    if (easy) g_curl->easyCleanup(easy);
+    if (headerList) g_curl->slistFreeAll(headerList);
   }
 };
 
@@ -64,12 +131,17 @@ bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != 
 
 // The worker: one thread driving a curl multi handle. Shared with the completions it posts, so a completion
 // that runs after Shutdown still finds the bookkeeping that tells it to do nothing.
+// Without libcurl there is no thread: every request completes at once with the reason as a network error.
 class Worker : public std::enable_shared_from_this<Worker> {
  public:
-  Worker() : multi_(curl_multi_init()) {}
-  ~Worker() { curl_multi_cleanup(multi_); }
+  explicit Worker(const Curl& curl) : curl_(curl), multi_(curl.error.empty() ? curl.multiInit() : nullptr) {}
+  ~Worker() {
+    if (multi_) curl_.multiCleanup(multi_);
+  }
 
-  void Start() { thread_ = std::thread([self = shared_from_this()] { self->Run(); }); }
+  void Start() {
+    if (multi_) thread_ = std::thread([self = shared_from_this()] { self->Run(); });
+  }
 
   void Submit(Http::RequestId id, HttpRequest request, HttpCompletion done) {
     auto p = std::make_unique<Pending>();
@@ -78,15 +150,20 @@ class Worker : public std::enable_shared_from_this<Worker> {
     p->done = std::move(done);
     std::lock_guard lock(mutex_);
     live_.insert(id);
+    if (!multi_) {
+      p->result.error = curl_.error.empty() ? "cannot create a request" : curl_.error;
+      Deliver(std::move(p));
+      return;
+    }
     incoming_.push_back(std::move(p));
-    curl_multi_wakeup(multi_);
+    curl_.multiWakeup(multi_);
   }
 
   void Cancel(Http::RequestId id) {
     std::lock_guard lock(mutex_);
     if (live_.erase(id) == 0) return;
     cancelled_.insert(id);
-    curl_multi_wakeup(multi_);
+    if (multi_) curl_.multiWakeup(multi_);
   }
 
   void Stop() {
@@ -94,7 +171,7 @@ class Worker : public std::enable_shared_from_this<Worker> {
       std::lock_guard lock(mutex_);
       stop_ = true;
       live_.clear();
-      curl_multi_wakeup(multi_);
+      if (multi_) curl_.multiWakeup(multi_);
     }
     if (thread_.joinable()) thread_.join();
   }
@@ -126,7 +203,7 @@ class Worker : public std::enable_shared_from_this<Worker> {
         if (cancelled.count(p->id)) continue;
         if (Prepare(*p)) {
           CURL* easy = p->easy;
-          curl_multi_add_handle(multi_, easy);
+          curl_.multiAdd(multi_, easy);
           active.emplace(easy, std::move(p));
         } else {
           Deliver(std::move(p));
@@ -134,29 +211,29 @@ class Worker : public std::enable_shared_from_this<Worker> {
       }
       for (auto it = active.begin(); it != active.end();) {
         if (cancelled.count(it->second->id)) {
-          curl_multi_remove_handle(multi_, it->first);
+          curl_.multiRemove(multi_, it->first);
           it = active.erase(it);
         } else {
           ++it;
         }
       }
       int running = 0;
-      curl_multi_perform(multi_, &running);
+      curl_.multiPerform(multi_, &running);
       int left = 0;
-      while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+      while (CURLMsg* msg = curl_.multiInfoRead(multi_, &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
         auto it = active.find(msg->easy_handle);
         if (it == active.end()) continue;
         CURLcode code = msg->data.result;
         std::unique_ptr<Pending> p = std::move(it->second);
         active.erase(it);
-        curl_multi_remove_handle(multi_, p->easy);
+        curl_.multiRemove(multi_, p->easy);
         Classify(*p, code);
         Deliver(std::move(p));
       }
-      curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+      curl_.multiPoll(multi_, nullptr, 0, 1000, nullptr);
     }
-    for (auto& [easy, p] : active) curl_multi_remove_handle(multi_, easy);
+    for (auto& [easy, p] : active) curl_.multiRemove(multi_, easy);
   }
 
   // False when the request cannot be sent at all; its result then says why.
@@ -172,39 +249,40 @@ class Worker : public std::enable_shared_from_this<Worker> {
       // A line break would let a value start a header or a body of its own.
       if (HasLineBreak(name) || HasLineBreak(value) || name.empty() || name.find(':') != std::string::npos)
         return refuse("refused header \"" + name + "\"");
-      p.headerList = curl_slist_append(p.headerList, (name + ": " + value).c_str());
+      p.headerList = curl_.slistAppend(p.headerList, (name + ": " + value).c_str());
     }
-    p.easy = curl_easy_init();
+    p.easy = curl_.easyInit();
     if (!p.easy) return refuse("cannot create a request");
     CURL* e = p.easy;
-    curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, r.followRedirects ? 1L : 0L);
-    if (!r.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, r.caFile.c_str());
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    auto set = [&](CURLoption option, auto value) { curl_.easySetopt(e, option, value); };
+    set(CURLOPT_URL, r.url.c_str());
+    set(CURLOPT_PROTOCOLS_STR, "http,https");
+    set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    set(CURLOPT_FOLLOWLOCATION, r.followRedirects ? 1L : 0L);
+    if (!r.caFile.empty()) set(CURLOPT_CAINFO, r.caFile.c_str());
+    set(CURLOPT_MAXREDIRS, 5L);
+    set(CURLOPT_NOSIGNAL, 1L);
     double seconds = r.timeoutSeconds > 0 ? std::min(r.timeoutSeconds, 86400.0) : 30.0;  // NaN too
     long timeoutMs = std::max(1L, static_cast<long>(seconds * 1000));
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, p.errorBuffer);
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &p);
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &OnHeader);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, &p);
-    if (p.headerList) curl_easy_setopt(e, CURLOPT_HTTPHEADER, p.headerList);
+    set(CURLOPT_TIMEOUT_MS, timeoutMs);
+    set(CURLOPT_ERRORBUFFER, p.errorBuffer);
+    set(CURLOPT_WRITEFUNCTION, &OnBody);
+    set(CURLOPT_WRITEDATA, &p);
+    set(CURLOPT_HEADERFUNCTION, &OnHeader);
+    set(CURLOPT_HEADERDATA, &p);
+    if (p.headerList) set(CURLOPT_HTTPHEADER, p.headerList);
     if (r.method == "POST") {
-      curl_easy_setopt(e, CURLOPT_POST, 1L);
-      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
-      curl_easy_setopt(e, CURLOPT_POSTFIELDS, r.body.data());
+      set(CURLOPT_POST, 1L);
+      set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
+      set(CURLOPT_POSTFIELDS, r.body.data());
     }
     return true;
   }
 
-  static void Classify(Pending& p, CURLcode code) {
+  void Classify(Pending& p, CURLcode code) const {
     HttpResult& result = p.result;
     if (code == CURLE_OK) {
-      curl_easy_getinfo(p.easy, CURLINFO_RESPONSE_CODE, &result.status);
+      curl_.easyGetinfo(p.easy, CURLINFO_RESPONSE_CODE, &result.status);
       if (result.status == 200) {
         result.kind = HttpResultKind::Ok;
       } else {
@@ -219,7 +297,7 @@ class Worker : public std::enable_shared_from_this<Worker> {
     result.headers.clear();
     result.error = p.bodyTooLarge ? "the answer is larger than " + std::to_string(p.request.maxBodyBytes) + " bytes"
                    : p.errorBuffer[0] ? p.errorBuffer
-                                      : curl_easy_strerror(code);
+                                      : curl_.easyStrerror(code);
   }
 
   void Deliver(std::unique_ptr<Pending> p) {
@@ -233,6 +311,7 @@ class Worker : public std::enable_shared_from_this<Worker> {
     });
   }
 
+  const Curl& curl_;
   CURLM* multi_;
   std::thread thread_;
   std::mutex mutex_;
@@ -247,11 +326,10 @@ std::shared_ptr<Worker> g_worker;
 std::atomic<Http::RequestId> g_lastId{0};  // unique across restarts of the worker
 
 std::shared_ptr<Worker> TheWorker() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  const Curl& curl = OpenCurl();
   std::lock_guard lock(g_workerMutex);
   if (!g_worker) {
-    g_worker = std::make_shared<Worker>();
+    g_worker = std::make_shared<Worker>(curl);
     g_worker->Start();
   }
   return g_worker;
@@ -282,6 +360,16 @@ Http::RequestId Http::Get(std::string url, HttpCompletion done, double timeoutSe
   r.url = std::move(url);
   r.timeoutSeconds = timeoutSeconds;
   return Send(std::move(r), std::move(done));
+}
+
+void Http::SetLibraryFileForTests(std::string file) {
+  std::lock_guard lock(g_curlMutex);
+  if (!g_curl) g_curlFile = std::move(file);
+}
+
+bool Http::LibraryOpened() {
+  std::lock_guard lock(g_curlMutex);
+  return g_curl != nullptr;
 }
 
 void Http::Cancel(RequestId id) {

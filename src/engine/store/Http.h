@@ -1,6 +1,7 @@
 #pragma once
 // Web requests on one worker thread (libcurl multi). The completion of a request runs on the main thread
-// through PostToMainThread, so it runs in the frame after the answer arrived.
+// through PostToMainThread, so it runs in the frame after the answer arrived. libcurl is opened by the first
+// request; where it cannot be, every request completes as a NetworkError that says so.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -59,6 +60,10 @@ class Http {
   static void Shutdown();
   // Requests started and not yet completed or cancelled.
   static std::size_t InFlight();
+  // Whether a request has opened libcurl (or tried to) in this process.
+  static bool LibraryOpened();
+  // Another file to open in place of libcurl.so.4; only before the first request.
+  static void SetLibraryFileForTests(std::string file);
 };
 
 }  // namespace engine

@@ -7,9 +7,13 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <thread>
 
+#include "engine/base/Log.h"
 #include "engine/base/MainThread.h"
 #include "engine/store/Http.h"
 
@@ -269,4 +273,70 @@ TEST_F(HttpTest, CancelledAndShutDownRequestsNeverComplete) {
   // The worker comes back for the next request.
   HttpResult r = Fetch(GetOf(server->Url("/bytes")));
   EXPECT_EQ(r.kind, HttpResultKind::Ok);
+}
+
+namespace {
+
+bool Mapped(const std::string& part) {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line))
+    if (line.find(part) != std::string::npos) return true;
+  return false;
+}
+
+HttpResult FetchOnce(const std::string& url) {
+  std::optional<HttpResult> result;
+  Http::Get(url, [&](const HttpResult& r) { result = r; }, 10);
+  if (!PlayFramesUntil([&] { return result.has_value(); })) std::fprintf(stderr, "no completion\n");
+  return result.value_or(HttpResult{});
+}
+
+}  // namespace
+
+// Each case runs in a process of its own (re-executed), where no request has been made before.
+TEST(HttpLibraryTest, LibcurlIsOpenedByTheFirstRequestNotAtStart) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const bool before = Mapped("libcurl") || Http::LibraryOpened();
+        LoopbackServer server;
+        const HttpResult r = FetchOnce(server.Url("/bytes"));
+        const bool after = Mapped("libcurl") && Http::LibraryOpened();
+        Http::Shutdown();
+        std::fprintf(stderr, "before the first request: %s; after it: %s; answer: %s\n", before ? "mapped" : "not mapped",
+                     after ? "mapped" : "not mapped", r.Ok() ? "ok" : r.error.c_str());
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "before the first request: not mapped; after it: mapped; answer: ok");
+}
+
+TEST(HttpLibraryTest, WithoutLibcurlEveryRequestCompletesLaterAsANetworkErrorNamingIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        engine::SetConsoleLogging(true);
+        Http::SetLibraryFileForTests("libcurl-not-installed.so.4");
+        bool completedInside = false;
+        bool inside = true;
+        std::optional<HttpResult> first;
+        Http::Get("http://127.0.0.1:1/", [&](const HttpResult& r) {
+          completedInside = inside;
+          first = r;
+        });
+        inside = false;
+        const std::size_t inFlight = Http::InFlight();
+        int cancelledRuns = 0;
+        Http::Cancel(Http::Get("http://127.0.0.1:1/", [&](const HttpResult&) { ++cancelledRuns; }));
+        PlayFramesUntil([&] { return first.has_value(); }, 5);
+        for (int frame = 0; frame < 5; ++frame) engine::RunMainThreadQueue();
+        const bool networkError = first && first->kind == HttpResultKind::NetworkError && first->status == 0;
+        std::fprintf(stderr, "network error: %s; in the call: %s; in flight: %zu; cancelled ran: %d; left: %zu; %s\n",
+                     networkError ? "yes" : "no", completedInside ? "yes" : "no", inFlight, cancelledRuns,
+                     Http::InFlight(), first ? first->error.c_str() : "no completion");
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0),
+      "network error: yes; in the call: no; in flight: 1; cancelled ran: 0; left: 0; cannot open "
+      "libcurl-not-installed.so.4: ");
 }
