@@ -1,8 +1,13 @@
 #include "engine/ui/MemoryReport.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <string_view>
 
 #include "engine/ui/SpriteAtlas.h"
 
@@ -12,9 +17,11 @@ namespace {
 
 const char* const kKinds[] = {"ours", "GL driver", "fonts", "libraries", "other files"};
 
-bool Has(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+constexpr std::string_view kBlank = " \t\r\v\f";
 
-int KindOf(const std::string& path) {
+bool Has(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+int KindOf(std::string_view path) {
   if (path.empty() || path[0] == '[') return 0;  // anonymous, [heap], [stack], [anon:...]
   if (Has(path, "libLLVM") || Has(path, "/dri/") || Has(path, "libGL") || Has(path, "libEGL") ||
       Has(path, "libgallium") || Has(path, "libglapi") || Has(path, "mesa") || Has(path, "libvulkan"))
@@ -32,25 +39,34 @@ std::string Megabytes(double kilobytes) {
 
 }  // namespace
 
+// Read once at the title: a view-based pass over the text, without a stream per line (the text has some
+// 25 lines per mapping and the game a few hundred mappings).
 std::vector<MemoryShare> GroupResidentMemory(const std::string& smaps) {
   double kb[5] = {0, 0, 0, 0, 0};
   int kind = 0;
-  std::istringstream in(smaps);
-  std::string line;
-  while (std::getline(in, line)) {
+  std::string_view rest = smaps;
+  while (!rest.empty()) {
+    const size_t end = rest.find('\n');
+    const std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
     // A mapping's header starts with its address range ("7f..-7f.. r-xp ..."); its fields follow.
     const size_t dash = line.find('-');
     const size_t space = line.find(' ');
-    if (dash != std::string::npos && space != std::string::npos && dash < space && dash > 0 &&
+    if (dash != std::string_view::npos && space != std::string_view::npos && dash < space && dash > 0 &&
         line.find_first_not_of("0123456789abcdef") == dash) {
-      std::istringstream header(line);
-      std::string range, perms, offset, device, inode, path;
-      header >> range >> perms >> offset >> device >> inode;
-      std::getline(header >> std::ws, path);
-      kind = KindOf(path);
-    } else if (line.rfind("Rss:", 0) == 0) {
+      // Range, permissions, offset, device and inode, then the path (spaces and all) or nothing.
+      std::string_view fields = line;
+      for (int field = 0; field < 5 && !fields.empty(); ++field) {
+        fields.remove_prefix(std::min(fields.find_first_not_of(kBlank), fields.size()));
+        fields.remove_prefix(std::min(fields.find_first_of(kBlank), fields.size()));
+      }
+      fields.remove_prefix(std::min(fields.find_first_not_of(kBlank), fields.size()));
+      kind = KindOf(fields);
+    } else if (line.starts_with("Rss:")) {
+      std::string_view number = line.substr(4);
+      number.remove_prefix(std::min(number.find_first_not_of(kBlank), number.size()));
       double value = 0;
-      if (std::sscanf(line.c_str() + 4, "%lf", &value) == 1) kb[kind] += value;
+      if (std::from_chars(number.data(), number.data() + number.size(), value).ec == std::errc()) kb[kind] += value;
     }
   }
   std::vector<MemoryShare> shares;
@@ -60,11 +76,19 @@ std::vector<MemoryShare> GroupResidentMemory(const std::string& smaps) {
 }
 
 std::string MemoryReportLine() {
-  std::ifstream file("/proc/self/smaps");
-  if (!file) return "";
-  std::stringstream text;
-  text << file.rdbuf();
-  std::vector<MemoryShare> shares = GroupResidentMemory(text.str());
+  std::string text;
+  const int fd = ::open("/proc/self/smaps", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "";
+  char buffer[1 << 16];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  std::vector<MemoryShare> shares = GroupResidentMemory(text);
   double total = 0;
   for (const MemoryShare& s : shares) total += s.kilobytes;
   const SpriteLibrary::Memory pictures = SpriteLibrary::Get().HeldMemory();
