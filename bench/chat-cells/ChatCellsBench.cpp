@@ -177,6 +177,11 @@ void Scroll(benchmark::State& state, bool draw) {
   }
   state.counters["entries"] = static_cast<double>(world.chat_->SaveChatDataList().size());
   state.counters["cells"] = static_cast<double>(world.list_->ActiveCellCount() + world.list_->RecycledCellCount());
+  if (draw) {
+    // Draws of the last frame the software renderer made by a shortcut, and the stretches it keeps for them.
+    state.counters["shortcuts"] = world.renderer_.Context().LastShortcuts();
+    state.counters["kept_MB"] = static_cast<double>(engine::DrawContext::KeptStretchBytes()) / (1 << 20);
+  }
 }
 
 void BM_ScrollChatCells(benchmark::State& state) { Scroll(state, false); }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/ui/SpriteAtlas.h"
 
@@ -35,7 +36,68 @@ uint64_t g_wholeRequests = 0;
 constexpr size_t kMadeKept = 1024;
 std::vector<SDL_Texture*> g_made;
 uint64_t g_madeBase = 0;
+
+// Stretched copies of texture parts, for the software renderer: SDL stretches a scaled copy into a scratch
+// surface on every draw and then blends that; a kept stretch is blended straight away. A part whose rows
+// (columns) are alike is kept once as tall (wide) as the output, and any height (width) is its top (left).
+struct Stretch {
+  SDL_Renderer* renderer;
+  SDL_Texture* source;
+  int src[4];
+  int w, h;
+  SDL_Texture* texture;
+  uint64_t used;
+};
+std::vector<Stretch> g_stretches;
+unsigned g_stretchGeneration = 0;
+uint64_t g_stretchClock = 0;
+size_t g_stretchBytes = 0;
+// Kept stretches not drawn for this many frames go.
+constexpr uint64_t kStretchIdleFrames = 300;
+
+void DropStretch(size_t i) {
+  if (g_stretchGeneration == RenderGeneration()) SDL_DestroyTexture(g_stretches[i].texture);
+  g_stretchBytes -= static_cast<size_t>(g_stretches[i].w) * g_stretches[i].h * 4;
+  g_stretches[i] = g_stretches.back();
+  g_stretches.pop_back();
+}
+
+// Stretches made under an earlier renderer went with it.
+void ForgetStaleStretches() {
+  if (g_stretchGeneration == RenderGeneration()) return;
+  g_stretches.clear();
+  g_stretchBytes = 0;
+  g_stretchGeneration = RenderGeneration();
+}
 }  // namespace
+
+PieceLook LookOf(SDL_Surface* surface, const SDL_Rect& r) {
+  PieceLook look;
+  if (!surface || surface->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_HasColorKey(surface) || r.w <= 0 ||
+      r.h <= 0 || r.x < 0 || r.y < 0 || r.x + r.w > surface->w || r.y + r.h > surface->h)
+    return look;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return look;
+  auto at = [&](int x, int y) {
+    uint32_t p;
+    std::memcpy(&p, static_cast<const uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(r.y + y) * surface->pitch +
+                        static_cast<ptrdiff_t>(r.x + x) * 4,
+                sizeof p);
+    return p;
+  };
+  bool rows = true, columns = true;
+  for (int y = 0; y < r.h && (rows || columns); ++y)
+    for (int x = 0; x < r.w && (rows || columns); ++x) {
+      const uint32_t p = at(x, y);
+      rows = rows && p == at(x, 0);
+      columns = columns && p == at(0, y);
+    }
+  if (rows && columns) SDL_GetRGBA(at(0, 0), surface->format, &look.r, &look.g, &look.b, &look.a);
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  look.alike = static_cast<uint8_t>((rows ? PieceLook::kRowsAlike : 0) | (columns ? PieceLook::kColumnsAlike : 0));
+  return look;
+}
+
+size_t DrawContext::KeptStretchBytes() { return g_stretchBytes; }
 
 void NoteTextureMade(SDL_Texture* texture) {
   ++g_texturesMade;
@@ -43,6 +105,10 @@ void NoteTextureMade(SDL_Texture* texture) {
     ++g_wholeRequests;
     return;
   }
+  // A new texture may have the address of one that is gone: what was stretched from that one is stale.
+  ForgetStaleStretches();
+  for (size_t i = g_stretches.size(); i-- > 0;)
+    if (g_stretches[i].source == texture) DropStretch(i);
   if (g_made.size() == kMadeKept) {
     g_made.erase(g_made.begin(), g_made.begin() + kMadeKept / 2);
     g_madeBase += kMadeKept / 2;
@@ -278,14 +344,172 @@ bool DrawContext::FindDamage() {
   return area <= kMostOfTheOutput * canvas_->OutputWidth() * canvas_->OutputHeight();
 }
 
-void DrawContext::Execute(const SDL_Rect* area) const {
-  SDL_RenderSetClipRect(renderer_, area);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  if (area) {  // RenderClear would ignore the clip
+bool DrawContext::SoftwareTarget() {
+  if (probed_ != renderer_ || probedGeneration_ != RenderGeneration()) {
+    probed_ = renderer_;
+    probedGeneration_ = RenderGeneration();
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) &&
+                (info.flags & SDL_RENDERER_TARGETTEXTURE);
+  }
+  if (SDL_GetRendererOutputSize(renderer_, &outputW_, &outputH_) != 0) outputW_ = outputH_ = 0;
+  return shortcuts_ && software_ && outputW_ > 0 && outputH_ > 0;
+}
+
+SDL_Rect DrawContext::OpaqueFillArea(const Command& c, const SDL_Rect& area) const {
+  if (c.kind != Command::Fill || c.a != 255) return {0, 0, 0, 0};
+  // As the software renderer places a fill: whole pixels, at least one, inside the clip.
+  SDL_Rect r{static_cast<int>(c.dst[0]), static_cast<int>(c.dst[1]), std::max(static_cast<int>(c.dst[2]), 1),
+             std::max(static_cast<int>(c.dst[3]), 1)};
+  r = Meet(r, SDL_Rect{c.clip[0], c.clip[1], c.clip[2], c.clip[3]});
+  return Meet(r, area);
+}
+
+void DrawContext::FillUncovered(size_t k, const SDL_Rect& clip, const SDL_Rect& area) {
+  const Command& c = commands_[k];
+  const SDL_Rect mine = Meet(OpaqueFillArea(c, area), clip);
+  if (mine.w <= 0 || mine.h <= 0) return;
+  // A later opaque fill across the whole width (or height) of this one paints its band over whatever is
+  // drawn there in between; the band need not be filled now.
+  SDL_Rect parts[2] = {mine, {0, 0, 0, 0}};
+  long best = static_cast<long>(mine.w) * mine.h;
+  for (size_t j = k + 1; j < commands_.size(); ++j) {
+    const SDL_Rect later = OpaqueFillArea(commands_[j], area);
+    if (later.w <= 0 || later.h <= 0) continue;
+    SDL_Rect a{0, 0, 0, 0}, b{0, 0, 0, 0};
+    if (later.x <= mine.x && later.x + later.w >= mine.x + mine.w) {
+      a = {mine.x, mine.y, mine.w, std::min(later.y, mine.y + mine.h) - mine.y};
+      const int below = std::max(later.y + later.h, mine.y);
+      b = {mine.x, below, mine.w, mine.y + mine.h - below};
+    } else if (later.y <= mine.y && later.y + later.h >= mine.y + mine.h) {
+      a = {mine.x, mine.y, std::min(later.x, mine.x + mine.w) - mine.x, mine.h};
+      const int right = std::max(later.x + later.w, mine.x);
+      b = {right, mine.y, mine.x + mine.w - right, mine.h};
+    } else {
+      continue;
+    }
+    const long left = static_cast<long>(std::max(a.w, 0)) * std::max(a.h, 0) +
+                      static_cast<long>(std::max(b.w, 0)) * std::max(b.h, 0);
+    if (left < best) {
+      best = left;
+      parts[0] = a, parts[1] = b;
+    }
+  }
+  if (parts[0].w != mine.w || parts[0].h != mine.h) ++shortcutsTaken_;
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+  for (const SDL_Rect& part : parts) {
+    if (part.w <= 0 || part.h <= 0) continue;
+    SDL_RenderSetClipRect(renderer_, &part);
+    SDL_RenderFillRect(renderer_, &part);
+  }
+}
+
+bool DrawContext::CopyScaledExactly(const Command& c, const SDL_Rect& clip) {
+  if (c.kind != Command::Copy || c.rotated) return false;
+  Uint32 format = 0;
+  int tw = 0, th = 0;
+  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+  if (SDL_QueryTexture(c.texture, &format, nullptr, &tw, &th) != 0 || SDL_GetTextureBlendMode(c.texture, &mode) != 0)
+    return false;
+  if (format != SDL_PIXELFORMAT_ARGB8888) return false;
+  SDL_Rect src{0, 0, tw, th};
+  if (c.hasSrc) src = Meet(SDL_Rect{c.src[0], c.src[1], c.src[2], c.src[3]}, src);
+  const SDL_Rect dst{static_cast<int>(c.dst[0]), static_cast<int>(c.dst[1]), static_cast<int>(c.dst[2]),
+                     static_cast<int>(c.dst[3])};
+  if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0 || (src.w == dst.w && src.h == dst.h)) return false;
+  // SDL stretches the whole part to the whole dst and blends that, clipped (or, for a dst inside the output
+  // but cut by the clip, stretches only the part it keeps: that it must draw itself).
+  const SDL_Rect shown = Meet(clip, SDL_Rect{0, 0, outputW_, outputH_});
+  const bool inside = dst.x >= 0 && dst.y >= 0 && dst.x + dst.w <= outputW_ && dst.y + dst.h <= outputH_;
+  const SDL_Rect kept = Meet(shown, dst);
+  if (inside && !SDL_RectEquals(&kept, &dst)) return false;
+  const PieceLook& look = c.look;
+  const bool oneColour = look.alike == (PieceLook::kRowsAlike | PieceLook::kColumnsAlike);
+  if (oneColour && look.a == 255 && c.a == 255 && mode == SDL_BLENDMODE_BLEND) {
+    // An opaque colour blended is that colour (tinted as SDL tints: channel * tint / 255).
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_RenderFillRect(renderer_, area);
-  } else {
-    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawColor(renderer_, static_cast<uint8_t>(look.r * c.r / 255), static_cast<uint8_t>(look.g * c.g / 255),
+                           static_cast<uint8_t>(look.b * c.b / 255), 255);
+    SDL_RenderFillRect(renderer_, &dst);
+    ++shortcutsTaken_;
+    return true;
+  }
+  int w = dst.w, h = dst.h;
+  if ((look.alike & PieceLook::kRowsAlike) && h < outputH_) {
+    h = outputH_;
+  } else if ((look.alike & PieceLook::kColumnsAlike) && w < outputW_) {
+    w = outputW_;
+  }
+  const size_t bytes = static_cast<size_t>(w) * h * 4;
+  const size_t budget = static_cast<size_t>(outputW_) * outputH_ * 4;  // a screenful of pixels
+  if (bytes > budget / 4) return false;
+  ForgetStaleStretches();
+  Stretch* stretch = nullptr;
+  for (Stretch& s : g_stretches)
+    if (s.renderer == renderer_ && s.source == c.texture && s.w == w && s.h == h && s.src[0] == src.x &&
+        s.src[1] == src.y && s.src[2] == src.w && s.src[3] == src.h) {
+      stretch = &s;
+      break;
+    }
+  if (!stretch) {
+    while (!g_stretches.empty() && g_stretchBytes + bytes > budget) {
+      size_t oldest = 0;
+      for (size_t i = 1; i < g_stretches.size(); ++i)
+        if (g_stretches[i].used < g_stretches[oldest].used) oldest = i;
+      DropStretch(oldest);
+    }
+    SDL_Texture* made = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!made) return false;
+    // The stretch SDL itself makes: the part alone (no blending, no tint) linearly scaled to the whole size.
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(c.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(c.texture, 255);
+    const SDL_Rect all{0, 0, w, h};
+    const bool ok = SDL_SetRenderTarget(renderer_, made) == 0 && SDL_RenderSetClipRect(renderer_, nullptr) == 0 &&
+                    SDL_RenderCopy(renderer_, c.texture, &src, &all) == 0;
+    SDL_SetRenderTarget(renderer_, target);
+    SDL_SetTextureBlendMode(c.texture, mode);
+    SDL_SetTextureBlendMode(made, mode);
+    SDL_RenderSetClipRect(renderer_, &clip);
+    if (!ok) {
+      SDL_DestroyTexture(made);
+      return false;
+    }
+    g_stretches.push_back({renderer_, c.texture, {src.x, src.y, src.w, src.h}, w, h, made, g_stretchClock});
+    g_stretchBytes += bytes;
+    stretch = &g_stretches.back();
+  }
+  stretch->used = g_stretchClock;
+  SDL_SetTextureColorMod(stretch->texture, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(stretch->texture, c.a);
+  const SDL_Rect part{0, 0, dst.w, dst.h};
+  SDL_RenderCopy(renderer_, stretch->texture, &part, &dst);
+  ++shortcutsTaken_;
+  return true;
+}
+
+void DrawContext::Execute(const SDL_Rect* area) {
+  const bool exact = SoftwareTarget();
+  const SDL_Rect whole{0, 0, outputW_, outputH_};
+  const SDL_Rect bounds = area ? Meet(*area, whole) : whole;
+  SDL_RenderSetClipRect(renderer_, area);
+  // The clear is left out where the first draw paints all of it opaquely.
+  bool cleared = false;
+  if (exact && !commands_.empty()) {
+    const SDL_Rect first = OpaqueFillArea(commands_[0], bounds);
+    cleared = SDL_RectEquals(&first, &bounds);
+    shortcutsTaken_ += cleared;
+  }
+  if (!cleared) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    if (area) {  // RenderClear would ignore the clip
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+      SDL_RenderFillRect(renderer_, area);
+    } else {
+      SDL_RenderClear(renderer_);
+    }
   }
   SDL_Vertex fan[72];
   for (size_t k = 0; k < commands_.size(); ++k) {
@@ -296,7 +520,12 @@ void DrawContext::Execute(const SDL_Rect* area) const {
       clip = Meet(clip, *area);
       if (clip.w <= 0 || clip.h <= 0) continue;
     }
+    if (exact && c.kind == Command::Fill && c.a == 255) {
+      FillUncovered(k, clip, bounds);
+      continue;
+    }
     SDL_RenderSetClipRect(renderer_, &clip);
+    if (exact && CopyScaledExactly(c, clip)) continue;
     SDL_FRect dst{c.dst[0], c.dst[1], c.dst[2], c.dst[3]};
     if (c.kind == Command::Fill) {
       // An opaque fill needs no blending (much cheaper on the software renderer).
@@ -333,6 +562,7 @@ void DrawContext::Execute(const SDL_Rect* area) const {
 
 bool DrawContext::End(bool force) {
   drew_ = false;
+  shortcutsTaken_ = 0;
   damage_.clear();
   if (!renderer_ || !canvas_) return false;
   sigs_.clear();
@@ -354,6 +584,9 @@ bool DrawContext::End(bool force) {
     Execute(nullptr);
   }
   drew_ = true;
+  ++g_stretchClock;
+  for (size_t i = g_stretches.size(); i-- > 0;)
+    if (g_stretches[i].used + kStretchIdleFrames < g_stretchClock) DropStretch(i);
   lastKey_ = key;
   madeSeen_ = made;
   sigs_.swap(lastSigs_);
@@ -476,22 +709,23 @@ void DrawContext::DrawSliced(Sprite& sprite, const Rect& dst, const Color& tint,
   if (!texture) return;
   const float* b = sprite.Border();  // left, bottom, right, top
   float sl = b[0], sb = b[1], sr = b[2], st = b[3];
-  float sw = static_cast<float>(sprite.Width()), sh = static_cast<float>(sprite.Height());
   // Destination borders equal the sprite's, shrunk together when the rect cannot hold them.
   float kx = (sl + sr) > dst.width ? dst.width / (sl + sr) : 1.0f;
   float ky = (st + sb) > dst.height ? dst.height / (st + sb) : 1.0f;
   float dl = sl * kx, dr = sr * kx, dt = st * ky, db = sb * ky;
-  const float srcX[4] = {0, sl, sw - sr, sw};
-  const float srcY[4] = {0, st, sh - sb, sh};
   const float dstX[4] = {dst.x, dst.x + dl, (dst.x + dst.width) - dr, (dst.x + dst.width)};
   const float dstY[4] = {dst.y, dst.y + dt, (dst.y + dst.height) - db, (dst.y + dst.height)};
   for (int row = 0; row < 3; ++row) {
     for (int col = 0; col < 3; ++col) {
       if (row == 1 && col == 1 && !fillCenter) continue;
-      Rect src{srcX[col], srcY[row], srcX[col + 1] - srcX[col], srcY[row + 1] - srcY[row]};
+      const SDL_Rect part = sprite.SliceSource(row * 3 + col);
+      Rect src{static_cast<float>(part.x), static_cast<float>(part.y), static_cast<float>(part.w),
+               static_cast<float>(part.h)};
       Rect out{dstX[col], dstY[row], dstX[col + 1] - dstX[col], dstY[row + 1] - dstY[row]};
-      if (src.width <= 0 || src.height <= 0 || IsEmpty(out)) continue;
+      if (part.w <= 0 || part.h <= 0 || IsEmpty(out)) continue;
+      const size_t before = commands_.size();
       DrawTexture(texture, &src, out, tint);
+      if (commands_.size() > before) commands_.back().look = sprite.SliceLook(row * 3 + col);
     }
   }
 }

@@ -17,6 +17,7 @@
 #include <SDL_rect.h>
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace engine {
@@ -28,6 +29,17 @@ Rect Intersect(const Rect& a, const Rect& b);
 inline bool IsEmpty(const Rect& r) { return !(r.width > 0 && r.height > 0); }
 
 enum class FillMethod { Horizontal, Vertical, Radial360 };
+
+// How the pixels of a piece of a picture repeat: every row alike, every column alike (both: one colour,
+// `r g b a`). The software renderer then draws a stretched piece from a stretched strip or as a fill, with
+// the bytes its own stretch would give.
+struct PieceLook {
+  enum : uint8_t { kRowsAlike = 1, kColumnsAlike = 2 };
+  uint8_t alike = 0;
+  uint8_t r = 0, g = 0, b = 0, a = 0;
+};
+// The look of `rect` of a 32-bit surface (nothing alike for other formats or a colour key).
+PieceLook LookOf(SDL_Surface* surface, const SDL_Rect& rect);
 
 class DrawContext {
  public:
@@ -93,6 +105,14 @@ class DrawContext {
   int DrawCalls() const { return static_cast<int>(commands_.size()); }
   // Whether the last End drew (false: the frame was the same as the one before).
   bool LastFrameDrew() const { return drew_; }
+  // On SDL's software renderer End takes shortcuts that give the same bytes as drawing every command as it
+  // comes: a fill or clear painted over by a later opaque fill is left out there, a stretched piece of one
+  // colour is a fill, other stretched pieces are blended from kept stretches. Off: every command as it comes
+  // (tests compare the two). How many draws the last End made by a shortcut.
+  void SetShortcuts(bool on) { shortcuts_ = on; }
+  int LastShortcuts() const { return shortcutsTaken_; }
+  // Bytes of the kept stretches (at most a screenful of the output's pixels).
+  static size_t KeptStretchBytes();
 
  private:
   struct Command {
@@ -106,6 +126,7 @@ class DrawContext {
     uint32_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
     bool rotated = false;
     float angle = 0, center[2] = {0, 0};  // clockwise degrees about a point relative to dst (output pixels)
+    PieceLook look;  // of the texture's src part (a function of the texture, so not in the signature)
   };
   // p -> [c -s; s c] p + t, in canvas pixels.
   struct Xform {
@@ -132,7 +153,16 @@ class DrawContext {
   // Whether the texture was made since the last drawn frame.
   bool IsFresh(SDL_Texture* texture) const;
   // Draws every command; with `area`, only inside it (cleared first).
-  void Execute(const SDL_Rect* area) const;
+  void Execute(const SDL_Rect* area);
+  // The output pixels an opaque fill writes inside `area` (empty when it is not an opaque plain fill).
+  SDL_Rect OpaqueFillArea(const Command& command, const SDL_Rect& area) const;
+  // Draws opaque fill `k` inside `clip` except where a later opaque fill paints over it anyway.
+  void FillUncovered(size_t k, const SDL_Rect& clip, const SDL_Rect& area);
+  // A scaled copy drawn as the software renderer would, but from a fill or a cached stretch. False when
+  // that would not give the same bytes (SDL then draws it).
+  bool CopyScaledExactly(const Command& command, const SDL_Rect& clip);
+  // Whether the renderer is SDL's software one on a 32-bit target (where CopyScaledExactly holds).
+  bool SoftwareTarget();
 
   SDL_Renderer* renderer_ = nullptr;
   const Canvas* canvas_ = nullptr;
@@ -155,6 +185,12 @@ class DrawContext {
   std::vector<uint8_t> matchedNew_, matchedOld_;
   std::vector<SDL_Rect> damage_;
   bool drew_ = false;
+  SDL_Renderer* probed_ = nullptr;  // the renderer SoftwareTarget answered for, and its answer
+  unsigned probedGeneration_ = 0;
+  bool software_ = false;
+  bool shortcuts_ = true;
+  int shortcutsTaken_ = 0;
+  int outputW_ = 0, outputH_ = 0;
 };
 
 // Counts textures made from new content (text pieces, sprites): the next frame redraws wherever they are

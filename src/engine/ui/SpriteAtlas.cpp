@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 #include <filesystem>
@@ -111,6 +112,18 @@ void Sprite::SetBorder(float left, float bottom, float right, float top) {
   border_[1] = std::max(0.0f, bottom);
   border_[2] = std::max(0.0f, right);
   border_[3] = std::max(0.0f, top);
+  for (PieceLook& look : looks_) look = PieceLook{};  // the pixels may be gone: no longer known
+}
+
+SDL_Rect Sprite::SliceSource(int piece) const {
+  const float sl = border_[0], sb = border_[1], sr = border_[2], st = border_[3];
+  const float sw = static_cast<float>(width_), sh = static_cast<float>(height_);
+  const float xs[4] = {0, sl, sw - sr, sw}, ys[4] = {0, st, sh - sb, sh};
+  const int row = piece / 3, col = piece % 3;
+  SDL_Rect r{static_cast<int>(std::lround(xs[col])), static_cast<int>(std::lround(ys[row])),
+             static_cast<int>(std::lround(xs[col + 1] - xs[col])), static_cast<int>(std::lround(ys[row + 1] - ys[row]))};
+  if (r.w <= 0 || r.h <= 0) return {0, 0, 0, 0};
+  return r;
 }
 
 SDL_Texture* Sprite::Texture(SDL_Renderer* renderer) {
@@ -127,6 +140,8 @@ SDL_Texture* Sprite::Texture(SDL_Renderer* renderer) {
     return nullptr;
   }
   SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+  if (HasBorder())
+    for (int piece = 0; piece < 9; ++piece) looks_[piece] = LookOf(pixels, SliceSource(piece));
   // The texture holds the pixels now; they are read or made again if they are asked for.
   ReleasePixels();
   return texture_;

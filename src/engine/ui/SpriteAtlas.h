@@ -11,6 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include <SDL_rect.h>
+
+#include "engine/ui/DrawContext.h"
+
 struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Renderer;
@@ -49,6 +53,11 @@ class Sprite {
   void SetBorder(float left, float bottom, float right, float top);
   const float* Border() const { return border_; }
   bool HasBorder() const { return border_[0] > 0 || border_[1] > 0 || border_[2] > 0 || border_[3] > 0; }
+  // The texture pixels of nine-slice piece `piece` (0..8, rows top to bottom, then columns left to right);
+  // empty when the borders leave that piece out.
+  SDL_Rect SliceSource(int piece) const;
+  // How the pixels of a piece repeat (PieceLook in DrawContext.h), as found when the texture was made.
+  const PieceLook& SliceLook(int piece) const { return looks_[piece]; }
   float PivotX() const { return pivotX_; }
   float PivotY() const { return pivotY_; }
   void SetPivot(float x, float y) { pivotX_ = x, pivotY_ = y; }
@@ -71,6 +80,7 @@ class Sprite {
   mutable bool failed_ = false;
   int width_ = 0, height_ = 0;
   float border_[4] = {0, 0, 0, 0};
+  PieceLook looks_[9];
   float pivotX_ = 0.5f, pivotY_ = 0.5f;
   SDL_Texture* texture_ = nullptr;
   unsigned generation_ = 0;

@@ -456,6 +456,95 @@ TEST_F(DrawTest, AFrameRedrawsOnlyWhereItChangedAndLooksAsIfDrawnWhole) {
   EXPECT_TRUE(ui.renderer.Context().LastFrameWhole());
 }
 
+// The software renderer's shortcuts (a covered clear or fill left out, a one-colour stretched piece as a
+// fill, other stretched pieces blended from kept stretches) leave the very bytes of drawing every command
+// through SDL: whole frames and partial ones, at two canvas scales, with tints, and with pieces that cross
+// the output's edge or a mask's.
+TEST(DrawShortcuts, GiveTheBytesOfDrawingEveryCommandThroughSdl) {
+  // A 60 × 60 bubble with 20-pixel borders: corners that vary both ways, edges that vary only across (top and
+  // bottom: by row, left and right: by column), a centre of one colour (opaque or half see-through).
+  auto bubble = [](uint32_t centre) {
+    return test::MakeSurface(60, 60, [centre](int x, int y) -> uint32_t {
+      const bool edgeX = x < 20 || x >= 40, edgeY = y < 20 || y >= 40;
+      const int dx = x < 20 ? 20 - x : x - 39, dy = y < 20 ? 20 - y : y - 39;
+      if (edgeX && edgeY) return 0x30609000u | static_cast<uint32_t>(std::min(255, 255 - (dx * dx + dy * dy) / 3));
+      if (edgeY) return 0xE0C0A000u | static_cast<uint32_t>(255 - dy * 12);
+      if (edgeX) return 0x4080C000u | static_cast<uint32_t>(255 - dx * 11);
+      return centre;
+    });
+  };
+  const std::pair<int, int> outputs[] = {{1080, 1920}, {540, 960}};
+  for (auto [width, height] : outputs) {
+    SCOPED_TRACE(testing::Message() << width << "x" << height);
+    test::UiFixture ui(width, height);
+    Solid(Box("Backdrop", nullptr, {0, 0, 1080, 1920}), Color(0.2f, 0.3f, 0.4f));
+    Solid(Box("Band", nullptr, {0, 300, 1080, 700}), Color(0.9f, 0.9f, 0.95f));  // over the backdrop's middle
+    Solid(Box("Column", nullptr, {500, 0, 200, 1920}), Color(0.1f, 0.6f, 0.1f));
+    Solid(Box("Veil", nullptr, {0, 200, 1080, 200}), Color(0, 0, 0, 0.4f));
+    auto opaque = std::make_shared<Sprite>("opaque", bubble(0xF4F6FBFFu));
+    auto seeThrough = std::make_shared<Sprite>("see-through", bubble(0x20406080u));
+    opaque->SetBorder(20, 20, 20, 20);
+    seeThrough->SetBorder(20, 20, 20, 20);
+    auto picture = std::make_shared<Sprite>("picture", test::MakeSurface(90, 70, [](int x, int y) -> uint32_t {
+      return (static_cast<uint32_t>(x * 2) << 24) | (static_cast<uint32_t>(y * 3) << 16) | 0x8000FFu;
+    }));
+    std::vector<Image*> images;
+    auto place = [&](const char* name, GameObject* parent, Rect r, const std::shared_ptr<Sprite>& sprite,
+                     Image::Type type) {
+      Image* image = Solid(Box(name, parent, r), Color::White());
+      image->SetSprite(sprite);
+      image->SetImageType(type);
+      images.push_back(image);
+    };
+    place("Inside", nullptr, {100, 250, 712, 360}, opaque, Image::Type::Sliced);
+    place("Tall", nullptr, {150, 700, 300, 900}, seeThrough, Image::Type::Sliced);
+    place("OffLeftTop", nullptr, {-30, -40, 400, 200}, opaque, Image::Type::Sliced);
+    place("OffRightBottom", nullptr, {800, 1700, 400, 300}, seeThrough, Image::Type::Sliced);
+    place("Picture", nullptr, {600, 500, 427, 333}, picture, Image::Type::Simple);
+    place("PictureOff", nullptr, {900, 1000, 270, 210}, picture, Image::Type::Simple);
+    GameObject* window = Box("Window", nullptr, {40, 1100, 600, 300});  // cuts the bubbles inside it
+    window->AddComponent<Mask>()->SetShowMaskGraphic(false);
+    place("Cut", window, {-50, -60, 500, 200}, opaque, Image::Type::Sliced);
+    place("CutPicture", window, {400, 150, 300, 250}, picture, Image::Type::Simple);
+
+    auto whole = [&](bool shortcuts) {
+      ui.renderer.Context().SetShortcuts(shortcuts);
+      ui.renderer.Invalidate();
+      return ui.Frame();
+    };
+    auto same = [](SDL_Surface* a, SDL_Surface* b) {
+      return a->pitch * a->h == b->pitch * b->h &&
+             std::memcmp(a->pixels, b->pixels, static_cast<size_t>(a->pitch) * a->h) == 0;
+    };
+    const Color tints[] = {Color::White(), Color(0.3f, 0.6f, 0.9f), Color(1, 1, 1, 0.5f), Color(0.8f, 0.2f, 0.5f, 0.7f)};
+    for (const Color& tint : tints) {
+      SCOPED_TRACE(testing::Message() << "tint " << tint.r << " " << tint.g << " " << tint.b << " " << tint.a);
+      for (Image* image : images) image->SetColor(tint);
+      auto plain = whole(false);
+      EXPECT_EQ(ui.renderer.Context().LastShortcuts(), 0);
+      for (int pass = 0; pass < 2; ++pass) {  // stretches made, then kept ones
+        auto quick = whole(true);
+        EXPECT_GT(ui.renderer.Context().LastShortcuts(), 8);
+        EXPECT_TRUE(same(plain.get(), quick.get())) << "pass " << pass;
+      }
+      // A partial frame (a bubble's tint changes, the changed rect cuts the pictures near it).
+      auto partial = [&](bool shortcuts) {
+        images[0]->SetColor(tint);
+        whole(shortcuts);
+        images[0]->SetColor(Color(tint.r * 0.9f, tint.g, tint.b, tint.a));
+        EXPECT_TRUE(ui.renderer.DrawFrame(ui.window));
+        EXPECT_FALSE(ui.renderer.Context().Damage().empty());
+        return ui.Frame();  // unchanged since: the picture the partial frame left
+      };
+      auto plainPart = partial(false);
+      auto quickPart = partial(true);
+      EXPECT_TRUE(same(plainPart.get(), quickPart.get()));
+    }
+    EXPECT_GT(DrawContext::KeptStretchBytes(), 0u);
+    EXPECT_LE(DrawContext::KeptStretchBytes(), static_cast<size_t>(width) * height * 4);
+  }
+}
+
 // A target that loses its picture at each present (the accelerated renderer) is always drawn whole.
 TEST_F(DrawTest, WithoutAKeptPictureAChangeRedrawsTheWhole) {
   GameObject* o = Box("Dot", nullptr, {10, 10, 40, 40});
