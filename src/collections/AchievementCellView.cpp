@@ -10,6 +10,7 @@
 #include "engine/ui/ComponentRegistry.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "shell/kit/InterfaceLabel.h"
 #include "shell/kit/Button.h"
 #include "state/DataManager.h"
 #include "text/StringTable.h"
@@ -32,7 +33,6 @@ void AchievementCellView::SetData(int index, int firstKey) {
   if (index_text) index_text->SetText(ui::CollectionNumber(index + 1));
   DataBaseManager* database = DataBaseManager::Ins();
   m_ach = database ? database->GetAchievement(id) : nullptr;
-  const Manager::StringTable texts;
   // A key without its row (a gap in the table) shows as a locked achievement without hint.
   if (m_ach && DataManager::GetAchievementState(id)) {
     if (image) {
@@ -40,7 +40,7 @@ void AchievementCellView::SetData(int index, int firstKey) {
       image->SetSprite(ui::CollectionSprite(m_ach->exclusiveThumbnail));
     }
     engine::LogError(engine::Format("m_ach.exclusiveThumbnail {0}", m_ach->exclusiveThumbnail));
-    if (title) title->SetText(texts.Lang(m_ach->informationCode).content);
+    if (title) title->SetText(ui::RowLabelText(*m_ach, title));
     if (button) button->SetInteractable(true);
     if (lockImg) lockImg->SetActive(false);
     return;
@@ -50,8 +50,7 @@ void AchievementCellView::SetData(int index, int firstKey) {
     image->SetSprite(ui::CollectionSpriteByName(std::string(global::Define::ACHIVE_LOCK_IMG)));
   }
   if (title)
-    title->SetText(m_ach && DataManager::GetAchievementHintState(id) ? texts.Lang(m_ach->HintCode).content
-                                                                     : std::string("??"));
+    title->SetText(m_ach && DataManager::GetAchievementHintState(id) ? ui::RowLabelText(*m_ach, title, true) : std::string("??"));
   if (button) button->SetInteractable(false);
   if (lockImg) lockImg->SetActive(true);
 }

@@ -14,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "media/SoundManager.h"
 #include "shell/kit/Button.h"
+#include "shell/kit/InterfaceLabel.h"
 #include "shell/kit/PopupMessage.h"
 #include "shell/kit/PopupMessageUtility.h"
 #include "state/DataManager.h"
@@ -30,8 +31,9 @@ const ::Character* CharacterRow(int id) {
   return database ? database->GetCharacter(id) : nullptr;
 }
 
-std::string NameOf(const ::Character* row) {
-  return row ? Manager::StringTable().Lang(row->nameCode).content : std::string();
+// The name in the column the cell's template names on its text.
+std::string NameOf(const ::Character* row, const engine::Text* nameText) {
+  return row ? ui::RowLabelText(*row, nameText) : std::string();
 }
 
 }  // namespace
@@ -75,7 +77,7 @@ void MainCharacterInfoCellView::SetData(const Info& info) {
   const ::Character* row = CharacterRow(info.id);
   const Manager::StringTable texts;
   if (titleText) titleText->SetText("");
-  if (nameText) nameText->SetText(NameOf(row));
+  if (nameText) nameText->SetText(NameOf(row, nameText));
   if (setTitleText) setTitleText->SetText(texts.Lang(global::Define::SET_TITLE).content);
   if (thumbnail) thumbnail->SetSprite(row ? ui::CollectionSprite(row->profileImageCode) : nullptr);
   if (button) button->SetInteractable(true);
@@ -116,7 +118,7 @@ void SubCharacterInfoCellView::SetData(const Info& info) {
   const ::Character* row = CharacterRow(info.id);
   if (row && DataManager::GetCharacterState(info.id)) {
     if (button) button->SetInteractable(true);
-    if (nameText) nameText->SetText(NameOf(row));
+    if (nameText) nameText->SetText(NameOf(row, nameText));
     if (thumbnail) thumbnail->SetSprite(ui::CollectionSprite(row->profileImageCode));
     if (m_lock && DataManager::GetCharacterLock(info.id)) m_lock->SetActive(true);
     if (info.showStat)

@@ -89,7 +89,7 @@ void CharacterInfoUIComponent::Show(const CharacterListUIComponent::CharacterInf
   DataBaseManager* database = DataBaseManager::Ins();
   const ::Character* row = database ? database->GetCharacter(data.id) : nullptr;
   const Manager::StringTable texts;
-  if (titleText) titleText->SetText(row ? RowText(*row, titleText) : std::string());
+  if (titleText) titleText->SetText(row ? RowLabelText(*row, titleText) : std::string());
 
   const std::string profile = texts.Lang(data.informationCode).content;
   if (informationText) informationText->SetText(profile);

@@ -13,6 +13,7 @@
 #include "engine/ui/SpriteAtlas.h"
 #include "engine/ui/Text.h"
 #include "media/SoundManager.h"
+#include "shell/kit/InterfaceLabel.h"
 #include "shell/kit/Button.h"
 #include "state/DataManager.h"
 #include "text/StringTable.h"
@@ -65,7 +66,6 @@ void HistoryCellView::SetData(int index, int beginKey, int lastKey) {
 
 void HistoryCellView::FillSlot(ContentInfo& slot, const ::History& row) {
   const int key = row.num;
-  const Manager::StringTable texts;
   if (slot.empty_Image) slot.empty_Image->SetActive(false);
   if (slot.index_text) slot.index_text->SetText(ui::CollectionNumber(key - beginKey_ + 1));
   engine::Text* label = slot.button ? slot.button->text : nullptr;
@@ -79,7 +79,7 @@ void HistoryCellView::FillSlot(ContentInfo& slot, const ::History& row) {
                                                      sprite ? static_cast<float>(sprite->Height()) : 0.0f,
                                                      buttonWidth));
     }
-    if (label) label->SetText(texts.Lang(key).content);
+    if (label) label->SetText(ui::RowLabelText(row, label));
     if (slot.button) slot.button->SetInteractable(true);
     if (slot.lock_Image) slot.lock_Image->SetActive(false);
     return;
@@ -90,7 +90,7 @@ void HistoryCellView::FillSlot(ContentInfo& slot, const ::History& row) {
     slot.image->Transform().SetSizeDelta(CoverSize(0.0f, 0.0f, buttonWidth));
   }
   if (label)
-    label->SetText(DataManager::GetHistoryHintState(key) ? texts.Lang(row.hintCode).content : std::string("???"));
+    label->SetText(DataManager::GetHistoryHintState(key) ? ui::RowLabelText(row, label, true) : std::string("???"));
   if (slot.button) slot.button->SetInteractable(false);
   if (slot.lock_Image) slot.lock_Image->SetActive(true);
 }

@@ -69,7 +69,7 @@ bool TimeLineChapterItem::IsOpenRoute(int chapter) {
 void TimeLineChapterItem::DoInit() {
   m_isUnLock = false;
   if (m_ChapterBtn) m_ChapterBtn->SetInteractable(false);
-  if (m_Header_Text) m_Header_Text->SetText(RowText(*m_data, m_Header_Text));
+  if (m_Header_Text) m_Header_Text->SetText(RowLabelText(*m_data, m_Header_Text));
 }
 
 void TimeLineChapterItem::DoUnlockMainItem() {

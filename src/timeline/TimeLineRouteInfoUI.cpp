@@ -23,7 +23,7 @@ void TimeLineRouteInfoUI::Initialize() {
 }
 
 void TimeLineRouteInfoUI::Show(const ::Route& route) {
-  if (m_text) m_text->SetText(RowText(route, m_text));
+  if (m_text) m_text->SetText(RowLabelText(route, m_text));
   SlideIn();
 }
 

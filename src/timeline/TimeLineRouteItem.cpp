@@ -29,7 +29,7 @@ void TimeLineRouteItem::Initialize(float posY, const ::Checkpoint& data) {
   if (util::DataManager::GetRouteState(data.routeID)) {
     if (m_bgImg) m_bgImg->SetColor(engine::Color::White());
     if (m_btn) m_btn->SetInteractable(true);
-    if (m_text) m_text->SetText(RowText(data, m_text));
+    if (m_text) m_text->SetText(RowLabelText(data, m_text));
   } else {
     if (m_btn) m_btn->SetInteractable(false);
     if (m_text) m_text->SetText("????");

@@ -205,6 +205,17 @@ TEST(StoryTextFit, EveryRowsTextOfAColumnIsLaidOutInTheBoxThatShowsIt) {
   const auto wrong = Check(ValidSources(), RouteItem("Route.titleId"));
   ASSERT_EQ(wrong.size(), 1u) << All(wrong);
   EXPECT_EQ(wrong[0], "Item.json:3: Item/Title shows the column 'Route.titleId', which no table has (Table.field, e.g. Route.titleID)");
+  // A locked collection entry's hint is checked in the same box (the fixture's achievement 3001 shows text 5).
+  Files cell = RouteItem("Achievement.informationCode");
+  Replace(cell, "Prefabs/Timeline/Item.json", R"("column": "Achievement.informationCode")",
+          R"("column": "Achievement.informationCode", "hintColumn": "Achievement.Hint")");
+  Files longer = ValidSources();
+  Replace(longer, "tables/LanguageKOR.tsv", "\tFirst meeting\t", "\tThe very first meeting\t");
+  const auto hint = Check(longer, cell);
+  ASSERT_EQ(hint.size(), 2u) << All(hint);
+  EXPECT_EQ(hint[0], "LanguageKOR.tsv:6: interface text 5 (Achievement 3001 informationCode) on Prefabs/Timeline/Item.json Item/Title: the "
+                     "eng text needs 3 lines; its box holds 1");
+  EXPECT_EQ(hint[1], "Item.json:3: Item/Title shows the column 'Achievement.Hint', which no table has (Table.field, e.g. Route.titleID)");
 }
 
 }  // namespace

@@ -280,6 +280,7 @@ struct Label {
   int line = 0;      // the line of its text id (or column) in the file
   int textId = -1;
   std::string column;  // "Table.field": the texts that column of the table holds
+  std::string hintColumn;  // the same for the hints a locked collection entry shows there
   Place place;
 };
 
@@ -317,6 +318,7 @@ void CollectLabels(const json& node, const std::string& path, engine::Vector2 pa
     label.path = path;
     label.textId = (*named)["fields"].value("textId", -1);
     label.column = (*named)["fields"].value("column", "");
+    label.hintColumn = (*named)["fields"].value("hintColumn", "");
     label.place.what = "box";
     label.place.settings = SettingsOf(*text);
     label.place.width = static_cast<int>(box.x);
@@ -327,7 +329,7 @@ void CollectLabels(const json& node, const std::string& path, engine::Vector2 pa
     const int before = static_cast<int>(std::count_if(out.begin(), out.end(), [&](const Label& l) { return l.file == file; }));
     for (int n = 0; n <= before && at != std::string::npos; ++n) at = raw.find("\"InterfaceLabel\"", n == 0 ? 0 : at + 1);
     label.line = at == std::string::npos ? 1 : 1 + static_cast<int>(std::count(raw.begin(), raw.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
-    if (label.textId >= 0 || !label.column.empty()) out.push_back(std::move(label));
+    if (label.textId >= 0 || !label.column.empty() || !label.hintColumn.empty()) out.push_back(std::move(label));
   }
   for (const json& c : ArrayAt(node, "children")) {
     const std::string name = c.is_object() ? c.value("name", "") : "";
@@ -371,11 +373,11 @@ std::string BoxKey(const Label& label) {
 using InterfaceTexts = std::map<int, std::pair<const Language*, const Where*>>;
 
 // A label that shows a table's column: every row's text laid out in its box, each warning at the text's row.
-void FitColumn(const Story& story, const Label& label, const InterfaceTexts& interfaceTexts, Fitter& fit, std::set<std::string>& done,
-               std::vector<Finding>& findings) {
-  const size_t dot = label.column.find('.');
-  const std::string table = label.column.substr(0, dot);
-  const std::string field = dot == std::string::npos ? std::string() : label.column.substr(dot + 1);
+void FitColumn(const Story& story, const Label& label, const std::string& column, const InterfaceTexts& interfaceTexts, Fitter& fit,
+               std::set<std::string>& done, std::vector<Finding>& findings) {
+  const size_t dot = column.find('.');
+  const std::string table = column.substr(0, dot);
+  const std::string field = dot == std::string::npos ? std::string() : column.substr(dot + 1);
   bool known = false;
   story.ForEachShared([&](const auto& sheet) {
     if (sheet.name != table) return;
@@ -402,7 +404,7 @@ void FitColumn(const Story& story, const Label& label, const InterfaceTexts& int
   });
   if (!known)
     findings.push_back({Finding::Level::Error, Where{label.file, label.line},
-                        label.path + " shows the column '" + label.column + "', which no table has (Table.field, e.g. Route.titleID)"});
+                        label.path + " shows the column '" + column + "', which no table has (Table.field, e.g. Route.titleID)"});
 }
 
 }  // namespace
@@ -418,8 +420,9 @@ std::vector<Finding> CheckTextFit(const Story& story, const std::string& resourc
   // The interface texts the templates name, at their objects' boxes; a warning at the text's row.
   std::set<std::string> labelsDone;  // the same text in the same kind of box once (a row of like buttons)
   for (const Label& label : InterfaceLabels(resourcesRoot)) {
-    if (!label.column.empty()) {
-      FitColumn(story, label, interfaceTexts, fit, labelsDone, findings);
+    if (!label.column.empty() || !label.hintColumn.empty()) {
+      for (const std::string* column : {&label.column, &label.hintColumn})
+        if (!column->empty()) FitColumn(story, label, *column, interfaceTexts, fit, labelsDone, findings);
       continue;
     }
     auto text = interfaceTexts.find(label.textId);

@@ -15,7 +15,7 @@ void DeathUIComponent::InitUI(int id) {
   Owner()->SetActive(true);
   if (titleText) titleText->SetText(Manager::StringTable().Lang(id).content);
   const ::End* end = FindEndRow(id);
-  if (subtitleText) subtitleText->SetText(end ? RowText(*end, subtitleText) : std::string());
+  if (subtitleText) subtitleText->SetText(end ? RowLabelText(*end, subtitleText) : std::string());
   ResetInteraction();
   onClick = [this] { OnTapped(); };
 }

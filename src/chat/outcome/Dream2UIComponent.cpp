@@ -37,7 +37,7 @@ void Dream2UIComponent::Show(int id, Parameter type, std::function<void(Paramete
   // Like the dream and death cards, the interlude says how to go on.
   if (continueText) continueText->SetText(InterfaceLabelText(continueText));
   if (subTitleText) subTitleText->SetText("");
-  if (contentText) contentText->SetText(end ? RowText(*end, contentText) : std::string());
+  if (contentText) contentText->SetText(end ? RowLabelText(*end, contentText) : std::string());
   onClick = [this] { OnTapped(); };
   EnableInteraction();
 }

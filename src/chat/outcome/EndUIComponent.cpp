@@ -43,7 +43,7 @@ void EndUIComponent::Build() {
     if (sprite) endImage->Transform().SetSizeDelta(BoxOfWidth(sprite.get(), ImageWidth));
   }
   ResetInteraction();
-  if (contentText) contentText->SetText(end ? RowText(*end, contentText) : std::string());
+  if (contentText) contentText->SetText(end ? RowLabelText(*end, contentText) : std::string());
   if (m_type == Parameter::End) onClick = [this] { OnEndingTapped(); };
   else onClick = [this] { OnDreamTapped(); };
   FadeIn(FadeInSeconds, [this] {

@@ -8,14 +8,17 @@
 namespace vask::ui {
 
 void InterfaceLabel::DeclareFields(engine::FieldTable<InterfaceLabel>& t) {
-  t.Field("textId", &InterfaceLabel::textId).Field("column", &InterfaceLabel::column);
+  t.Field("textId", &InterfaceLabel::textId)
+      .Field("column", &InterfaceLabel::column)
+      .Field("hintColumn", &InterfaceLabel::hintColumn);
 }
 
 std::string InterfaceTextById(int textId) { return Manager::StringTable().Lang(textId).content; }
 
-std::string_view InterfaceLabelColumn(const engine::Component* onObject) {
+std::string_view InterfaceLabelColumn(const engine::Component* onObject, bool hint) {
   const InterfaceLabel* label = onObject && onObject->Owner() ? onObject->Owner()->GetComponent<InterfaceLabel>() : nullptr;
-  return label ? std::string_view(label->column) : std::string_view();
+  if (!label) return {};
+  return hint ? std::string_view(label->hintColumn) : std::string_view(label->column);
 }
 
 int InterfaceLabelId(const engine::GameObject* object) {

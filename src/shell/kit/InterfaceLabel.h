@@ -1,7 +1,8 @@
 #pragma once
 // A text object of a template that shows an interface text names it there ("InterfaceLabel"): by its id
 // ("textId"), or, where the screen shows a row of a table, by the column that holds the row's text id
-// ("column": "Route.titleID"). The screen shows what its template names (or fills the text's {0} in), and
+// ("column": "Route.titleID"; "hintColumn" for what a locked collection entry shows instead when its hint
+// is on). The screen shows what its template names (or fills the text's {0} in), and
 // the story tool's fit check lays every language of those texts out in that object's box: one place for both.
 #include <string>
 #include <string_view>
@@ -20,7 +21,8 @@ namespace vask::ui {
 class InterfaceLabel : public engine::Component {
  public:
   int textId = -1;     // a row of the interface text table; none below 0
-  std::string column;  // "Table.field": the text id a row of that table holds; empty for none
+  std::string column;      // "Table.field": the text id a row of that table holds; empty for none
+  std::string hintColumn;  // the same for the hint a locked entry shows
 
   static void DeclareFields(engine::FieldTable<InterfaceLabel>& table);
 };
@@ -34,15 +36,15 @@ std::string InterfaceLabelText(const engine::Component* onObject);
 // shows it in the current language.
 void ShowInterfaceLabels(engine::GameObject* root);
 
-// The column "Table.field" that the object names; empty when none.
-std::string_view InterfaceLabelColumn(const engine::Component* onObject);
+// The column "Table.field" that the object names (its hint column with `hint`); empty when none.
+std::string_view InterfaceLabelColumn(const engine::Component* onObject, bool hint = false);
 std::string InterfaceTextById(int textId);
 
-// The text id that `row` holds in the column its object names; -1 when the object names no column of
-// Row's table.
+// The text id that `row` holds in the column its object names (the hint column with `hint`); -1 when the
+// object names no such column of Row's table.
 template <class Row>
-int RowTextId(const Row& row, const engine::Component* onObject) {
-  const std::string_view column = InterfaceLabelColumn(onObject);
+int RowLabelTextId(const Row& row, const engine::Component* onObject, bool hint = false) {
+  const std::string_view column = InterfaceLabelColumn(onObject, hint);
   const std::string_view table = Row::TableName();
   if (column.size() <= table.size() || column.substr(0, table.size()) != table || column[table.size()] != '.') return -1;
   const std::string_view field = column.substr(table.size() + 1);
@@ -56,8 +58,8 @@ int RowTextId(const Row& row, const engine::Component* onObject) {
 
 // The text of that id in the current language; empty when the object names no column of Row's table.
 template <class Row>
-std::string RowText(const Row& row, const engine::Component* onObject) {
-  const int id = RowTextId(row, onObject);
+std::string RowLabelText(const Row& row, const engine::Component* onObject, bool hint = false) {
+  const int id = RowLabelTextId(row, onObject, hint);
   return id < 0 ? std::string() : InterfaceTextById(id);
 }
 
