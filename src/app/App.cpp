@@ -195,6 +195,17 @@ int Run(const AppOptions& options) {
     o.headless = true;
   }
 
+  // The GL driver is asked for its name first thing, so that the answer comes as early as it can.
+  engine::Window window;
+  engine::WindowOptions wo;
+  wo.headless = o.headless;
+  wo.width = o.windowWidth;
+  wo.height = o.windowHeight;
+  wo.renderer = o.renderer == "gpu"        ? engine::RendererChoice::Gpu
+                : o.renderer == "software" ? engine::RendererChoice::Software
+                                           : engine::RendererChoice::Auto;
+  window.AskGlDriver(wo);
+
   // A trial from another row or with other flags plays in a folder of its own, never in the player's saves.
   ScratchFolder scratch;
   if (WantsScratchDataFolder(o)) {
@@ -260,14 +271,6 @@ int Run(const AppOptions& options) {
     }
   }
 
-  engine::Window window;
-  engine::WindowOptions wo;
-  wo.headless = o.headless;
-  wo.width = o.windowWidth;
-  wo.height = o.windowHeight;
-  wo.renderer = o.renderer == "gpu"        ? engine::RendererChoice::Gpu
-                : o.renderer == "software" ? engine::RendererChoice::Software
-                                           : engine::RendererChoice::Auto;
   // Without --window a desktop window opens where it was left, else as large as the screen allows.
   const std::string windowMemory = stateDir + "/window.json";
   if (!o.headless && !o.windowGiven) {

@@ -103,10 +103,13 @@ bool IsSoftwareGl(const std::string& name) {
   return false;
 }
 
-namespace {
+RendererDecision DecideRenderer(const GlProbeAnswer& gl) {
+  if (!gl.ok) return {false, "no GL: " + gl.error};
+  if (IsSoftwareGl(gl.name)) return {false, "the GL driver draws on the CPU: " + gl.name};
+  return {true, "a hardware driver"};
+}
 
-// Long enough for a slow driver to start; a probe that hangs costs at most this once.
-constexpr int kGlProbeTimeoutMs = 3000;
+namespace {
 
 // The GL renderer string of the renderer's current context ("" when it is not a GL one).
 std::string GlRendererName(SDL_Renderer* renderer) {
@@ -126,43 +129,56 @@ SDL_Renderer* WindowSurfaceRenderer(SDL_Window* window) {
   return surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
 }
 
-SDL_Renderer* Software(SDL_Window* window, const std::string& why) {
-  LogInfo(Format("Renderer: software ({0})", why));
-  return WindowSurfaceRenderer(window);
+void LogSoftware(const std::string& why) { LogInfo(Format("Renderer: software ({0})", why)); }
+
+}  // namespace
+
+void Window::AskGlDriver(const WindowOptions& options) {
+  if (options.headless || options.renderer != RendererChoice::Auto || probe_.Running()) return;
+  probe_.Start(options.askGl ? options.askGl : GlProbe::AskSdl);
 }
 
-// Auto asks the probe which driver GL has; only a hardware one gets the accelerated renderer, so a machine
-// whose GL draws on the CPU never loads that driver at all.
-SDL_Renderer* CreateRendererFor(SDL_Window* window, RendererChoice choice, GlProbe& probe) {
-  if (choice == RendererChoice::Software) return Software(window, "asked for");
-  if (choice == RendererChoice::Auto) {
-    GlProbeAnswer gl = probe.Finish(kGlProbeTimeoutMs);
-    if (!gl.ok) return Software(window, "no GL: " + gl.error);
-    if (IsSoftwareGl(gl.name)) return Software(window, "the GL driver draws on the CPU: " + gl.name);
-  }
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!renderer) return Software(window, std::string("no accelerated renderer: ") + SDL_GetError());
+SDL_Renderer* Window::MakeAccelerated(const char* why) {
+  SDL_Renderer* renderer = makeAccelerated_
+                               ? makeAccelerated_(window_)
+                               : SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer) return nullptr;
   SDL_RendererInfo info;
   SDL_GetRendererInfo(renderer, &info);
   std::string gl = GlRendererName(renderer);
-  LogInfo(Format("Renderer: accelerated {0}{1} ({2})", info.name, gl.empty() ? "" : " on " + gl,
-                 choice == RendererChoice::Gpu ? "asked for" : "a hardware driver"));
+  LogInfo(Format("Renderer: accelerated {0}{1} ({2})", info.name, gl.empty() ? "" : " on " + gl, why));
   return renderer;
 }
-}  // namespace
+
+void Window::UseRenderer(SDL_Renderer* renderer, bool onSurface) {
+  renderer_ = renderer;
+  surfaceRenderer_ = renderer && onSurface;
+  surfaceW_ = surfaceH_ = 0;
+  damage_.clear();
+  exposed_ = true;
+  if (!renderer_) return;
+  ++g_generation;
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  if (SDL_Surface* surface = surfaceRenderer_ ? SDL_GetWindowSurface(window_) : nullptr) {
+    surfaceW_ = surface->w;
+    surfaceH_ = surface->h;
+  }
+}
 
 bool Window::Open(const WindowOptions& options) {
   KeepLargeBlocksMapped();
-  Close();
+  ReleaseWindow();
   headless_ = options.headless;
   presents_ = 0;
+  rendererPending_ = false;
+  glProbeTimeoutMs_ = options.glProbeTimeoutMs;
+  makeAccelerated_ = options.makeAccelerated;
   if (headless_) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   // The software renderer writes into the window's own surface; otherwise SDL would load GL at video start
   // to test the driver and back that surface with a GL texture.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  GlProbe probe;
-  if (!headless_ && options.renderer == RendererChoice::Auto) probe.Start();
+  AskGlDriver(options);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     LogError(Format("Window: cannot start video: {0}", SDL_GetError()));
     return false;
@@ -197,19 +213,35 @@ bool Window::Open(const WindowOptions& options) {
       Close();
       return false;
     }
-    renderer_ = CreateRendererFor(window_, options.renderer, probe);
-    if (!renderer_) {
+    // Auto does not wait for the probe: the first frames are drawn in software while it is still at work
+    // (UpdateRenderer takes its answer), unless it has answered already.
+    SDL_Renderer* renderer = nullptr;
+    std::string softwareWhy = "asked for";
+    if (options.renderer == RendererChoice::Gpu) {
+      renderer = MakeAccelerated("asked for");
+      if (!renderer) softwareWhy = std::string("no accelerated renderer: ") + SDL_GetError();
+    } else if (options.renderer == RendererChoice::Auto) {
+      if (std::optional<GlProbeAnswer> gl = probe_.Poll(0, glProbeTimeoutMs_)) {
+        RendererDecision decision = DecideRenderer(*gl);
+        if (decision.accelerated) renderer = MakeAccelerated(decision.why.c_str());
+        softwareWhy = !decision.accelerated ? decision.why : std::string("no accelerated renderer: ") + SDL_GetError();
+      } else {
+        rendererPending_ = true;
+        softwareWhy = "until the GL driver is known";
+      }
+    }
+    bool onSurface = false;
+    if (!renderer) {
+      LogSoftware(softwareWhy);
+      renderer = WindowSurfaceRenderer(window_);
+      onSurface = true;
+    }
+    if (!renderer) {
       LogError(Format("Window: cannot create a renderer: {0}", SDL_GetError()));
       Close();
       return false;
     }
-    ++g_generation;
-    SDL_RendererInfo info;
-    surfaceRenderer_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    if (SDL_Surface* surface = surfaceRenderer_ ? SDL_GetWindowSurface(window_) : nullptr) {
-      surfaceW_ = surface->w;
-      surfaceH_ = surface->h;
-    }
+    UseRenderer(renderer, onSurface);
     SDL_AddEventWatch(&Window::WatchEvents, this);
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -218,6 +250,38 @@ bool Window::Open(const WindowOptions& options) {
   // Full screen once the window is there, the way F11 makes it: SDL's creation flag alone leaves the window at
   // its windowed size where no window manager takes the request.
   if (window_ && placement_.fullscreen) ToggleFullscreen();
+  return true;
+}
+
+bool Window::UpdateRenderer(int waitMs) {
+  if (!rendererPending_ || !window_) return false;
+  std::optional<GlProbeAnswer> gl = probe_.Poll(waitMs, glProbeTimeoutMs_);
+  if (!gl) return false;
+  rendererPending_ = false;
+  RendererDecision decision = DecideRenderer(*gl);
+  if (!decision.accelerated) {
+    LogSoftware(decision.why);
+    return false;
+  }
+  // SDL remakes the window for GL, and the new one is empty until its first present: the driver loads
+  // first, while the software picture still shows.
+  const bool loadedGl = !makeAccelerated_ && SDL_GL_LoadLibrary(nullptr) == 0;
+  // The software renderer draws into the window's surface, which SDL lets go with the old window: it goes
+  // first, its textures with it (pictures make theirs again for the new generation).
+  SDL_DestroyRenderer(renderer_);
+  renderer_ = nullptr;
+  ++g_generation;
+  SDL_Renderer* renderer = MakeAccelerated(decision.why.c_str());
+  if (loadedGl) SDL_GL_UnloadLibrary();  // the GL window holds the library now
+  bool onSurface = false;
+  if (!renderer) {
+    LogSoftware(std::string("no accelerated renderer: ") + SDL_GetError());
+    renderer = WindowSurfaceRenderer(window_);
+    onSurface = true;
+    if (!renderer) LogError(Format("Window: cannot create a renderer: {0}", SDL_GetError()));
+  }
+  UseRenderer(renderer, onSurface);
+  UpdateOutputSize();
   return true;
 }
 
@@ -297,6 +361,12 @@ bool Window::MakeHeadlessTarget(int width, int height) {
 }
 
 void Window::Close() {
+  ReleaseWindow();
+  if (probe_.Running()) probe_.Finish(0);  // the answer would be for a window that is gone
+  rendererPending_ = false;
+}
+
+void Window::ReleaseWindow() {
   if (window_) SDL_DelEventWatch(&Window::WatchEvents, this);
   if (renderer_) {
     SDL_DestroyRenderer(renderer_);  // its textures go with it: nothing may destroy them again

@@ -2,12 +2,14 @@
 // The window (or, headless, an offscreen surface with SDL's software renderer: the same drawing code either
 // way) and the portrait reference canvas of 1080 × 1920 scaled into it with letterboxing.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <SDL_rect.h>
 
+#include "engine/ui/GlProbe.h"
 #include "engine/ui/WindowPlacement.h"
 
 struct SDL_Window;
@@ -73,12 +75,24 @@ enum class RendererChoice { Auto, Gpu, Software };
 // Whether a GL renderer string names a driver that draws on the CPU.
 bool IsSoftwareGl(const std::string& glRenderer);
 
+// What auto draws with, given the probe's answer, and why (the log's words).
+struct RendererDecision {
+  bool accelerated = false;
+  std::string why;
+};
+RendererDecision DecideRenderer(const GlProbeAnswer& gl);
+
 struct WindowOptions {
   int width = 540;
   int height = 960;
   bool headless = false;
   std::string title = "Threadlight";
   RendererChoice renderer = RendererChoice::Auto;
+  // Auto: what the probe's child runs to name the GL driver (empty: GlProbe::AskSdl), and how long it may take.
+  std::function<std::string()> askGl = {};
+  int glProbeTimeoutMs = 3000;
+  // How the accelerated renderer is made (empty: SDL's, with vsync).
+  std::function<SDL_Renderer*(SDL_Window*)> makeAccelerated = {};
 };
 
 // Where a desktop window opens: where it was left (kept when still on a screen), else, with fitToScreen,
@@ -100,9 +114,19 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
+  // Starts asking which GL driver the display has (auto, windowed), for an Open to come: called as the
+  // process starts, the answer is more often there by the time the window is made. Before SDL's video starts.
+  void AskGlDriver(const WindowOptions& options);
   // Starts SDL's video (the dummy driver when headless) and makes the renderer. Logs and answers false on
-  // failure.
+  // failure. Auto draws at once: with SDL's software renderer until the GL driver's name is known, unless it
+  // already is.
   bool Open(const WindowOptions& options);
+  // Whether auto still waits for the GL driver's name.
+  bool RendererPending() const { return rendererPending_; }
+  // Takes the probe's answer once it is there (waiting at most `waitMs`): a hardware driver moves the drawing
+  // to the accelerated renderer, whose first frame is drawn whole; otherwise the software renderer stays.
+  // Call between frames. True when the renderer changed.
+  bool UpdateRenderer(int waitMs = 0);
   // For the next Open of a desktop window.
   void SetPlacement(WindowPlacement placement) { placement_ = std::move(placement); }
   void Close();
@@ -146,6 +170,10 @@ class Window {
 
  private:
   bool MakeHeadlessTarget(int width, int height);
+  // Puts `renderer` in place of the current one (destroyed before: it may live on the window's surface).
+  void UseRenderer(SDL_Renderer* renderer, bool onSurface);
+  SDL_Renderer* MakeAccelerated(const char* why);
+  void ReleaseWindow();
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -157,6 +185,10 @@ class Window {
   int surfaceW_ = 0, surfaceH_ = 0;
   std::vector<SDL_Rect> damage_;
   bool videoInit_ = false;
+  GlProbe probe_;
+  bool rendererPending_ = false;
+  int glProbeTimeoutMs_ = 3000;
+  std::function<SDL_Renderer*(SDL_Window*)> makeAccelerated_;
   bool exposed_ = true;
   int64_t presents_ = 0;
   WindowRect windowed_;

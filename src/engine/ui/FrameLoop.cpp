@@ -14,10 +14,20 @@ FrameLoop::FrameLoop(Window& window, std::function<bool()> draw) : window_(windo
 FrameLoop::~FrameLoop() { Runtime::RemoveHook(hook_); }
 
 bool FrameLoop::Frame(double seconds) {
+  bool presented = false;
+  // A new renderer may come with a new, empty window (SDL remakes it for GL): the last frame's picture goes
+  // there at once, drawn whole, rather than after this frame's work.
+  if (window_.UpdateRenderer() && draw_()) {
+    window_.Present();
+    presented = true;
+  }
   drew_ = false;
   Runtime::Step(seconds);
-  presented_ = drew_;
-  if (presented_) window_.Present();
+  if (drew_) {
+    window_.Present();
+    presented = true;
+  }
+  presented_ = presented;
   return presented_;
 }
 
@@ -35,7 +45,7 @@ void FrameLoop::Wait(double spentSeconds) {
   double sleep = SleepSeconds(waiting, presented_, window_.PresentPaces(), spentSeconds,
                               waiting ? Runtime::FrameRateNeeded() : 0);
   if (sleep < 0)
-    SDL_WaitEventTimeout(nullptr, kIdleWaitMs);
+    SDL_WaitEventTimeout(nullptr, window_.RendererPending() ? kRendererPendingWaitMs : kIdleWaitMs);
   else if (sleep > 0)
     SDL_Delay(static_cast<Uint32>(sleep * 1000 + 0.5));
 }

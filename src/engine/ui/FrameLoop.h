@@ -15,6 +15,8 @@ class FrameLoop {
   static constexpr double kMaxFramesPerSecond = 60.0;
   // The longest sleep on input while idle (window events and worker wake-ups end it earlier).
   static constexpr int kIdleWaitMs = 250;
+  // While the renderer choice waits for the GL probe, an idle loop looks for its answer this often.
+  static constexpr int kRendererPendingWaitMs = 16;
 
   // `draw` runs in the frame's Draw phase and answers whether the picture changed (then it is presented).
   FrameLoop(Window& window, std::function<bool()> draw);
@@ -22,7 +24,8 @@ class FrameLoop {
   FrameLoop(const FrameLoop&) = delete;
   FrameLoop& operator=(const FrameLoop&) = delete;
 
-  // One frame of `seconds`; answers whether it presented.
+  // One frame of `seconds` (first taking the renderer choice's answer when it has come); answers whether it
+  // presented.
   bool Frame(double seconds);
   // After a frame that took `spentSeconds`: sleeps on input when nothing waits on time, else tops the frame
   // up to the rate cap unless a vsynced present already paced it.

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -46,6 +47,8 @@ GlProbe::~GlProbe() {
 }
 
 bool GlProbe::Start(std::function<std::string()> ask) {
+  answered_ = false;
+  text_.clear();
   if (SDL_WasInit(SDL_INIT_VIDEO)) {  // a child would share this process's display connection
     startError_ = "the video already runs in this process";
     return false;
@@ -75,7 +78,44 @@ bool GlProbe::Start(std::function<std::string()> ask) {
   close(fds[1]);
   pid_ = pid;
   fd_ = fds[0];
+  started_ = std::chrono::steady_clock::now();
+  startError_.clear();
   return true;
+}
+
+bool GlProbe::Read(int waitMs) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, waitMs));
+  for (;;) {
+    int left = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
+    pollfd p{fd_, POLLIN, 0};
+    int r = poll(&p, 1, left > 0 ? left : 0);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    char buffer[512];
+    ssize_t n = read(fd_, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return true;  // the child closed its end: the answer is whole
+    text_.append(buffer, static_cast<size_t>(n));
+    if (text_.size() > 4096) return true;
+  }
+}
+
+GlProbeAnswer GlProbe::Reap(bool killed, int timeoutMs) {
+  close(fd_);
+  fd_ = -1;
+  if (killed) kill(pid_, SIGKILL);
+  int status = 0;
+  while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  }
+  pid_ = -1;
+  answered_ = true;
+  if (killed) {
+    GlProbeAnswer a;
+    a.error = "the GL probe did not answer within " + std::to_string(timeoutMs) + " ms";
+    return a;
+  }
+  return ParseGlProbeLine(text_.substr(0, text_.find('\n')));
 }
 
 GlProbeAnswer GlProbe::Finish(int timeoutMs) {
@@ -84,39 +124,20 @@ GlProbeAnswer GlProbe::Finish(int timeoutMs) {
     a.error = startError_.empty() ? "the GL probe was not started" : startError_;
     return a;
   }
-  std::string text;
-  bool timedOut = false;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  for (;;) {
-    int left = static_cast<int>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
-    pollfd p{fd_, POLLIN, 0};
-    int r = poll(&p, 1, left > 0 ? left : 0);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) {
-      timedOut = true;
-      break;
-    }
-    char buffer[512];
-    ssize_t n = read(fd_, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // the child closed its end: the answer is whole
-    text.append(buffer, static_cast<size_t>(n));
-    if (text.size() > 4096) break;
+  return Reap(!Read(timeoutMs), timeoutMs);
+}
+
+std::optional<GlProbeAnswer> GlProbe::Poll(int waitMs, int deadlineMs) {
+  if (pid_ <= 0) {
+    if (answered_) return std::nullopt;
+    answered_ = true;  // a probe that could not start answers its reason once, as a child would
+    return Finish(0);
   }
-  close(fd_);
-  fd_ = -1;
-  if (timedOut) kill(pid_, SIGKILL);
-  int status = 0;
-  while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-  }
-  pid_ = -1;
-  if (timedOut) {
-    GlProbeAnswer a;
-    a.error = "the GL probe did not answer within " + std::to_string(timeoutMs) + " ms";
-    return a;
-  }
-  return ParseGlProbeLine(text.substr(0, text.find('\n')));
+  auto age = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_).count();
+  int left = static_cast<int>(std::max<long long>(0, deadlineMs - age));
+  if (Read(std::min(std::max(0, waitMs), left))) return Reap(false, deadlineMs);
+  if (waitMs >= left) return Reap(true, deadlineMs);
+  return std::nullopt;
 }
 
 }  // namespace engine

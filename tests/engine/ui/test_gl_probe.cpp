@@ -83,6 +83,38 @@ TEST(GlProbeTest, SdlWithoutGlSaysSoAndAProbeLeftUnfinishedIsReaped) {
   EXPECT_TRUE(NoChildLeft());
 }
 
+TEST(GlProbeTest, PollAnswersOnceWhenTheChildHasAndNothingWhileItWorks) {
+  {
+    GlProbe probe;
+    ASSERT_TRUE(probe.Start([]() -> std::string { sleep(30); return "gl too late"; }));
+    EXPECT_FALSE(probe.Poll(0, 5000).has_value());
+    EXPECT_FALSE(probe.Poll(20, 5000).has_value());
+    EXPECT_TRUE(probe.Running());
+    std::optional<GlProbeAnswer> late = probe.Poll(0, 0);  // past its time: killed
+    ASSERT_TRUE(late.has_value());
+    EXPECT_EQ(late->error, "the GL probe did not answer within 0 ms");
+    EXPECT_FALSE(probe.Running());
+    EXPECT_FALSE(probe.Poll(0, 5000).has_value());
+  }
+  {
+    GlProbe probe;
+    ASSERT_TRUE(probe.Start([] { return std::string("gl Mesa Intel(R) Arc(tm) A770 Graphics (DG2)"); }));
+    std::optional<GlProbeAnswer> a = probe.Poll(5000, 5000);
+    ASSERT_TRUE(a.has_value());
+    EXPECT_TRUE(a->ok);
+    EXPECT_EQ(a->name, "Mesa Intel(R) Arc(tm) A770 Graphics (DG2)");
+    EXPECT_FALSE(probe.Poll(0, 5000).has_value());
+  }
+  {
+    GlProbe never;
+    std::optional<GlProbeAnswer> a = never.Poll(0, 5000);
+    ASSERT_TRUE(a.has_value());
+    EXPECT_EQ(a->error, "the GL probe was not started");
+    EXPECT_FALSE(never.Poll(0, 5000).has_value());
+  }
+  EXPECT_TRUE(NoChildLeft());
+}
+
 TEST(GlProbeTest, NotStartedOrRefusedTheAnswerSaysWhy) {
   GlProbe never;
   EXPECT_EQ(never.Finish(10).error, "the GL probe was not started");

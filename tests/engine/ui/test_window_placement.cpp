@@ -70,5 +70,25 @@ TEST(RendererChoiceTest, SoftwareGlDriversAreToldFromHardwareOnes) {
   for (const Case& c : cases) EXPECT_EQ(IsSoftwareGl(c.glRenderer), c.software) << c.glRenderer;
 }
 
+TEST(RendererChoiceTest, OnlyAHardwareDriverGetsTheAcceleratedRenderer) {
+  struct Case {
+    GlProbeAnswer gl;
+    bool accelerated;
+    const char* why;
+  } cases[] = {
+      {{true, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", ""}, true, "a hardware driver"},
+      {{true, "llvmpipe (LLVM 15.0.6, 256 bits)", ""}, false,
+       "the GL driver draws on the CPU: llvmpipe (LLVM 15.0.6, 256 bits)"},
+      {{false, "", "No OpenGL support in video driver"}, false, "no GL: No OpenGL support in video driver"},
+      {{false, "", "the GL probe did not answer within 3000 ms"}, false,
+       "no GL: the GL probe did not answer within 3000 ms"},
+  };
+  for (const Case& c : cases) {
+    RendererDecision d = DecideRenderer(c.gl);
+    EXPECT_EQ(d.accelerated, c.accelerated) << c.why;
+    EXPECT_EQ(d.why, c.why);
+  }
+}
+
 }  // namespace
 }  // namespace engine
