@@ -26,7 +26,7 @@ WindowRect FitPortrait(const WindowRect& usable, int frame) {
   r.w = std::max(1, w);
   r.h = std::max(1, h);
   r.x = usable.x + (usable.w - r.w) / 2;
-  r.y = usable.y + frame + (availableH - r.h) / 2;
+  r.y = usable.y + (availableH - r.h) / 2;
   return r;
 }
 
@@ -46,7 +46,7 @@ std::optional<WindowRect> PlaceRemembered(const WindowRect& saved, const std::ve
   r.w = std::min(r.w, best->w);
   r.h = std::min(r.h, std::max(1, best->h - frame));
   r.x = std::clamp(r.x, best->x, best->x + best->w - r.w);
-  r.y = std::clamp(r.y, best->y + frame, best->y + best->h - r.h);
+  r.y = std::clamp(r.y, best->y, std::max(best->y, best->y + best->h - frame - r.h));
   return r;
 }
 

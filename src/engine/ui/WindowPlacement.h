@@ -6,12 +6,14 @@
 
 namespace engine {
 
+// x, y: where the window opens, which a window manager takes for its frame's corner (the title bar below it);
+// w, h: the window's own size.
 struct WindowRect {
   int x = 0, y = 0, w = 0, h = 0;
   bool operator==(const WindowRect&) const = default;
 };
 
-// The largest 9:16 window whose frame (`frame` pixels of title bar above it) fits inside `usable`, centred.
+// The largest 9:16 window that fits inside `usable` with `frame` pixels of title bar above it, centred.
 WindowRect FitPortrait(const WindowRect& usable, int frame = 40);
 
 // A remembered window on the display holding most of it, shrunk to fit that display's usable area and moved

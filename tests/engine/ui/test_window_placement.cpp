@@ -13,10 +13,10 @@ TEST(WindowPlacementTest, PortraitAsLargeAsTheUsableAreaAllowsBelowTheTitleBar) 
     WindowRect usable, expected;
   };
   const Case cases[] = {
-      {"a landscape screen less a 40 px panel", {0, 40, 1920, 1040}, {679, 80, 562, 1000}},
-      {"a portrait screen", {0, 0, 1080, 1920}, {11, 40, 1057, 1880}},
-      {"a narrow tall screen: the width decides", {0, 0, 800, 2000}, {0, 309, 800, 1422}},
-      {"the second monitor", {1920, 0, 2560, 1400}, {2817, 40, 765, 1360}},
+      {"a landscape screen less a 40 px panel", {0, 40, 1920, 1040}, {679, 40, 562, 1000}},
+      {"a portrait screen", {0, 0, 1080, 1920}, {11, 0, 1057, 1880}},
+      {"a narrow tall screen: the width decides", {0, 0, 800, 2000}, {0, 269, 800, 1422}},
+      {"the second monitor", {1920, 0, 2560, 1400}, {2817, 0, 765, 1360}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -24,7 +24,9 @@ TEST(WindowPlacementTest, PortraitAsLargeAsTheUsableAreaAllowsBelowTheTitleBar) 
     EXPECT_EQ(r, c.expected) << r.x << "," << r.y << " " << r.w << "x" << r.h;
     EXPECT_GE(r.x, c.usable.x);
     EXPECT_LE(r.x + r.w, c.usable.x + c.usable.w);
-    EXPECT_LE(r.y + r.h, c.usable.y + c.usable.h);
+    // A window manager's frame goes at (x, y): its title bar and the window below it fit the usable area.
+    EXPECT_GE(r.y, c.usable.y);
+    EXPECT_LE(r.y + 40 + r.h, c.usable.y + c.usable.h);
     EXPECT_GT(r.h, r.w);
   }
 }
@@ -37,10 +39,11 @@ TEST(WindowPlacementTest, ARememberedWindowComesBackInsideAScreenOrNotAtAll) {
     std::optional<WindowRect> expected;
   };
   const Case cases[] = {
-      {"inside the first screen", {100, 60, 540, 960}, WindowRect{100, 60, 540, 960}},
+      {"inside the first screen", {100, 30, 540, 960}, WindowRect{100, 30, 540, 960}},
       {"on the second screen", {2000, 50, 500, 900}, WindowRect{2000, 50, 500, 900}},
       {"half off the right edge of the second", {3000, 50, 500, 900}, WindowRect{2700, 50, 500, 900}},
-      {"taller than the screen", {100, 0, 700, 1300}, WindowRect{100, 40, 700, 1000}},
+      {"its title bar would push it past the bottom", {100, 60, 540, 960}, WindowRect{100, 40, 540, 960}},
+      {"taller than the screen", {100, 0, 700, 1300}, WindowRect{100, 0, 700, 1000}},
       {"on a monitor that is gone", {5000, 100, 540, 960}, std::nullopt},
       {"too small to read", {100, 100, 40, 60}, std::nullopt},
   };
