@@ -137,6 +137,9 @@ void AppMain::Start() {
   DataManager::InitLanguageSetting();
   DataManager::InitPlayerData();
   vask::util::NotificationUtility::Ins().Initialize();
+  // The shared tables are read while the audio configuration loads and the device opens: neither waits for
+  // the other, and the boot goes on once both are in.
+  DataBaseManager_CommLoad();
   StartRoutine(DoLoadAudioController());
   sdk::TapSdk::Init(TapClientId(), [](bool success, const std::string& message) {
     if (!success) engine::LogWarning("TapSdk: " + message);
@@ -146,14 +149,17 @@ void AppMain::Start() {
 engine::Routine AppMain::DoLoadAudioController() {
   co_await engine::NextFrame();
   DoCheckATT();
+  DoInit();
+  // Nothing plays before the volumes are applied: the title music starts only once the configuration is in
+  // place, and the completion that puts it there applies them.
   vask::media::SoundManager::Init([this] { DoOnCallBackLoadAudioComplete(); });
 }
 
 void AppMain::DoOnCallBackLoadAudioComplete() {
   vask::media::SoundManager::Music_Volume(DataManager::BackgroundMusicVolume());
   vask::media::SoundManager::EFM_Volume(DataManager::EffectSoundVolume());
-  DoInit();
-  DataBaseManager_CommLoad();
+  audioLoaded_ = true;
+  if (tablesRead_) DoOnCommonDBAndAudioReady();
 }
 
 void AppMain::DoInit() {
@@ -177,6 +183,11 @@ void AppMain::DataBaseManager_CommLoad() {
 }
 
 void AppMain::DoOnCallBackCommonDBLoad() {
+  tablesRead_ = true;
+  if (audioLoaded_) DoOnCommonDBAndAudioReady();
+}
+
+void AppMain::DoOnCommonDBAndAudioReady() {
   CoreSystem::Setting::Instance().Init();
   Core::System().OptionSetting().Init();
   Core::System().OpitonSettingWithPlaying().Init();

@@ -75,6 +75,8 @@ class AppMain : public MonoSingleton<AppMain>, public vask::chat::StoryResources
   void DoInit();
   void DataBaseManager_CommLoad();
   void DoOnCallBackCommonDBLoad();
+  // The rest of the boot, once both the shared tables and the audio configuration are in.
+  void DoOnCommonDBAndAudioReady();
   void DoInitLoadingUI();
   void DoOnCompleteLoadAtlas();
   void DoChapterLoad();
@@ -90,6 +92,8 @@ class AppMain : public MonoSingleton<AppMain>, public vask::chat::StoryResources
   Manager::SpriteAtlas spriteAtlas_;
   std::string uiAtlasName_ = "UI";
   bool bootComplete_ = false;
+  bool tablesRead_ = false;
+  bool audioLoaded_ = false;
   int chapterLoads_ = 0;
   bool jumpLoad_ = false;  // the chapter load was asked by a jump in play, not by entering the game
 };

@@ -52,11 +52,14 @@ std::function<bool(TableLoad&)> TableLoad::FindEntryPoint(std::string_view name)
 void TableLoad::ClearChatDataTables() { Table::ClearChatDataTables(); }
 
 engine::Routine TableLoad::DoReadRoutine() {
+  // The reads of this frame's requests complete on the worker while the frame ends; looking before then
+  // would only cost each of them a poll.
+  co_await engine::NextFrame();
   for (;;) {
     while (!jobs.empty()) {
       ReadJobData job = std::move(jobs.front());
       jobs.pop_front();
-      FileRead read = FileRead::Start(job.tableDBPath);
+      FileRead& read = job.read;
       while (!read.IsDone()) co_await engine::WaitForSeconds(0.1);
       engine::LogWarning(job.tableDBPath);
       if (!read.Ok()) engine::LogWarning("File does not exist : " + job.tableDBPath + ", " + read.Error());

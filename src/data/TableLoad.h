@@ -1,7 +1,9 @@
 #pragma once
-// Reads table files into Table: requests queue up and one routine works them off, one file at a time,
-// polling each asynchronous read every 0.1 s; 1.0 s after the queue empties (requests arriving meanwhile join
-// the batch) it calls readComplete once.
+// Reads table files into Table: requests queue up and one routine works them off, one file at a time, in
+// request order. Each file's asynchronous read starts when it is requested; the routine first looks one frame
+// after it starts, parses every read that has completed by then at once, and polls a read still running
+// every 0.1 s. 1.0 s after the queue empties (requests arriving meanwhile join the batch) it calls
+// readComplete once.
 #include <deque>
 #include <functional>
 #include <string>
@@ -32,7 +34,8 @@ class TableLoad : public engine::Component {
   bool Read() {
     std::string path = engine::Format("{0}{1}.bytes", DATA_PATH(), T::TableName());
     engine::LogWarning(T::TableName());
-    jobs.push_back(ReadJobData{std::move(path), [](BinaryReader& reader) { ParseRows<T>(reader); }});
+    FileRead read = FileRead::Start(path);
+    jobs.push_back(ReadJobData{std::move(path), [](BinaryReader& reader) { ParseRows<T>(reader); }, std::move(read)});
     if (!working.Running()) working = StartRoutine(DoReadRoutine());
     return true;
   }

@@ -34,7 +34,7 @@ TEST_F(CoreTest, BootEndsOnTheReadyTitleWithTheServicesInPlace) {
   EXPECT_EQ(display.TargetFrameRate(), 60);
   EXPECT_EQ(display.Orientation(), CoreSystem::AppConfiguration::ScreenOrientation::Portrait);
   EXPECT_EQ(display.SleepTimeout(), CoreSystem::AppConfiguration::NeverSleep);
-  // The volumes of the options reach the audio categories before the tables are read.
+  // The volumes of the options reach the audio categories.
   EXPECT_FLOAT_EQ(vask::media::SoundManager::CategoryVolume(vask::media::SoundManager::MUSIC_CATEGORY),
                   DataManager::BackgroundMusicVolume());
   EXPECT_FLOAT_EQ(vask::media::SoundManager::CategoryVolume(vask::media::SoundManager::SOUND_CATEGORY),
@@ -193,7 +193,17 @@ TEST_F(CoreTest, MusicVolumeZeroKeepsTheTitleMusicOff) {
     LoadMain();
     StepSeconds(0.1);
     EXPECT_EQ(app_->titleBgm->IsRequested(), volume > 0.0f);
-    ASSERT_TRUE(BootToTitle());
+    // The shared tables are read while the audio loads, but no music starts before the option's volume is
+    // in place.
+    float heardAt = -1.0f;
+    ASSERT_TRUE(StepUntil([&] {
+      if (heardAt < 0 && engine::AudioSystem::Get().CurrentMusic() == app_->titleBgm->audioId)
+        heardAt = vask::media::SoundManager::CategoryVolume(vask::media::SoundManager::MUSIC_CATEGORY);
+      return TitleReady();
+    }));
+    if (volume > 0.0f) {
+      EXPECT_FLOAT_EQ(heardAt, volume);
+    }
     // The audio configuration read during the boot does not leave the title silent.
     EXPECT_EQ(engine::AudioSystem::Get().CurrentMusic() == app_->titleBgm->audioId, volume > 0.0f);
   }

@@ -41,6 +41,7 @@
 #include "engine/ui/ScreenFade.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/SpriteAtlas.h"
+#include "engine/ui/Text.h"
 #include "media/SoundManager.h"
 #include "platform/BiTrackingManager.h"
 #include "platform/PluginManager.h"
@@ -130,7 +131,12 @@ class CoreTest : public ::testing::Test {
     for (double t = 0; t < seconds; t += kFrame) Frame();
   }
 
-  bool BootToTitle() { return StepUntil([this] { return app_->BootComplete() && title_->interactable; }); }
+  // The title as the player sees it ready: the boot done, taps accepted, the ready lines on screen (a boot
+  // that ends during the opening shows them when the opening ends).
+  bool TitleReady() const {
+    return app_->BootComplete() && title_->interactable && title_->continueText->Owner()->ActiveInHierarchy();
+  }
+  bool BootToTitle() { return StepUntil([this] { return TitleReady(); }); }
   // From the ready title into the game view with the fade-in finished.
   bool EnterGame() {
     const int loads = app_->ChapterLoads();

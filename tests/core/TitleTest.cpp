@@ -136,11 +136,12 @@ TEST_F(CoreTest, TheSandGlassSpinsUntilItEndsThenRestsAndHides) {
   EXPECT_FLOAT_EQ(icon->Transform().Rotation(), 0.0f);
 }
 
+// The boot chain and the opening run independently; which ends first is set here by the opening's length.
 TEST_F(CoreTest, TheOpeningShowsTheLoadingPresentationThenTheReadyLinesReplaceIt) {
   LoadMain();
+  title_->title->openingSeconds = 0.3f;  // over before the shared tables are read (they take over a second)
   StepSeconds(0.1);
   EXPECT_FALSE(title_->rootMessageTexts->ActiveSelf());
-  // The opening ends before the shared tables are read (they take more than a second).
   ASSERT_TRUE(StepUntil([this] { return title_->rootMessageTexts->ActiveSelf(); }, 3.0));
   EXPECT_FALSE(app_->BootComplete());
   EXPECT_TRUE(title_->loadingText->Owner()->ActiveSelf());
@@ -151,6 +152,27 @@ TEST_F(CoreTest, TheOpeningShowsTheLoadingPresentationThenTheReadyLinesReplaceIt
   EXPECT_FALSE(title_->loadingText->Owner()->ActiveSelf());
   EXPECT_FALSE(title_->loadingIcon->Owner()->ActiveSelf());
   EXPECT_TRUE(title_->continueText->Owner()->ActiveSelf());
+}
+
+TEST_F(CoreTest, ABootThatEndsDuringTheOpeningShowsTheReadyLinesWhenTheOpeningEnds) {
+  LoadMain();
+  title_->title->openingSeconds = 3.0f;
+  ASSERT_TRUE(StepUntil([this] { return app_->BootComplete(); }, 2.9));
+  // Ready for the tap at once; the lines wait under the opening.
+  EXPECT_TRUE(title_->interactable);
+  EXPECT_FALSE(title_->rootMessageTexts->ActiveSelf());
+  ASSERT_TRUE(StepUntil([this] { return title_->rootMessageTexts->ActiveSelf(); }, 3.0));
+  // The opening's end keeps the ready lines: no loading presentation over them, now or later.
+  for (int frame = 0; frame < 90; ++frame, Frame()) {
+    SCOPED_TRACE(frame);
+    ASSERT_TRUE(title_->continueText->Owner()->ActiveInHierarchy());
+    ASSERT_TRUE(title_->loadingDescText->Owner()->ActiveInHierarchy());
+    ASSERT_FALSE(title_->loadingText->Owner()->ActiveInHierarchy());
+    ASSERT_FALSE(title_->loadingIcon->IsSpinning());
+    ASSERT_FALSE(title_->loadingIcon->Owner()->ActiveInHierarchy());
+  }
+  EXPECT_EQ(title_->continueText->GetText(), Manager::StringTable().Lang(vask::global::Define::TAP_TO_CONTINUE).content);
+  EXPECT_TRUE(title_->interactable);
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ class LoaderTest : public ::testing::Test {
     db_->Init();
   }
   void TearDown() override {
+    engine::SetQueueWaitsForWorkers(false);
     engine::Scene::ResetForTests();
     while (FileRead::InFlight() > 0) std::this_thread::yield();
     engine::ClearMainThreadQueue();
@@ -141,6 +142,30 @@ TEST_F(LoaderTest, CommonBatchCompletesOnceAtLeastOneSecondAfterTheLastParse) {
   StepUntil([] { return false; }, 3.0);
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(db_->m_callBack, nullptr);
+}
+
+// Each file is read from the moment it is requested; the reader looks one frame after it starts and parses
+// every read done by then without a 0.1 s poll, so the batch takes the requests' frame, the look and the
+// 1.0 s drain (the reader that polled each file took 15 x 0.1 s more).
+TEST_F(LoaderTest, ReadsDoneWhenTheReaderLooksCostNoPoll) {
+  WriteTable<Events>({Ev(1), Ev(2)});
+  WriteTable<Route>({Route{}});
+  // As on a stepped clock: each frame's completions are in before the next frame, however slow the worker.
+  engine::SetQueueWaitsForWorkers(true);
+  int calls = 0;
+  double completedAt = -1;
+  const double requestedAt = engine::Time::Now();
+  db_->CommDBLoad("ko", [&] {
+    ++calls;
+    completedAt = engine::Time::Now();
+  });
+  Step();  // the requests, as zero-delay calls
+  EXPECT_EQ(log.Count(" Complete : "), 0u);
+  Step();  // the reader's first look
+  EXPECT_EQ(log.Count(" Complete : "), 15u);
+  EXPECT_EQ(Table::Events().Count(), 2u);
+  ASSERT_TRUE(StepUntil([&] { return calls > 0; }));
+  EXPECT_NEAR(completedAt - requestedAt, 1.0 + 2 * kFrame, 1e-9);
 }
 
 TEST_F(LoaderTest, RequestsOverSeveralFramesJoinOneBatch) {

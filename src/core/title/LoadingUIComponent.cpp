@@ -60,7 +60,10 @@ void LoadingUIComponent::DeclareFields(engine::FieldTable<LoadingUIComponent>& t
       .Field("rootMessageTexts", &LoadingUIComponent::rootMessageTexts);
 }
 
-void LoadingUIComponent::Initialize() { interactable = false; }
+void LoadingUIComponent::Initialize() {
+  interactable = false;
+  initializeComplete_ = false;
+}
 
 void LoadingUIComponent::Start() {
   if (rootMessageTexts) rootMessageTexts->SetActive(false);
@@ -88,6 +91,9 @@ void LoadingUIComponent::FitTitle() {
 
 void LoadingUIComponent::DoOnEndStartAnimnation() {
   if (rootMessageTexts) rootMessageTexts->SetActive(true);
+  // A boot that finished during the opening has set the ready lines already: the loading presentation
+  // would cover them and never be taken away again.
+  if (initializeComplete_) return;
   if (loadingIcon) loadingIcon->Begin();
   PlayMagnifier("Start");
   DoSetLoadingText(true);
@@ -96,6 +102,7 @@ void LoadingUIComponent::DoOnEndStartAnimnation() {
 }
 
 void LoadingUIComponent::OnInitializeComplete() {
+  initializeComplete_ = true;
   DoNextDescription();
   if (loadingIcon) loadingIcon->End();
   PlayMagnifier("End");

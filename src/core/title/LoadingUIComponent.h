@@ -67,6 +67,9 @@ class LoadingUIComponent : public engine::Component, public engine::IPointerClic
   void FitTitle();
   // The one-button notice that the save data had to be reset; false when no popup could be shown.
   bool ShowBrokenSavePopup();
+
+  // The boot chain has reached OnInitializeComplete since Initialize.
+  bool initializeComplete_ = false;
 };
 
 // Registers the title's components with the scene loader.

@@ -279,9 +279,9 @@ bool AudioSystem::Open() {
   }
   // No format change allowed: the effect works on 16-bit stereo and SDL converts for the device.
   if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, kChannels, 1024, nullptr, 0) != 0) {
+    // The subsystem stays up (Close or SDL_Quit takes it down): shutting it here costs the start-up time
+    // for nothing.
     LogWarning(Format("audio: the device cannot be opened ({0}); running silent", Mix_GetError()));
-    if (impl_->ownsSdlAudio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    impl_->ownsSdlAudio = false;
     return false;
   }
   Mix_AllocateChannels(kMixerChannels);
@@ -292,7 +292,11 @@ bool AudioSystem::Open() {
 }
 
 void AudioSystem::Close() {
-  if (!impl_->open) return;
+  if (!impl_->open) {
+    if (impl_->ownsSdlAudio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    impl_->ownsSdlAudio = false;
+    return;
+  }
   Mix_HaltChannel(-1);
   Mix_SetPostMix(nullptr, nullptr);
   for (auto& [file, chunk] : impl_->chunks) Mix_FreeChunk(chunk);

@@ -171,6 +171,28 @@ TEST_F(AudioTest, NoDeviceLogsAndRunsSilent) {
   EXPECT_TRUE(audio().Open());
 }
 
+// A device that cannot be opened leaves SDL's audio subsystem up (taking it down costs the start-up time
+// for nothing); Close takes it down, and a later attempt opens the device.
+TEST_F(AudioTest, AFailedDeviceOpenKeepsTheSubsystemUntilClose) {
+  ASSERT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", (root_ / "no-such-folder" / "out.raw").c_str(), 1);
+  engine::LogCapture log;
+  EXPECT_FALSE(audio().Open());
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "the device cannot be opened"));
+  EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+  EXPECT_FALSE(audio().IsOpen());
+  audio().Close();
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+  EXPECT_FALSE(audio().Open());
+  setenv("SDL_DISKAUDIOFILE", (root_ / "out.raw").c_str(), 1);
+  EXPECT_TRUE(audio().Open());
+  audio().Close();
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+  unsetenv("SDL_DISKAUDIOFILE");
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
 TEST_F(AudioTest, MaxInstancesStopTheOldest) {
   ASSERT_TRUE(audio().Open());
   for (int i = 0; i < 5; ++i) ASSERT_TRUE(audio().PlayEffect("efm_hit"));
