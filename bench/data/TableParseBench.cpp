@@ -1,23 +1,29 @@
-// Parse throughput of chat-script and chat-text tables next to reading the same bytes into memory, and the
-// memory that 100,000 registered rows take. Run: build/bench/bench_data_tables
+// Parse throughput of chat-script and chat-text tables next to reading the same bytes into memory, the
+// memory that 100,000 registered rows take, and the longest frame while the loader brings in a large
+// chapter. Run: build/bench/bench_data_tables
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <malloc.h>
 #include <map>
 #include <new>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 #include "data/DataBaseManager.h"
 #include "data/Table.h"
+#include "data/TableLoad.h"
 #include "data/TableParser.h"
 #include "data/TableTypes.h"
 #include "engine/base/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Runtime.h"
 #include "engine/scene/Scene.h"
 
 namespace {
@@ -48,9 +54,9 @@ namespace {
 
 constexpr int kRows = 100000;
 
-std::vector<uint8_t> ChatScriptBytes() {
+std::vector<uint8_t> ChatScriptBytes(int rows = kRows) {
   BinaryWriter w;
-  for (int i = 0; i < kRows; ++i) {
+  for (int i = 0; i < rows; ++i) {
     ChatData row;
     row.num = 10000100 + i * 10;
     row.position = i % 3;
@@ -73,9 +79,9 @@ std::vector<uint8_t> ChatScriptBytes() {
   return w.Take();
 }
 
-std::vector<uint8_t> ChatTextBytes() {
+std::vector<uint8_t> ChatTextBytes(int rows = kRows) {
   BinaryWriter w;
-  for (int i = 0; i < kRows; ++i) {
+  for (int i = 0; i < rows; ++i) {
     Chat1KOR row;
     row.num = 10000100 + i * 10;
     row.content = "ref " + std::to_string(i);
@@ -199,6 +205,56 @@ BENCHMARK(BM_ParseChatScript)->ArgNames({"warm", "db"})->ArgsProduct({{0, 1}, {0
 BENCHMARK(BM_ParseChatScriptNotStored)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadChatText)->ArgName("warm")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseChatText)->ArgName("warm")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Entering a chapter of range(0) rows (script and text tables) as the game does: the story database asks the
+// loader for both, and frames are stepped at 60 a second, paced on the wall clock as the frame loop paces
+// them, until the batch completes. longest_frame_ms is the longest a frame took: the one that parses (or
+// takes over) the rows stalls the game that long.
+void BM_LongestFrameEnteringAChapter(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  constexpr double kFrame = 1.0 / 60.0;
+  engine::SetConsoleLogging(false);
+  const int rows = static_cast<int>(state.range(0));
+  char pattern[] = "/tmp/tl_bench_chapterXXXXXX";
+  const std::string folder = mkdtemp(pattern);
+  for (const auto& [name, bytes] : {std::pair{"ChatData1", ChatScriptBytes(rows)}, std::pair{"Chat1KOR", ChatTextBytes(rows)}}) {
+    std::FILE* f = std::fopen((folder + "/" + name + ".bytes").c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  TableLoad::SetDataFolder(folder);
+  double longest = 0, frames = 0;
+  {
+    engine::SceneTestScope scene;
+    engine::GameObject* object = engine::GameObject::Create("DataBase");
+    object->AddComponent<TableLoad>();
+    auto* db = object->AddComponent<DataBaseManager>();
+    db->Init();
+    for (auto _ : state) {
+      Table::ClearChatDataTables();
+      bool done = false;
+      db->ChapterDataLoad(1, 0, [&] { done = true; });
+      frames = 0;
+      while (!done) {
+        const Clock::time_point start = Clock::now();
+        engine::Runtime::Step(kFrame);
+        const std::chrono::duration<double> spent = Clock::now() - start;
+        longest = std::max(longest, spent.count());
+        ++frames;
+        if (spent.count() < kFrame) std::this_thread::sleep_for(std::chrono::duration<double>(kFrame - spent.count()));
+      }
+      if (Table::ChatData().Count() != static_cast<size_t>(rows) || Table::ChatLanguage().Count() != static_cast<size_t>(rows))
+        state.SkipWithError("rows missing");
+    }
+    while (FileRead::InFlight() > 0) std::this_thread::yield();
+  }
+  Table::ResetForTests();
+  TableLoad::SetDataFolder({});
+  std::filesystem::remove_all(folder);
+  state.counters["longest_frame_ms"] = longest * 1000.0;
+  state.counters["frames_per_load"] = frames;
+}
+BENCHMARK(BM_LongestFrameEnteringAChapter)->Arg(58000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // Collects the throughputs so the ratios can be printed after the run.
 class RatioReporter : public benchmark::ConsoleReporter {

@@ -24,18 +24,20 @@ void ReadWhole(const std::string& path, FileRead::Result& out) {
 }
 }  // namespace
 
-FileRead FileRead::Start(std::string path) {
+FileRead FileRead::Start(std::string path, OnWorker onWorker) {
   FileRead read;
   read.path_ = std::move(path);
   read.result_ = std::make_shared<Result>();
   auto result = read.result_;
   g_inFlight.fetch_add(1);
-  read.worker_ = std::make_shared<std::future<void>>(std::async(std::launch::async, [result, path = read.path_, hold = engine::HoldWorkerJob()]() mutable {
+  auto work = [result, path = read.path_, onWorker = std::move(onWorker), hold = engine::HoldWorkerJob()]() mutable {
     ReadWhole(path, *result);
+    if (onWorker && result->error.empty()) onWorker(result->bytes);
     engine::PostToMainThread([result] { result->done = true; });
     hold.reset();
     g_inFlight.fetch_sub(1);
-  }));
+  };
+  read.worker_ = std::make_shared<std::future<void>>(std::async(std::launch::async, std::move(work)));
   return read;
 }
 

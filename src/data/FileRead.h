@@ -1,8 +1,10 @@
 #pragma once
 // An asynchronous read of a whole file from the data folder. A worker thread reads; completion is handed
 // to the main thread through the main-thread queue, so a read never completes in the frame it was started
-// in. An absent or unreadable file completes with an error text.
+// in. An absent or unreadable file completes with an error text. Work on the bytes may be done on the worker
+// as well (OnWorker); the read completes when that is done too.
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
@@ -16,8 +18,12 @@ class FileRead {
     bool done = false;  // main thread only
   };
 
+  // Runs on the worker once the bytes are in, before the completion is handed over (a parse that the main
+  // thread then only takes over).
+  using OnWorker = std::function<void(const std::vector<uint8_t>& bytes)>;
+
   FileRead() = default;
-  static FileRead Start(std::string path);
+  static FileRead Start(std::string path, OnWorker onWorker = {});
 
   // Main thread; a routine may co_await the read or poll it.
   bool IsDone() const { return !result_ || result_->done; }

@@ -3,14 +3,17 @@
 // request order. Each file's asynchronous read starts when it is requested; the routine first looks one frame
 // after it starts, parses every read that has completed by then at once, and polls a read still running
 // every 0.1 s. 1.0 s after the queue empties (requests arriving meanwhile join the batch) it calls
-// readComplete once.
+// readComplete once. A chapter's two tables, which may be large, are parsed by their read's worker and only
+// taken over by the routine (StagedRows.h).
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "data/FileRead.h"
 #include "data/ReadJobData.h"
+#include "data/StagedRows.h"
 #include "data/TableParser.h"
 #include "data/TableTypes.h"
 #include "engine/base/Format.h"
@@ -34,8 +37,14 @@ class TableLoad : public engine::Component {
   bool Read() {
     std::string path = engine::Format("{0}{1}.bytes", DATA_PATH(), T::TableName());
     engine::LogWarning(T::TableName());
-    FileRead read = FileRead::Start(path);
-    jobs.push_back(ReadJobData{std::move(path), [](BinaryReader& reader) { ParseRows<T>(reader); }, std::move(read)});
+    if constexpr (kParsedOnTheWorker<T>) {
+      auto staged = std::make_shared<StagedRows<T>>();
+      FileRead read = FileRead::Start(path, [staged](const std::vector<uint8_t>& bytes) { staged->Parse(bytes); });
+      jobs.push_back(ReadJobData{std::move(path), [staged](BinaryReader& reader) { staged->TakeOver(reader); }, std::move(read)});
+    } else {
+      FileRead read = FileRead::Start(path);
+      jobs.push_back(ReadJobData{std::move(path), [](BinaryReader& reader) { ParseRows<T>(reader); }, std::move(read)});
+    }
     if (!working.Running()) working = StartRoutine(DoReadRoutine());
     return true;
   }

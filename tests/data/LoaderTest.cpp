@@ -11,6 +11,7 @@
 #include "data/TableLoad.h"
 #include "data/rows/TagManager.h"
 #include "engine/base/Log.h"
+#include "engine/base/TextLimits.h"
 #include "engine/base/MainThread.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
@@ -217,6 +218,73 @@ TEST_F(LoaderTest, ChapterLoadReadsBothTablesAndIndexes) {
   ASSERT_TRUE(StepUntil([&] { return calls > 2; }));
   EXPECT_NE(Table::ChatData().Find(20000100), nullptr);
   EXPECT_EQ(db_->chatDataByChapterBgm.at(2).Entries().size(), 1u);
+}
+
+// A chapter's tables are parsed by the worker that reads them and taken over where the reader reaches them:
+// until then neither their rows nor the parse's lines are there, and then the lines follow the file's own
+// line as a parse in place would log them, the rows in file order and the media indexed.
+TEST_F(LoaderTest, AChaptersTablesAreParsedApartAndTakenOverWhereTheReaderReachesThem) {
+  WriteTable<ChatData2>({Chat(20000100), Chat(20000110, static_cast<int>(Parameter::BGM), "bgm_night"),
+                         Chat(20000110), Chat(20000120)});
+  ChatLanguage longText = Text(20000110);
+  longText.kor = std::string(engine::kMaxTextBytes + 5, 'k');
+  WriteTable<Chat2KOR>({Text(20000100), longText, Text(20000100), Text(20000120)});
+  engine::SetQueueWaitsForWorkers(true);
+  int calls = 0;
+  db_->ChapterDataLoad(2, 1, [&] { ++calls; });
+  Step();  // the requests: both files are read and parsed on their workers, done by the frame's end
+  EXPECT_EQ(FileRead::InFlight(), 0);
+  EXPECT_EQ(Table::ChatData().Count(), 0u);
+  EXPECT_EQ(Table::ChatLanguage().Count(), 0u);
+  EXPECT_EQ(log.Count(" Complete : "), 0u);
+  EXPECT_EQ(log.Count("Aleady Exist"), 0u);
+  Step();  // the reader's first look takes both over
+  EXPECT_EQ(Table::ChatData().Count(), 3u);
+  EXPECT_EQ(Table::ChatLanguage().Count(), 3u);
+  ASSERT_TRUE(StepUntil([&] { return calls > 0; }));
+
+  std::vector<int32_t> order;
+  for (const ChatData& row : Table::ChatData()) order.push_back(row.num);
+  EXPECT_EQ(order, (std::vector<int32_t>{20000100, 20000110, 20000120}));
+  EXPECT_EQ(Table::ChatLanguage().Find(20000110)->kor.size(), engine::kMaxTextBytes);
+  EXPECT_EQ(db_->GetBgm(20000125), "bgm_night");
+  const std::vector<std::string> expected = {
+      folder_ + "/ChatData2.bytes",
+      "ChatData2 Complete : 4, ",
+      folder_ + "/Chat2KOR.bytes",
+      "id:20000110 / Table.ChatLanguage kor: a text of 4101 bytes, cut to 4096",
+      "Chat2KOR : Aleady Exist ID : 20000100",
+      "Chat2KOR Complete : 4, ",
+  };
+  std::vector<std::string> seen;
+  for (const std::string& line : log.Texts())
+    for (const std::string& want : expected)
+      if (line.find(want) != std::string::npos) seen.push_back(want);
+  EXPECT_EQ(seen, expected);
+}
+
+// Into registries that hold rows already (asked again without emptying them) the rows go as they always did:
+// script rows present are skipped silently, text rows present are refused and named.
+TEST_F(LoaderTest, AChapterReadAgainWithoutEmptyingKeepsTheFirstRows) {
+  WriteTable<ChatData2>({Chat(20000100), Chat(20000110)});
+  WriteTable<Chat2KOR>({Text(20000100), Text(20000110)});
+  int calls = 0;
+  db_->ChapterDataLoad(2, 1, [&] { ++calls; });
+  ASSERT_TRUE(StepUntil([&] { return calls > 0; }));
+  const ChatData* first = Table::ChatData().Find(20000100);
+  WriteTable<ChatData2>({Chat(20000100, static_cast<int>(Parameter::BGM), "bgm_later"), Chat(20000130)});
+  WriteTable<Chat2KOR>({Text(20000110)});
+  log.Clear();
+  load_->readComplete = [&] { ++calls; };
+  load_->ChatData2();
+  load_->Chat2KOR();
+  ASSERT_TRUE(StepUntil([&] { return calls > 1; }));
+  EXPECT_EQ(Table::ChatData().Find(20000100), first);
+  EXPECT_EQ(Table::ChatData().Count(), 3u);
+  EXPECT_EQ(Table::ChatLanguage().Count(), 2u);
+  EXPECT_EQ(log.Count("Aleady Exist"), 1u);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Chat2KOR : Aleady Exist ID : 20000110"));
+  EXPECT_EQ(db_->GetBgm(20000100), "");
 }
 
 TEST_F(LoaderTest, ChapterWithoutTablesIsReportedAndNeverCallsBack) {

@@ -5,9 +5,14 @@
 
 #include "data/rows/LocalizedRow.h"
 
+template <class T>
+class RowDictionary;
+
 class ChatLanguage : public LocalizedRow {
  public:
   static constexpr std::string_view TableName() { return "ChatLanguage"; }
   bool Regist() override;
+  // Regist into another registry than Table::ChatLanguage (a chapter parsed apart from the table).
+  bool RegistInto(RowDictionary<ChatLanguage>& registry);
   int32_t Num() const { return num; }
 };

@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "data/Table.h"
+#include "data/TableParser.h"
 #include "engine/base/Log.h"
 #include "engine/base/TextLimits.h"
 
@@ -16,8 +17,9 @@ void CutLongTexts(LocalizedRow& row, std::string_view table) {
       const size_t was = field.size();
       field.resize(engine::Utf8CutPoint(field, engine::kMaxTextBytes));
       field.shrink_to_fit();
-      engine::LogWarning("id:" + std::to_string(row.num) + " / Table." + std::string(table) + " " + column + ": a text of " +
-                         std::to_string(was) + " bytes, cut to " + std::to_string(field.size()));
+      table_parser::Log(engine::LogLevel::Warning, "id:" + std::to_string(row.num) + " / Table." + std::string(table) +
+                                                       " " + column + ": a text of " + std::to_string(was) +
+                                                       " bytes, cut to " + std::to_string(field.size()));
     }
   });
 }
@@ -26,9 +28,10 @@ void CutLongTexts(LocalizedRow& row, std::string_view table) {
 
 bool Achievement::Regist() { return Table::Achievement().Add(std::move(*this)); }
 bool Character::Regist() { return Table::Character().Add(std::move(*this)); }
-bool ChatLanguage::Regist() {
+bool ChatLanguage::Regist() { return RegistInto(Table::ChatLanguage()); }
+bool ChatLanguage::RegistInto(RowDictionary<ChatLanguage>& registry) {
   CutLongTexts(*this, TableName());
-  return Table::ChatLanguage().Add(std::move(*this));
+  return registry.Add(std::move(*this));
 }
 bool Checkpoint::Regist() { return Table::Checkpoint().Add(std::move(*this)); }
 bool Credit::Regist() { return Table::Credit().Add(std::move(*this)); }
