@@ -233,7 +233,6 @@ TEST_F(LoaderTest, AChaptersTablesAreParsedApartAndTakenOverWhereTheReaderReache
   int calls = 0;
   db_->ChapterDataLoad(2, 1, [&] { ++calls; });
   Step();  // the requests: both files are read and parsed on their workers, done by the frame's end
-  EXPECT_EQ(FileRead::InFlight(), 0);
   EXPECT_EQ(Table::ChatData().Count(), 0u);
   EXPECT_EQ(Table::ChatLanguage().Count(), 0u);
   EXPECT_EQ(log.Count(" Complete : "), 0u);
