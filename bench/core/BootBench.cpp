@@ -63,14 +63,23 @@ double ResidentMB(const char* field) {
   return 0;
 }
 
-// One booting game in a fresh scene with fresh saves; the headless window draws when asked.
+// One booting game in a fresh scene, with fresh saves (a first start) or with the data folder a previous
+// game left (a later start); the headless window draws when asked. A kept folder is left for the caller.
 class Game {
  public:
-  Game() {
+  enum class Folder { Remove, Keep };
+  explicit Game(Folder folder = Folder::Remove, std::string laterStartIn = {}) : keep_(folder == Folder::Keep) {
     engine::SetConsoleLogging(false);
     engine::Scene::ResetForTests();
     Reset();
-    folder_ = testsupport::UseFreshSaveFolder("tl-bench-core");
+    if (!laterStartIn.empty()) {
+      folder_ = std::move(laterStartIn);
+      engine::SaveSettings::Default() = engine::SaveSettings{};
+      engine::SaveSettings::Default().folder = folder_;
+      engine::Preferences::ResetForTests(folder_ + "/preferences.json");
+    } else {
+      folder_ = testsupport::UseFreshSaveFolder("tl-bench-core");
+    }
     engine::SetDataFolder(folder_);
     engine::Resources::SetRoot(kBuild + "/Resources");
     TableLoad::SetDataFolder(kBuild + "/data");
@@ -88,7 +97,7 @@ class Game {
     engine::Canvas::SetMain(nullptr);
     window_.Close();
     std::error_code error;
-    fs::remove_all(folder_, error);
+    if (!keep_) fs::remove_all(folder_, error);
   }
 
   bool OpenWindow() {
@@ -133,6 +142,7 @@ class Game {
   AppMain* app_ = nullptr;
   vask::ui::LoadingUIComponent* title_ = nullptr;
   double gameSeconds_ = 0;
+  std::string folder_;
 
  private:
   // The stores a boot fills, back to a fresh process's (the same list since the benchmark's first numbers,
@@ -158,7 +168,7 @@ class Game {
     engine::EventSystem::ResetForTests();
   }
 
-  std::string folder_;
+  bool keep_ = false;
   engine::Window window_;
   engine::UIRenderer renderer_;
   engine::GameObject* canvas_ = nullptr;
@@ -185,6 +195,35 @@ void BM_ColdStartToTitleReady(benchmark::State& state) {
   state.counters["frames"] = frames;
 }
 BENCHMARK(BM_ColdStartToTitleReady)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same from a data folder that a first start left: what most starts cost. A first start also makes and
+// durably saves what a device keeps (the device id, the default options), which a later one only reads.
+void BM_LaterStartToTitleReady(benchmark::State& state) {
+  double gameSeconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::string folder;
+    {
+      Game first(Game::Folder::Keep);
+      first.Load();
+      if (!first.StepUntil([&] { return first.Ready(); }, false)) state.SkipWithError("the first start never got ready");
+      folder = first.folder_;
+    }
+    {
+      Game game(Game::Folder::Keep, folder);
+      state.ResumeTiming();
+      game.Load();
+      if (!game.StepUntil([&] { return game.Ready(); }, false)) state.SkipWithError("the title never got ready");
+      state.PauseTiming();
+      gameSeconds = game.gameSeconds_;
+    }
+    std::error_code error;
+    fs::remove_all(folder, error);
+    state.ResumeTiming();
+  }
+  state.counters["designed_waits_game_s"] = gameSeconds;
+}
+BENCHMARK(BM_LaterStartToTitleReady)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Resident memory with every frame drawn: at the ready title, then after 20 s of chat.
 void BM_MemoryAtTitleAndInChat(benchmark::State& state) {
