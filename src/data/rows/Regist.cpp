@@ -10,7 +10,7 @@
 namespace {
 
 // A text longer than the game shows is cut once, here, so that nothing later lays out or keeps the rest.
-void CutLongTexts(LocalizedRow& row, std::string_view table) {
+[[gnu::cold, gnu::noinline]] void CutTooLongTexts(LocalizedRow& row, std::string_view table) {
   LocalizedRow::Fields(row, [&](const char* column, auto& field) {
     if constexpr (std::is_same_v<std::decay_t<decltype(field)>, std::string>) {
       if (field.size() <= engine::kMaxTextBytes) return;
@@ -22,6 +22,16 @@ void CutLongTexts(LocalizedRow& row, std::string_view table) {
                                                        " bytes, cut to " + std::to_string(field.size()));
     }
   });
+}
+
+// Every row of a text table passes here, so only the sizes are looked at until one is too long.
+void CutLongTexts(LocalizedRow& row, std::string_view table) {
+  bool tooLong = false;
+  LocalizedRow::Fields(row, [&tooLong](const char*, const auto& field) {
+    if constexpr (std::is_same_v<std::decay_t<decltype(field)>, std::string>)
+      tooLong |= field.size() > engine::kMaxTextBytes;
+  });
+  if (tooLong) CutTooLongTexts(row, table);
 }
 
 }  // namespace
