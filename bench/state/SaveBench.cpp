@@ -1,16 +1,18 @@
 // A save during play at any transcript length: one more displayed row, the position, and the rotation of both
 // main files' backups, as a focus loss does it. Set against its floor, a bare write+fsync of the bytes that
 // changed (the new entry and the two ids that moved), measured in the same iterations; the progress step
-// alone and the rotation alone are reported beside it ("step_us", "rotation_us").
+// alone (a step that waits for its own flush) and the rotation alone are reported beside it ("step_us", "rotation_us").
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -31,12 +33,19 @@ double Seconds(Clock::time_point since) { return std::chrono::duration<double>(C
 using bench_support::BareWriter;
 
 struct Line {
-  double save = 0, floor = 0, step = 0, rotation = 0, kilobytes = 0;
+  double save = 0, floor = 0, ratio = 0, step = 0, rotation = 0, kilobytes = 0;
 };
-std::map<long, Line> g_lines;
+std::map<std::pair<long, long>, Line> g_lines;
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
 
 // A game well into play: 20 characters, 60 flags, 40 achievements, a transcript of `entries` rows, and the
-// backups already three deep.
+// backups already three deep. With the second argument 1 every save also unlocks an achievement, so the
+// collection file changes too and both files rotate (0: it does not, as in most saves of play).
 void BM_SaveDuringPlay(benchmark::State& state) {
   const std::string folder = testsupport::UseFreshSaveFolder("tl-save-bench");
   if (folder.empty()) std::abort();
@@ -62,17 +71,25 @@ void BM_SaveDuringPlay(benchmark::State& state) {
   // "TimeLineChatID".
   const std::size_t changed = (4 + (4 + 2 + 1 + 4) + (4 + 6 + 1 + 4) + (4 + 10 + 1 + 1)) + 2 * 4;
   BareWriter bare(folder, changed);
-  double save = 0, floor = 0, step = 0, rotation = 0;
+  const bool collections = state.range(1) != 0;
+  int achievement = 100;
+  // Medians of each iteration's save, floor and their ratio: the two are timed back to back, so the ratio
+  // holds while the load of the machine changes.
+  std::vector<double> saves, floors, ratios;
+  double step = 0, rotation = 0;
   for (auto _ : state) {
     rows.emplace_back(++id, false);
     rows.back().height = 96.0f;
     DataManager::SetId(id + 1);
+    if (collections) DataManager::SetAchievementState(++achievement, true);
     const auto start = Clock::now();
     DataManager::TryToSaveUserGameData(&rows);
     const double seconds = Seconds(start);
     state.SetIterationTime(seconds);
-    save += seconds;
-    floor += bare.Seconds();
+    const double floorSeconds = bare.Seconds();
+    saves.push_back(seconds);
+    floors.push_back(floorSeconds);
+    ratios.push_back(seconds / floorSeconds);
     // The two halves once more, apart (not part of the iteration's time).
     rows.emplace_back(++id, true);
     DataManager::SetId(id + 1);
@@ -84,34 +101,39 @@ void BM_SaveDuringPlay(benchmark::State& state) {
     rotation += Seconds(rotationStart);
   }
   const double n = static_cast<double>(state.iterations());
-  Line line{save / n * 1e6, floor / n * 1e6, step / n * 1e6, rotation / n * 1e6,
+  Line line{Median(saves) * 1e6, Median(floors) * 1e6, Median(ratios), step / n * 1e6, rotation / n * 1e6,
             static_cast<double>(std::filesystem::file_size(folder + "/" +
                                                            std::string(DataManager::AutoSavedGameDataFilePath))) /
                 1024.0};
+  state.counters["save_median_us"] = line.save;
   state.counters["floor_us"] = line.floor;
-  state.counters["ratio"] = line.floor > 0 ? line.save / line.floor : 0;
+  state.counters["ratio"] = line.ratio;
   state.counters["step_us"] = line.step;
   state.counters["rotation_us"] = line.rotation;
   state.counters["file_kb"] = line.kilobytes;
-  g_lines[state.range(0)] = line;
+  g_lines[{state.range(1), state.range(0)}] = line;
   engine::SaveFile::CloseAll();
   DataManager::ResetForTests();
   Table::ResetForTests();
   std::error_code error;
   std::filesystem::remove_all(folder, error);
 }
-BENCHMARK(BM_SaveDuringPlay)->Arg(100)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_SaveDuringPlay)
+    ->ArgsProduct({{100, 10000, 100000}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(2.0);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  std::printf("\n%-10s %10s %10s %7s %10s %12s %9s  (target: ratio <= 3 at every length)\n", "entries", "save_us",
-              "floor_us", "ratio", "step_us", "rotation_us", "file_kb");
-  for (const auto& [entries, l] : g_lines)
-    std::printf("%-10ld %10.0f %10.0f %7.2f %10.0f %12.0f %9.0f\n", entries, l.save, l.floor,
-                l.floor > 0 ? l.save / l.floor : 0, l.step, l.rotation, l.kilobytes);
+  std::printf("\n%-12s %-10s %10s %10s %7s %10s %12s %9s  (medians; target: ratio <= 3 at every length)\n",
+              "collections", "entries", "save_us", "floor_us", "ratio", "step_us", "rotation_us", "file_kb");
+  for (const auto& [key, l] : g_lines)
+    std::printf("%-12s %-10ld %10.0f %10.0f %7.2f %10.0f %12.0f %9.0f\n", key.first ? "changed" : "unchanged",
+                key.second, l.save, l.floor, l.ratio, l.step, l.rotation, l.kilobytes);
   benchmark::Shutdown();
   return 0;
 }

@@ -7,10 +7,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <future>
 #include <map>
+#include <mutex>
+#include <thread>
 
 #include "engine/base/Log.h"
 #include "engine/store/AtomicFile.h"
@@ -241,9 +245,52 @@ std::vector<std::optional<FileStamp>> StampsOf(const std::vector<std::string>& p
 }
 
 // Runs every flush at once (the disk takes them together) and answers each one's result.
+// Threads kept for the flushes of saves: starting one per flush costs about as much as a fast flush.
+class Flushers {
+ public:
+  // The process's threads (a forked child has none of its parent's: it starts its own).
+  static Flushers& Get() {
+    static Flushers* flushers = nullptr;
+    if (flushers == nullptr || flushers->pid_ != ::getpid()) flushers = new Flushers;  // kept for good
+    return *flushers;
+  }
+
+  std::future<bool> Run(std::function<bool()> job) {
+    std::packaged_task<bool()> task(std::move(job));
+    std::future<bool> result = task.get_future();
+    std::lock_guard lock(mutex_);
+    jobs_.push_back(std::move(task));
+    // Each job its own thread: flushes that wait for one another would not overlap.
+    if (jobs_.size() > idle_) std::thread([this] { Work(); }).detach();
+    else wake_.notify_one();
+    return result;
+  }
+
+ private:
+  void Work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      ++idle_;
+      wake_.wait(lock, [this] { return !jobs_.empty(); });
+      --idle_;
+      std::packaged_task<bool()> task = std::move(jobs_.front());
+      jobs_.pop_front();
+      lock.unlock();
+      task();
+      lock.lock();
+    }
+  }
+
+  const pid_t pid_ = ::getpid();
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::packaged_task<bool()>> jobs_;
+  std::size_t idle_ = 0;
+};
+
 std::vector<bool> FlushTogether(const std::vector<std::function<bool()>>& flushes) {
   std::vector<std::future<bool>> others;
-  for (std::size_t i = 1; i < flushes.size(); ++i) others.push_back(std::async(std::launch::async, flushes[i]));
+  for (std::size_t i = 1; i < flushes.size(); ++i) others.push_back(Flushers::Get().Run(flushes[i]));
   std::vector<bool> results;
   if (!flushes.empty()) results.push_back(flushes.front()());
   for (std::future<bool>& other : others) results.push_back(other.get());
