@@ -4,6 +4,7 @@
 // alone (a step that waits for its own flush) and the rotation alone are reported beside it ("step_us", "rotation_us").
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,10 +31,17 @@ using vask::util::DataManager;
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
+// This thread's CPU time: what the save costs apart from its waits for the disk (and the machine's load).
+double ThreadCpuSeconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 using bench_support::BareWriter;
 
 struct Line {
-  double save = 0, floor = 0, ratio = 0, step = 0, rotation = 0, kilobytes = 0;
+  double save = 0, floor = 0, ratio = 0, cpu = 0, step = 0, rotation = 0, kilobytes = 0;
 };
 std::map<std::pair<long, long>, Line> g_lines;
 
@@ -75,16 +83,18 @@ void BM_SaveDuringPlay(benchmark::State& state) {
   int achievement = 100;
   // Medians of each iteration's save, floor and their ratio: the two are timed back to back, so the ratio
   // holds while the load of the machine changes.
-  std::vector<double> saves, floors, ratios;
+  std::vector<double> saves, floors, ratios, cpus;
   double step = 0, rotation = 0;
   for (auto _ : state) {
     rows.emplace_back(++id, false);
     rows.back().height = 96.0f;
     DataManager::SetId(id + 1);
     if (collections) DataManager::SetAchievementState(++achievement, true);
+    const double cpuStart = ThreadCpuSeconds();
     const auto start = Clock::now();
     DataManager::TryToSaveUserGameData(&rows);
     const double seconds = Seconds(start);
+    cpus.push_back(ThreadCpuSeconds() - cpuStart);
     state.SetIterationTime(seconds);
     const double floorSeconds = bare.Seconds();
     saves.push_back(seconds);
@@ -101,13 +111,15 @@ void BM_SaveDuringPlay(benchmark::State& state) {
     rotation += Seconds(rotationStart);
   }
   const double n = static_cast<double>(state.iterations());
-  Line line{Median(saves) * 1e6, Median(floors) * 1e6, Median(ratios), step / n * 1e6, rotation / n * 1e6,
+  Line line{Median(saves) * 1e6, Median(floors) * 1e6, Median(ratios), Median(cpus) * 1e6, step / n * 1e6,
+            rotation / n * 1e6,
             static_cast<double>(std::filesystem::file_size(folder + "/" +
                                                            std::string(DataManager::AutoSavedGameDataFilePath))) /
                 1024.0};
   state.counters["save_median_us"] = line.save;
   state.counters["floor_us"] = line.floor;
   state.counters["ratio"] = line.ratio;
+  state.counters["save_cpu_us"] = line.cpu;
   state.counters["step_us"] = line.step;
   state.counters["rotation_us"] = line.rotation;
   state.counters["file_kb"] = line.kilobytes;
@@ -129,11 +141,11 @@ BENCHMARK(BM_SaveDuringPlay)
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  std::printf("\n%-12s %-10s %10s %10s %7s %10s %12s %9s  (medians; target: ratio <= 3 at every length)\n",
-              "collections", "entries", "save_us", "floor_us", "ratio", "step_us", "rotation_us", "file_kb");
+  std::printf("\n%-12s %-10s %10s %10s %7s %8s %10s %12s %9s  (medians; target: ratio <= 3 at every length)\n",
+              "collections", "entries", "save_us", "floor_us", "ratio", "cpu_us", "step_us", "rotation_us", "file_kb");
   for (const auto& [key, l] : g_lines)
-    std::printf("%-12s %-10ld %10.0f %10.0f %7.2f %10.0f %12.0f %9.0f\n", key.first ? "changed" : "unchanged",
-                key.second, l.save, l.floor, l.ratio, l.step, l.rotation, l.kilobytes);
+    std::printf("%-12s %-10ld %10.0f %10.0f %7.2f %8.0f %10.0f %12.0f %9.0f\n", key.first ? "changed" : "unchanged",
+                key.second, l.save, l.floor, l.ratio, l.cpu, l.step, l.rotation, l.kilobytes);
   benchmark::Shutdown();
   return 0;
 }

@@ -246,6 +246,37 @@ TEST_F(SaveStepsTest, ASaveRotatesBothFilesWithOneFolderSync) {
   EXPECT_FALSE(Exists("AutoSavedGameData.bak1.next"));
 }
 
+// A play that went back to an earlier point (a new game's lower TimeLineChatID) keeps each generation that got
+// further before its rotation drops it, whether the save had to open that generation to know, or knew it from
+// the rotations that moved it there; a generation changed behind the game's back is looked at afresh.
+TEST_F(SaveStepsTest, AGenerationThatGotFurtherIsKeptBeforeItsRotationDropsIt) {
+  for (bool restartFirst : {true, false}) {
+    SCOPED_TRACE(restartFirst ? "a new process" : "the process that made the generations");
+    DataManager::SetTimeLineChatID(0);
+    for (int id = 10000101; id <= 10000106; ++id) SaveAt(id);  // the generations hold 10000104 .. 10000106
+    if (restartFirst) {
+      Restart();
+      DataManager::LoadGameDataFromAutoSavedGameData();
+    }
+    const auto kept = [] { return vask::util::KeptCopiesOfSaveFile("AutoSavedGameData.bak3", engine::SaveSettings::Default()); };
+    const std::size_t before = kept().size();
+    DataManager::SetTimeLineChatID(0);
+    SaveAt(10000100);  // drops 10000104
+    SaveAt(10000101);  // drops 10000105
+    const std::vector<std::string> copies = kept();
+    ASSERT_EQ(copies.size(), before + 2);
+    EXPECT_EQ(SaveFile::LoadInt("TimeLineChatID", copies[before]).value, 10000104);
+    EXPECT_EQ(SaveFile::LoadInt("TimeLineChatID", copies[before + 1]).value, 10000105);
+    SaveFile::CloseAll();  // reading a copy opened it
+    // The oldest now holds 10000106; written lower behind the game's back it is no longer further.
+    ASSERT_TRUE(SaveFile::SaveInt("TimeLineChatID", 10000000, "AutoSavedGameData.bak3").Ok());
+    SaveFile::CloseAll();
+    SaveAt(10000102);
+    EXPECT_EQ(kept().size(), before + 2);
+    for (const std::string& copy : kept()) ASSERT_TRUE(SaveFile::DeleteFile(copy).Ok());
+  }
+}
+
 TEST_F(SaveStepsTest, ReplacingBothFilesKeepsCopiesOfTheReplacedOnes) {
   DataManager::SetAchievementState(1, true);
   SaveAt(10000101);

@@ -242,7 +242,18 @@ SaveRead<std::int32_t> SaveFile::PeekInt(std::string_view key, std::string_view 
     Store& store = TheStore();
     std::lock_guard lock(store.mutex);
     sqlite3* db = nullptr;
-    if (!store.IsOpen(*path) && StampOf(*path) &&
+    const std::optional<FileStamp> stamp = StampOf(*path);
+    if (!store.IsOpen(*path) && stamp) {
+      store.peekedKeys.emplace(key);
+      auto seen = store.peeked.find(*path);
+      if (seen != store.peeked.end() && seen->second.stamp == *stamp) {
+        if (auto value = seen->second.values.find(std::string(key)); value != seen->second.values.end()) {
+          result.value = value->second;
+          return result;
+        }
+      }
+    }
+    if (!store.IsOpen(*path) && stamp &&
         sqlite3_open_v2(path->c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
       sqlite3_extended_result_codes(db, 1);
       Entry glance;
@@ -250,6 +261,11 @@ SaveRead<std::int32_t> SaveFile::PeekInt(std::string_view key, std::string_view 
       ReadValue(&glance, key, file, settings, result);
       FinalizeStatements(glance);
       sqlite3_close(db);
+      if (result.Ok() && StampOf(*path) == stamp) {
+        Store::Peeked& seen = store.peeked[*path];
+        if (!(seen.stamp == *stamp)) seen = Store::Peeked{*stamp, {}};
+        seen.values[std::string(key)] = result.value;
+      }
       return result;
     }
     sqlite3_close(db);
@@ -458,5 +474,18 @@ SaveStatus SaveFile::Batch::Commit() {
   if (ops.empty()) return {};
   return Apply(file_, settings_, ops);
 }
+
+namespace save_detail {
+
+bool ReadIntOf(Entry& entry, std::string_view key, std::string_view file, const SaveSettings& settings,
+               std::int32_t& value) {
+  SaveRead<std::int32_t> result;
+  ReadValue(&entry, key, file, settings, result);
+  if (!result.Ok()) return false;
+  value = result.value;
+  return true;
+}
+
+}  // namespace save_detail
 
 }  // namespace engine

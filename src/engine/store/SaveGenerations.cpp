@@ -34,6 +34,8 @@ struct Prepared {
   std::string source, file;  // the main file
   std::uint64_t commits = 0;  // its commit count when the new newest was made
   std::size_t run = 0;        // rotations in a row made from that count, this one included
+  // What PeekInt knew of each generation before the renames (nothing: not known or no longer good).
+  std::vector<std::optional<std::map<std::string, std::int32_t>>> peeked;
 };
 
 void RemoveTemp(const std::string& temp) {
@@ -392,6 +394,13 @@ SaveStatus Rotate(Store& store, const std::vector<SaveFile::Generations>& rotati
     LogError(result.message);
   };
   for (Prepared& p : prepared) {
+    for (const std::string& path : p.paths) {
+      auto seen = store.peeked.find(path);
+      const std::optional<FileStamp> stamp = StampOf(path);
+      const bool good = seen != store.peeked.end() && stamp && seen->second.stamp == *stamp;
+      p.peeked.push_back(good ? std::optional(seen->second.values) : std::nullopt);
+      if (seen != store.peeked.end()) store.peeked.erase(seen);
+    }
     for (std::size_t i = p.paths.size() - 1; i > 0; --i) {
       const std::string& older = p.paths[i];
       const std::string& newer = p.paths[i - 1];
@@ -420,6 +429,20 @@ SaveStatus Rotate(Store& store, const std::vector<SaveFile::Generations>& rotati
     main->rotated.reset();
     if (!result.Ok()) continue;  // the names may not be what they should: the next rotation makes them anew
     main->rotated = Entry::Rotated{p.commits, p.run, p.paths, StampsOf(p.paths)};
+    // Each generation moved one older with what was known of it; the newest holds what the file holds now.
+    for (std::size_t i = p.paths.size() - 1; i > 0; --i) {
+      const std::optional<FileStamp> stamp = StampOf(p.paths[i]);
+      if (p.peeked[i - 1] && stamp) store.peeked[p.paths[i]] = Store::Peeked{*stamp, *p.peeked[i - 1]};
+    }
+    Store::Peeked newest;
+    for (const std::string& key : store.peekedKeys) {
+      std::int32_t value = 0;
+      if (ReadIntOf(*main, key, p.file, settings, value)) newest.values[key] = value;
+    }
+    if (const std::optional<FileStamp> stamp = StampOf(p.paths.front())) {
+      newest.stamp = *stamp;
+      store.peeked[p.paths.front()] = std::move(newest);
+    }
     // The folder sync above also put the journal's name on disk.
     main->journalOnDisk = StampOf(p.source + "-wal").has_value();
   }

@@ -389,15 +389,16 @@ SaveStatus WriteOps(Entry& entry, std::string_view file, const SaveSettings& set
     int rc = statement.Step();
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
   };
-  // In WAL mode a commit that does not wait is still whole after a power loss, only perhaps not there.
-  const bool unsynced = leaveUnsynced && entry.journalOnDisk && run("PRAGMA synchronous=NORMAL") == SQLITE_OK;
+  // In WAL mode a commit that does not wait is still whole after a power loss, only perhaps not there. A pragma
+  // acts when it is compiled: these are never kept compiled.
+  const bool unsynced = leaveUnsynced && entry.journalOnDisk && Exec(db, "PRAGMA synchronous=NORMAL");
   struct Restore {
     bool on;
-    decltype(run)& again;
+    sqlite3* db;
     ~Restore() {
-      if (on) again("PRAGMA synchronous=FULL");
+      if (on) Exec(db, "PRAGMA synchronous=FULL");
     }
-  } restore{unsynced, run};
+  } restore{unsynced, db};
   int rc = run("BEGIN IMMEDIATE");
   if (rc != SQLITE_OK) {
     status = SqliteFailure(db, rc, file, "starting a write");

@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -139,6 +140,15 @@ class Store {
   ~Store() { CloseAll(); }
 
   std::mutex mutex;
+  // What PeekInt read from files that are not kept open, by path, good while the file's stamp holds. A
+  // rotation carries it along with the generations it renames and gives the new newest its file's values of
+  // the keys ever peeked, so a save's look at its oldest generation costs no open.
+  struct Peeked {
+    FileStamp stamp;
+    std::map<std::string, std::int32_t> values;
+  };
+  std::map<std::string, Peeked> peeked;
+  std::set<std::string> peekedKeys;
 
   // The open database of `path`, or nothing with the reason in `status` (Missing when there is no file).
   Entry* Acquire(const std::string& path, std::string_view file, SaveStatus& status);
@@ -193,6 +203,10 @@ std::string RowKey(std::string_view key, std::int64_t seq);
 // the caller flushes it with SyncJournal before it answers); a crash of the process still loses nothing.
 SaveStatus Apply(std::string_view file, const SaveSettings& settings, const std::vector<WriteOp>& ops,
                  bool leaveUnsynced = false);
+// The int `key` of the open `entry` (false when it is missing or unreadable).
+bool ReadIntOf(Entry& entry, std::string_view key, std::string_view file, const SaveSettings& settings,
+               std::int32_t& value);
+
 // Flushes the journal of a commit left unsynced at `path` (false: the disk refused).
 bool SyncJournal(const std::string& path);
 
