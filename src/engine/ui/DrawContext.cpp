@@ -39,7 +39,7 @@ uint64_t g_madeBase = 0;
 
 // Stretched copies of texture parts, for the software renderer: SDL stretches a scaled copy into a scratch
 // surface on every draw and then blends that; a kept stretch is blended straight away. A part whose rows
-// (columns) are alike is kept once as tall (wide) as the output, and any height (width) is its top (left).
+// (columns) are alike is kept as a tile a few rows (columns) long, whatever the height (width) drawn.
 struct Stretch {
   SDL_Renderer* renderer;
   SDL_Texture* source;
@@ -53,6 +53,7 @@ unsigned g_stretchGeneration = 0;
 uint64_t g_stretchClock = 0;
 size_t g_stretchBytes = 0;
 // Kept stretches not drawn for this many frames go.
+constexpr int kStretchStrip = 256, kStretchTile = 128;  // rows (columns) alike; both
 constexpr uint64_t kStretchIdleFrames = 300;
 
 void DropStretch(size_t i) {
@@ -435,15 +436,15 @@ bool DrawContext::CopyScaledExactly(const Command& c, const SDL_Rect& clip) {
     ++shortcutsTaken_;
     return true;
   }
-  int w = dst.w, h = dst.h;
-  if ((look.alike & PieceLook::kRowsAlike) && h < outputH_) {
-    h = outputH_;
-  } else if ((look.alike & PieceLook::kColumnsAlike) && w < outputW_) {
-    w = outputW_;
-  }
+  // A piece whose rows (columns) are alike stretches to rows (columns) that are alike: it is kept as one tile
+  // of a few rows (columns) whatever the height (width), and drawn in tiles.
+  const bool oneWay = look.alike != (PieceLook::kRowsAlike | PieceLook::kColumnsAlike);
+  const int tile = oneWay ? kStretchStrip : kStretchTile;
+  const int w = (look.alike & PieceLook::kColumnsAlike) ? tile : dst.w;
+  const int h = (look.alike & PieceLook::kRowsAlike) ? tile : dst.h;
   const size_t bytes = static_cast<size_t>(w) * h * 4;
-  const size_t budget = static_cast<size_t>(outputW_) * outputH_ * 4;  // a screenful of pixels
-  if (bytes > budget / 4) return false;
+  const size_t budget = static_cast<size_t>(outputW_) * outputH_;  // a quarter of a screenful (4 bytes a pixel)
+  if (bytes > budget / 2) return false;
   ForgetStaleStretches();
   Stretch* stretch = nullptr;
   for (Stretch& s : g_stretches)
@@ -484,8 +485,12 @@ bool DrawContext::CopyScaledExactly(const Command& c, const SDL_Rect& clip) {
   stretch->used = g_stretchClock;
   SDL_SetTextureColorMod(stretch->texture, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(stretch->texture, c.a);
-  const SDL_Rect part{0, 0, dst.w, dst.h};
-  SDL_RenderCopy(renderer_, stretch->texture, &part, &dst);
+  for (int y = 0; y < dst.h; y += h)
+    for (int x = 0; x < dst.w; x += w) {
+      const SDL_Rect part{0, 0, std::min(w, dst.w - x), std::min(h, dst.h - y)};
+      const SDL_Rect to{dst.x + x, dst.y + y, part.w, part.h};
+      if (SDL_HasIntersection(&to, &shown)) SDL_RenderCopy(renderer_, stretch->texture, &part, &to);
+    }
   ++shortcutsTaken_;
   return true;
 }

@@ -111,7 +111,7 @@ class DrawContext {
   // (tests compare the two). How many draws the last End made by a shortcut.
   void SetShortcuts(bool on) { shortcuts_ = on; }
   int LastShortcuts() const { return shortcutsTaken_; }
-  // Bytes of the kept stretches (at most a screenful of the output's pixels).
+  // Bytes of the kept stretches (at most a quarter of the output's pixels, at 4 bytes each).
   static size_t KeptStretchBytes();
 
  private:

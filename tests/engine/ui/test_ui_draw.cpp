@@ -541,7 +541,7 @@ TEST(DrawShortcuts, GiveTheBytesOfDrawingEveryCommandThroughSdl) {
       EXPECT_TRUE(same(plainPart.get(), quickPart.get()));
     }
     EXPECT_GT(DrawContext::KeptStretchBytes(), 0u);
-    EXPECT_LE(DrawContext::KeptStretchBytes(), static_cast<size_t>(width) * height * 4);
+    EXPECT_LE(DrawContext::KeptStretchBytes(), static_cast<size_t>(width) * height);  // a quarter of 4 bytes a pixel
   }
 }
 
