@@ -150,12 +150,13 @@ TEST_F(PopupTest, AFontChangeReachesTheMessagesButNotTheNotice) {
   ASSERT_NE(notice, nullptr);
   const std::string noticeFont = notice->mainText->FontName();
   Manager::FontManager fonts;
-  fonts.currentFontName = "NotoSansSC-Medium";
+  fonts.currentFontName = "NotoSansKR-Bold";  // neither template's own font
   ASSERT_NE(noticeFont, fonts.currentFontName);
+  ASSERT_NE(message->mainText->FontName(), fonts.currentFontName);
   // The font manager's own walk over the canvas: every text, then every font-change listener.
   fonts.ChangeFont(engine::Scene::FindWithTag("MainCanvas", true));
-  EXPECT_EQ(message->mainText->FontName(), "NotoSansSC-Medium");
-  EXPECT_EQ(message->buttons[0]->text->FontName(), "NotoSansSC-Medium");
+  EXPECT_EQ(message->mainText->FontName(), "NotoSansKR-Bold");
+  EXPECT_EQ(message->buttons[0]->text->FontName(), "NotoSansKR-Bold");
   EXPECT_EQ(notice->mainText->FontName(), noticeFont);
   // A message given back to its pool (outside the canvas) still gets the font through the utility.
   message->Dispose();
