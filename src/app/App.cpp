@@ -241,7 +241,6 @@ int Run(const AppOptions& options) {
   std::string resources = resourceFolder.path, tables = tableFolder.path;
   if (why.empty()) why = CheckResources(resourceFolder, !o.gallery);
   if (why.empty() && !o.gallery && HasGameEntry()) why = CheckTables(tableFolder);
-  if (why.empty()) why = CheckFonts(resources);
   if (!why.empty()) return StartupFailure(o, why);
   if (!o.gallery) {
     // A watched story's rows are checked against the tables built from it, by the game's entry.
@@ -251,6 +250,9 @@ int Run(const AppOptions& options) {
       return 2;
     }
   }
+  // Until the fonts' answer is in (they open while the window does), the console's lines wait, so that a start
+  // that cannot go on prints only why.
+  engine::HoldConsole();
   engine::SetConsoleLogging(console);
   SetFolders(dataDir, tables, resources);
   SetOptions(o);
@@ -265,6 +267,7 @@ int Run(const AppOptions& options) {
     std::string error;
     script = LoadScript(o.script, error);
     if (!script) {
+      engine::ReleaseConsole(true);
       std::fprintf(stderr, "threadlight: script error: %s\n", error.c_str());
       engine::LogError("Script: " + error);
       return 3;
@@ -282,10 +285,22 @@ int Run(const AppOptions& options) {
     }
     window.SetPlacement(std::move(placement));
   }
+  // The fonts open (fontconfig's cache, a dozen faces) while the window opens; their answer is taken before
+  // anything draws.
+  std::future<std::string> fontCheck = CheckFontsAside(resources);
   if (!window.Open(wo)) {
+    fontCheck.wait();
+    engine::ReleaseConsole(true);
     std::fprintf(stderr, "threadlight: cannot open the window: %s\n", SDL_GetError());
     return 1;
   }
+  if (std::string fonts = fontCheck.get(); !fonts.empty()) {
+    window.Close();
+    engine::ReleaseConsole(false);
+    engine::SetConsoleLogging(false);
+    return StartupFailure(o, fonts);
+  }
+  engine::ReleaseConsole(true);
   if (!o.safeArea.empty() && !window.GetCanvas().ParseSafeArea(o.safeArea)) {
     std::fprintf(stderr, "threadlight: --safe-area: expected L,T,R,B in canvas pixels, got \"%s\"\n",
                  o.safeArea.c_str());

@@ -122,6 +122,15 @@ std::string CheckFonts(const std::string& resources) {
   return {};
 }
 
+std::future<std::string> CheckFontsAside(const std::string& resources) {
+  auto check = [resources] { return CheckFonts(resources); };
+  try {
+    return std::async(std::launch::async, check);
+  } catch (const std::system_error&) {
+    return std::async(std::launch::deferred, check);
+  }
+}
+
 void MoveOldLog(const std::string& dataDir, const std::string& stateDir) {
   std::error_code ec;
   if (fs::equivalent(dataDir, stateDir, ec)) return;

@@ -1,6 +1,7 @@
 #pragma once
 // Where a built or an installed game finds its shipped folders, and the checks that stop a start that
 // cannot work with one line saying what is missing and where it was looked for.
+#include <future>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ std::string CheckResources(const ShippedFolder& resources, bool needMainScene);
 std::string CheckTables(const ShippedFolder& tables);
 // Reads Fonts/fonts.json into the font library and opens every face it names.
 std::string CheckFonts(const std::string& resources);
+// CheckFonts on a thread of its own (here, when no thread can be made); until its answer is taken nothing
+// else may touch the font library.
+std::future<std::string> CheckFontsAside(const std::string& resources);
 
 // The log of older versions sat in the data folder; on the first start it moves to the state folder (with its
 // rolled-over siblings). Nothing happens when the state folder already has a log.

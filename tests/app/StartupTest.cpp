@@ -104,12 +104,13 @@ TEST_F(ProgramTest, AStartThatCannotGoOnSaysWhyInOneLineAndFails) {
       {"--data-dir " + Path("data") + resourcesWithFont("font-broken", Path("garbage.ttc")),
        "the font \"Body\" cannot be opened: " + Path("garbage.ttc") + ", face 0: Couldn't load font file"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.args);
-    Outcome r = Game(c.args + " --frames 5");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "threadlight: cannot start: " + c.line + "\n");
-  }
+  for (const Case& c : cases)
+    for (const char* env : {"TL_TEST=1", "TL_TEST=0"}) {  // the second with the log on the console
+      SCOPED_TRACE(c.args + " " + env);
+      Outcome r = Game(c.args + " --frames 5", env);
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.err, "threadlight: cannot start: " + c.line + "\n");
+    }
 }
 
 TEST_F(ProgramTest, WithoutADisplayThePlayersRunSaysSoAndShowsTheHeadlessWay) {

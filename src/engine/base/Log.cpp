@@ -25,6 +25,8 @@ struct Registry {
   std::shared_ptr<spdlog::logger> console;
   std::shared_ptr<spdlog::logger> file;
   bool consoleOn = true;
+  bool holding = false;
+  std::vector<std::pair<LogLevel, std::string>> held;
 };
 
 Registry& Reg() {
@@ -60,7 +62,10 @@ void Log(LogLevel level, std::string_view whole) {
   }
   Registry& r = Reg();
   std::lock_guard lock(r.mutex);
-  if (r.consoleOn) r.console->log(ToSpd(level), "{}", text);
+  if (r.consoleOn && r.holding)
+    r.held.emplace_back(level, std::string(text));
+  else if (r.consoleOn)
+    r.console->log(ToSpd(level), "{}", text);
   if (r.file) {
     r.file->log(ToSpd(level), "{}", text);
     if (level != LogLevel::Info) r.file->flush();
@@ -100,6 +105,21 @@ bool ConsoleLogging() {
   Registry& r = Reg();
   std::lock_guard lock(r.mutex);
   return r.consoleOn;
+}
+
+void HoldConsole() {
+  Registry& r = Reg();
+  std::lock_guard lock(r.mutex);
+  r.holding = true;
+}
+
+void ReleaseConsole(bool print) {
+  Registry& r = Reg();
+  std::lock_guard lock(r.mutex);
+  r.holding = false;
+  if (print)
+    for (const auto& [level, text] : r.held) r.console->log(ToSpd(level), "{}", text);
+  r.held.clear();
 }
 
 LogCapture::LogCapture() : impl_(new Impl) {

@@ -27,6 +27,10 @@ bool OpenLogFile(const std::string& path, size_t maxBytes = kLogFileBytes, size_
 // Console output can be silenced (tests and tools that print their own output).
 void SetConsoleLogging(bool on);
 bool ConsoleLogging();
+// Holds the console's lines back (the file and the captures still get them at once) until ReleaseConsole
+// prints them in order, or drops them: a start whose last check still runs prints only its outcome.
+void HoldConsole();
+void ReleaseConsole(bool print);
 
 struct LogLine {
   LogLevel level;
