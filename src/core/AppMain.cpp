@@ -150,6 +150,9 @@ engine::Routine AppMain::DoLoadAudioController() {
   co_await engine::NextFrame();
   DoCheckATT();
   DoInit();
+  // The shared tables' reads started this frame and are looked at in the next one; a device that cannot be
+  // opened holds the main thread for tens of milliseconds, so the audio starts after that look.
+  co_await engine::NextFrame();
   // Nothing plays before the volumes are applied: the title music starts only once the configuration is in
   // place, and the completion that puts it there applies them.
   vask::media::SoundManager::Init([this] { DoOnCallBackLoadAudioComplete(); });
