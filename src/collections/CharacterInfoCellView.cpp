@@ -92,13 +92,13 @@ void MainCharacterInfoCellView::SwitchToAchievementTab() {
   // it is still this question.
   auto open = std::make_shared<bool>(true);
   popup->SetupElement(
-      texts.Lang(global::Define::ARE_U_SET_TITLE).content, texts.Lang(global::Define::BTN_TXT_YES).content,
+      texts.Lang(global::TextId(global::Shown::SetTitleQuestion)).content, texts.Lang(global::TextId(global::Shown::Yes)).content,
       [popup, open] {
         if (!*open) return;
         ui::SwitchCollectionTab(0);
         popup->Dispose();
       },
-      texts.Lang(global::Define::BTN_TXT_NO).content,
+      texts.Lang(global::TextId(global::Shown::No)).content,
       [popup, open] {
         if (*open) popup->Dispose();
       },

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "config/ShownTexts.h"
 #include "config/TICKET_COST.h"
 
 namespace vask::global {
@@ -41,7 +42,7 @@ class Define {
   static constexpr std::string_view THUMBNAIL_DEFAULT = "ui_ic_locked_03";
   static constexpr std::string_view THUMBNAIL_UNKNOWN = "Thumbnail/unknown";
 
-  // Interface-text ids (keys of Table::Language).
+  // Interface-text ids (keys of Table::Language); the ones screens choose while they run come from ShownTexts.h.
   static constexpr int TAP_TO_CONTINUE = 0;
   static constexpr int TURN_ON_MUSIC = 1;
   static constexpr int ACHIEVEMENT = 2;
@@ -58,18 +59,18 @@ class Define {
   static constexpr int GAME_SPEED = 14;
   static constexpr int LANGUAGE = 15;
   static constexpr int CREDIT = 16;
-  static constexpr int ARE_U_SET_TITLE = 17;
-  static constexpr int ALBUM_UNLOCK_TXT = 20;
-  static constexpr int BTN_TXT_YES = 24;
-  static constexpr int BTN_TXT_NO = 25;
-  static constexpr int TXT_DATA_LODING = 27;
-  static constexpr int TXT_TITLE_LOADING = 77;  // the title's loading line, before its dots
+  static constexpr int ARE_U_SET_TITLE = TextId(Shown::SetTitleQuestion);
+  static constexpr int ALBUM_UNLOCK_TXT = TextId(Shown::HistoryUnlocked);
+  static constexpr int BTN_TXT_YES = TextId(Shown::Yes);
+  static constexpr int BTN_TXT_NO = TextId(Shown::No);
+  static constexpr int TXT_DATA_LODING = TextId(Shown::Waiting);
+  static constexpr int TXT_TITLE_LOADING = TextId(Shown::TitleLoading);  // the title's loading line, before its dots
   static constexpr int CHAT_TAB_LABEL = 78;     // the chat's label in the navigation bar (it has no title)
   static constexpr int SAVE_GAME_DATA = 37;
   static constexpr int LOAD_GAME_DATA = 38;
-  static constexpr int GOTO_CHECK_POINT = 63;
+  static constexpr int GOTO_CHECK_POINT = TextId(Shown::CheckpointQuestion);
   static constexpr int ENDING_CREDIT_UI_MAIN_TXT = 64;
-  static constexpr int ACHIEVEMENT_UNLOCK_TXT = 65;
+  static constexpr int ACHIEVEMENT_UNLOCK_TXT = TextId(Shown::AchievementUnlocked);
   static constexpr int STORE = 68;
   static constexpr int RESTART_TXT = 69;
   static constexpr int CHECK_POINT_POP_TITLE = 73;

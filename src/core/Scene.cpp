@@ -1,5 +1,6 @@
 #include "core/Scene.h"
 
+#include "config/ShownTexts.h"
 #include "core/AppMain.h"
 #include "core/title/LoadingUIComponent.h"
 #include "engine/base/Format.h"
@@ -113,7 +114,7 @@ void Scene::DoShowGameLinkWindow() {
     engine::LogWarning("Manager.Scene: no popup layer for the notice");
     return;
   }
-  popup->SetupElement(Manager::StringTable().Lang(72).content, std::string(), [popup] {
+  popup->SetupElement(Manager::StringTable().Lang(vask::global::TextId(vask::global::Shown::Notice)).content, std::string(), [popup] {
     vask::util::DataManager::SetNoticeForceCloseCheckDAY();
     popup->Dispose();
   }, nullptr);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "config/ShownTexts.h"
+
 namespace vask::economy {
 
 class ReplyCost {
@@ -35,9 +37,9 @@ class ReplyCost {
   static bool TryPay(const std::string& value1, int index, int chatId, std::function<void()> enableButtons,
                      std::function<void()> moveOn = {});
 
-  static constexpr int NeedTicketTextId = 60;
-  static constexpr int OpenStoreTextId = 61;
-  static constexpr int CancelTextId = 62;
+  static constexpr int NeedTicketTextId = global::TextId(global::Shown::ShortOfTickets);
+  static constexpr int OpenStoreTextId = global::TextId(global::Shown::ShortOfTicketsStore);
+  static constexpr int CancelTextId = global::TextId(global::Shown::ShortOfTicketsClose);
 };
 
 }  // namespace vask::economy

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "economy/IAPManager.h"
+#include "config/ShownTexts.h"
 #include "economy/IRewardAdCallback.h"
 #include "engine/scene/Tween.h"
 #include "platform/PluginManager.h"
@@ -114,10 +115,14 @@ class StoreUIComponent : public OverlayPanelUIComponent,
   static void DeclareFields(engine::FieldTable<StoreUIComponent>& table);
 
   // Interface texts of the popups and the status line (the labels' are named by the template).
-  static constexpr int ConfirmTextId = 22, DeclineTextId = 23, WaitingVideoTextId = 49, WaitingPurchaseTextId = 50,
-                       ServiceFailedTextId = 51, PurchaseFailedTextId = 52, PurchaseDoneTextId = 53,
-                       RestoredTextId = 55, UnavailableTextId = 56, GrantedTextId = 57, StoreNoticeTextId = 59,
-                       NoticeTextId = 72, PendingTextId = 90, NextAdTextId = 91, DailyLimitTextId = 92;
+  static constexpr int ConfirmTextId = global::TextId(global::Shown::Confirm), DeclineTextId = global::TextId(global::Shown::Decline),
+                       WaitingVideoTextId = global::TextId(global::Shown::WaitingVideo), WaitingPurchaseTextId = global::TextId(global::Shown::WaitingPurchase),
+                       ServiceFailedTextId = global::TextId(global::Shown::PurchaseServiceFailed), PurchaseFailedTextId = global::TextId(global::Shown::PurchaseFailed),
+                       PurchaseDoneTextId = global::TextId(global::Shown::PurchaseDone), RestoredTextId = global::TextId(global::Shown::Restored),
+                       UnavailableTextId = global::TextId(global::Shown::Unavailable), GrantedTextId = global::TextId(global::Shown::TicketsGranted),
+                       StoreNoticeTextId = global::TextId(global::Shown::StoreNotice), NoticeTextId = global::TextId(global::Shown::Notice),
+                       PendingTextId = global::TextId(global::Shown::PurchasePending), NextAdTextId = global::TextId(global::Shown::NextAdIn),
+                       DailyLimitTextId = global::TextId(global::Shown::DailyAdLimit);
 
  protected:
   void Update() override;

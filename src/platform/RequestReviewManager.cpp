@@ -23,6 +23,8 @@ namespace {
 using UIExtension::PopupMessage;
 using UIExtension::PopupMessageUtility;
 using Review = DataManager::GameReview;
+using global::Shown;
+using global::TextId;
 
 RequestReviewManager::Handler& CurrentHandler() {
   static RequestReviewManager::Handler handler;
@@ -40,13 +42,13 @@ struct Flow {
 };
 using FlowPtr = std::shared_ptr<Flow>;
 
-std::string Text(int id) { return Manager::StringTable().Lang(id).content; }
+std::string Text(Shown text) { return Manager::StringTable().Lang(TextId(text)).content; }
 void SetState(Review state) { DataManager::SetGameReviewCheck(static_cast<int>(state)); }
 void OpenStorePage() { plugin::LinkOpener::Open(RequestReviewManager::StorePageUrl()); }
 
 // A two-button question. A button's action runs after the popup is closed; a popup closed any other way
 // (the back key) ends the flow with the state unchanged.
-void Ask(const FlowPtr& flow, int text, int yesText, int noText, std::function<void()> onYes,
+void Ask(const FlowPtr& flow, Shown text, Shown yesText, Shown noText, std::function<void()> onYes,
          std::function<void()> onNo) {
   PopupMessageUtility* popups = PopupMessageUtility::Get();
   PopupMessage* popup = popups ? popups->CreateMessage(PopupMessageUtility::MessageType::TwoButton) : nullptr;
@@ -73,7 +75,7 @@ void Ask(const FlowPtr& flow, int text, int yesText, int noText, std::function<v
 
 void AskReview(const FlowPtr& flow, bool last) {
   Ask(
-      flow, 31, 32, 33,
+      flow, Shown::ReviewQuestion, Shown::ReviewYes, Shown::ReviewNo,
       [flow] {
         OpenStorePage();
         SetState(Review::Done);
@@ -87,7 +89,7 @@ void AskReview(const FlowPtr& flow, bool last) {
 
 void AskFeedback(const FlowPtr& flow) {
   Ask(
-      flow, 34, 35, 36,
+      flow, Shown::FeedbackQuestion, Shown::FeedbackYes, Shown::FeedbackNo,
       [flow] {
         OpenStorePage();
         SetState(Review::Done);
@@ -100,7 +102,7 @@ void AskFeedback(const FlowPtr& flow) {
 }
 
 void AskFollowUp(const FlowPtr& flow) {
-  Ask(flow, 28, 29, 30, [flow] { AskReview(flow, true); }, [flow] { AskFeedback(flow); });
+  Ask(flow, Shown::ReviewFollowUp, Shown::ReviewFollowUpYes, Shown::ReviewFollowUpNo, [flow] { AskReview(flow, true); }, [flow] { AskFeedback(flow); });
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // screen). Answers arrive on the main thread through IDataServerCallbackListener.
 #include <functional>
 
+#include "config/ShownTexts.h"
 #include "platform/GameServiceSDKAdapter.h"
 #include "platform/IDataServerCallbackListener.h"
 
@@ -14,15 +15,15 @@ class PopupMessage;
 class UserGameDataStorage : public vask::net::IDataServerCallbackListener {
  public:
   // Interface texts of the flows.
-  static constexpr int CONFIRM_TEXT = 22;
-  static constexpr int CANCEL_TEXT = 23;
-  static constexpr int WAITING_TEXT = 27;
-  static constexpr int SAVE_QUESTION_TEXT = 39;
-  static constexpr int SAVE_DONE_TEXT = 40;
-  static constexpr int SAVE_FAILED_TEXT = 41;
-  static constexpr int LOAD_QUESTION_TEXT = 42;
-  static constexpr int LOAD_DONE_TEXT = 43;
-  static constexpr int LOAD_FAILED_TEXT = 45;
+  static constexpr int CONFIRM_TEXT = vask::global::TextId(vask::global::Shown::Confirm);
+  static constexpr int CANCEL_TEXT = vask::global::TextId(vask::global::Shown::Decline);
+  static constexpr int WAITING_TEXT = vask::global::TextId(vask::global::Shown::Waiting);
+  static constexpr int SAVE_QUESTION_TEXT = vask::global::TextId(vask::global::Shown::CloudSaveQuestion);
+  static constexpr int SAVE_DONE_TEXT = vask::global::TextId(vask::global::Shown::CloudSaveDone);
+  static constexpr int SAVE_FAILED_TEXT = vask::global::TextId(vask::global::Shown::CloudSaveFailed);
+  static constexpr int LOAD_QUESTION_TEXT = vask::global::TextId(vask::global::Shown::CloudLoadQuestion);
+  static constexpr int LOAD_DONE_TEXT = vask::global::TextId(vask::global::Shown::CloudLoadDone);
+  static constexpr int LOAD_FAILED_TEXT = vask::global::TextId(vask::global::Shown::CloudLoadFailed);
 
   static void Save();
   // `myOnCompleteCallBack` runs once, after a download was put in place.

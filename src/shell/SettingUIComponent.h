@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "config/ShownTexts.h"
 #include "engine/scene/Tween.h"
 #include "shell/kit/OverlayPanelUIComponent.h"
 #include "text/Languages.h"
@@ -35,10 +36,10 @@ class SettingUIComponent : public OverlayPanelUIComponent {
   static constexpr float MAX_CHAT_SCROLL_SPEED_FOR_UI = 5.0f;
   static constexpr float SlideSeconds = 0.3f;
   // Interface texts of the panel's popups (its labels' are named by the template).
-  static constexpr int CONFIRM_TEXT = 22;
-  static constexpr int CANCEL_TEXT = 23;
-  static constexpr int CHANGE_LANGUAGE_TEXT = 44;
-  static constexpr int NOTICE_MESSAGE_TEXT = 72;
+  static constexpr int CONFIRM_TEXT = global::TextId(global::Shown::Confirm);
+  static constexpr int CANCEL_TEXT = global::TextId(global::Shown::Decline);
+  static constexpr int CHANGE_LANGUAGE_TEXT = global::TextId(global::Shown::LanguageQuestion);
+  static constexpr int NOTICE_MESSAGE_TEXT = global::TextId(global::Shown::Notice);
 
   // What the panel asks of the scene flow. Unset parts are logged and skipped.
   struct SceneFlow {

@@ -65,13 +65,13 @@ void CheckpointRestart::Ask(const std::string& question, RestartPlan plan) {
   auto shown = std::make_shared<bool>(true);
   Manager::StringTable texts;
   popup->SetupElement(
-      question, texts.Lang(global::Define::BTN_TXT_YES).content,
+      question, texts.Lang(global::TextId(global::Shown::Yes)).content,
       [popup, shown, plan = std::move(plan)] {
         if (!*shown) return;
         popup->Dispose();
         Run(plan);
       },
-      texts.Lang(global::Define::BTN_TXT_NO).content, [popup, shown] { if (*shown) popup->Dispose(); },
+      texts.Lang(global::TextId(global::Shown::No)).content, [popup, shown] { if (*shown) popup->Dispose(); },
       [shown] { *shown = false; });
 }
 

@@ -41,7 +41,7 @@ float TimeLineRouteItem::GetHeight() const { return Transform().Size().y; }
 void TimeLineRouteItem::TransitToCheckpoint() {
   if (!m_data || !util::DataManager::GetRouteState(m_data->routeID)) return;
   Manager::StringTable texts;
-  CheckpointRestart::Ask(texts.Lang(global::Define::GOTO_CHECK_POINT).content, PlanOf(*m_data));
+  CheckpointRestart::Ask(texts.Lang(global::TextId(global::Shown::CheckpointQuestion)).content, PlanOf(*m_data));
 }
 
 void TimeLineRouteItem::DeclareFields(engine::FieldTable<TimeLineRouteItem>& t) {

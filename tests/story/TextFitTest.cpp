@@ -218,5 +218,72 @@ TEST(StoryTextFit, EveryRowsTextOfAColumnIsLaidOutInTheBoxThatShowsIt) {
   EXPECT_EQ(hint[1], "Item.json:3: Item/Title shows the column 'Achievement.Hint', which no table has (Table.field, e.g. Route.titleID)");
 }
 
+// A popup of the fixture's own: its message grows up to 780 units wide and its button up to 300, both
+// without a line limit. Text 24 ("a") is a popup button's (Yes), 17 and 63 ("a") popup messages.
+const std::string kPopup = R"({
+  "name": "Message",
+  "rect": {"fill": true},
+  "components": [{"type": "PopupMessage", "fields": {"mainTextMaxWidth": 780, "buttonTextMaxWidth": 300,
+    "mainText": "Frame/Text", "buttons": ["Frame/Button1"]}}],
+  "children": [{
+    "name": "Frame",
+    "rect": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "size": [900, 400]},
+    "children": [
+      {"name": "Text", "rect": {"size": [780, 100]}, "components": [
+         {"type": "Text", "fields": {"font": "NotoSansKR-Medium", "fontSize": 40, "lineSpacing": 1.25, "wrap": true}}]},
+      {"name": "Button1", "rect": {"size": [380, 110]}, "children": [
+         {"name": "Label", "rect": {"size": [300, 50]}, "components": [
+           {"type": "Text", "fields": {"font": "NotoSansKR-Medium", "fontSize": 42, "lineSpacing": 1.25, "wrap": true, "bold": true}}]}]}
+    ]
+  }]
+})";
+
+Files Popup(const std::string& text = kPopup) { return {{"Prefabs/Shell/Popup/Message.json", text}}; }
+
+TEST(StoryTextFit, TextsThePopupsChooseAreLaidOutAtTheirBoxesWidestGrowth) {
+  // Labels and messages that wrap fit: the popup's boxes grow with them.
+  Files src = ValidSources();
+  Replace(src, "tables/LanguageKOR.tsv", "24\tui\t가\ta\t", "24\tui\t지금 바로 상점으로 이동하기\tYes, take me to the store right now\t");
+  Replace(src, "tables/LanguageKOR.tsv", "63\tui\t가\ta\t",
+          "63\tui\t가\tLeave the current game and restart from this point? Everything after it is played again.\t");
+  const auto quiet = Check(src, Popup());
+  EXPECT_TRUE(quiet.empty()) << All(quiet);
+  // A Korean button label without a space is one word: wider than the button grows, the game cuts it.
+  Files wide = ValidSources();
+  Replace(wide, "tables/LanguageKOR.tsv", "24\tui\t가\t", "24\tui\t지금바로상점으로이동하기\t");
+  const auto found = Check(wide, Popup());
+  ASSERT_EQ(found.size(), 1u) << All(found);
+  const std::string start =
+      "LanguageKOR.tsv:20: interface text 24 on Prefabs/Shell/Popup/Message.json Message/Frame/Button1/Label: the kor text does not fit "
+      "its popup button: the word '지금바로상점으로이동하기' is ";
+  const std::string end = " px wide, the popup button holds 300 (the game cuts it)";
+  EXPECT_EQ(found[0].rfind(start, 0), 0u) << found[0];
+  EXPECT_EQ(found[0].substr(found[0].size() - end.size()), end) << found[0];
+  EXPECT_GT(std::stoi(found[0].substr(start.size())), 300) << found[0];
+  // A template whose popup names a text object it lacks is its error: its texts could not be checked.
+  std::string broken = kPopup;
+  broken.replace(broken.find("Frame/Button1"), 13, "Frame/Button9");
+  const auto wrong = Check(ValidSources(), Popup(broken));
+  ASSERT_EQ(wrong.size(), 1u) << All(wrong);
+  EXPECT_EQ(wrong[0], "Message.json:5: Message PopupMessage.buttons names 'Frame/Button9', which holds no text object");
+}
+
+// The store's status line: a fixed one-line box (texts 91 and 92).
+TEST(StoryTextFit, TheStoresStatusLineHoldsOneLine) {
+  const Files store = {{"Prefabs/Store/Store.json", R"({"name": "Store", "rect": {"fill": true},
+    "components": [{"type": "StoreUIComponent", "fields": {"rewardedAdStatus": "Status"}}],
+    "children": [{"name": "Status", "rect": {"size": [600, 50]}, "components": [
+      {"type": "Text", "fields": {"font": "NotoSansKR-Medium", "fontSize": 32, "lineSpacing": 1.25, "wrap": true}}]}]})"}};
+  Files src = ValidSources();
+  Replace(src, "tables/LanguageKOR.tsv", "5001\thistory", "91\tnext ad\t다음 광고까지 {0}\tNext ad in {0}\t距离下一次广告还有{0}\n5001\thistory");
+  const auto quiet = Check(src, store);
+  EXPECT_TRUE(quiet.empty()) << All(quiet);
+  Replace(src, "tables/LanguageKOR.tsv", "\tNext ad in {0}\t", "\tThe next ad can be watched in {0}, please come back then\t");
+  const auto found = Check(src, store);
+  ASSERT_EQ(found.size(), 1u) << All(found);
+  EXPECT_EQ(found[0], "LanguageKOR.tsv:34: interface text 91 on Prefabs/Store/Store.json Store/Status: the eng text needs 2 lines; its status "
+                      "line holds 1");
+}
+
 }  // namespace
 }  // namespace story

@@ -12,6 +12,7 @@
 
 #include "LintChecks.h"
 #include "Tsv.h"
+#include "config/ShownTexts.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Font.h"
@@ -22,6 +23,7 @@ namespace {
 
 using namespace lint;
 using nlohmann::json;
+namespace global = vask::global;
 
 // A place a text is shown: its template, the text object in it, and where the width limit is read.
 struct PlaceTemplate {
@@ -339,7 +341,7 @@ void CollectLabels(const json& node, const std::string& path, engine::Vector2 pa
 
 // Every template object under Resources/Prefabs and Resources/Scenes that names an interface text. A
 // template's root is placed on the reference canvas, as the screens' panels are.
-std::vector<Label> InterfaceLabels(const std::string& resourcesRoot) {
+std::vector<std::string> TemplateFiles(const std::string& resourcesRoot) {
   std::vector<std::string> files;
   for (const char* folder : {"Prefabs", "Scenes"}) {
     std::error_code ec;
@@ -350,15 +352,24 @@ std::vector<Label> InterfaceLabels(const std::string& resourcesRoot) {
         files.push_back(std::filesystem::relative(it->path(), resourcesRoot).generic_string());
   }
   std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::string ReadAll(const std::string& resourcesRoot, const std::string& file) {
+  std::ifstream in(std::filesystem::path(resourcesRoot) / file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+const engine::Vector2 kCanvas{static_cast<float>(engine::Canvas::kReferenceWidth), static_cast<float>(engine::Canvas::kReferenceHeight)};
+
+std::vector<Label> InterfaceLabels(const std::string& resourcesRoot) {
   std::vector<Label> labels;
-  for (const std::string& file : files) {
-    std::ifstream in(std::filesystem::path(resourcesRoot) / file, std::ios::binary);
-    const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const std::string& file : TemplateFiles(resourcesRoot)) {
+    const std::string raw = ReadAll(resourcesRoot, file);
     if (raw.find("\"InterfaceLabel\"") == std::string::npos) continue;
     const json doc = json::parse(raw, nullptr, false);
     if (doc.is_discarded()) continue;
-    const engine::Vector2 canvas{static_cast<float>(engine::Canvas::kReferenceWidth), static_cast<float>(engine::Canvas::kReferenceHeight)};
-    CollectLabels(doc, doc.is_object() ? doc.value("name", "") : "", canvas, file, raw, labels);
+    CollectLabels(doc, doc.is_object() ? doc.value("name", "") : "", kCanvas, file, raw, labels);
   }
   return labels;
 }
@@ -371,6 +382,130 @@ std::string BoxKey(const Label& label) {
 }
 
 using InterfaceTexts = std::map<int, std::pair<const Language*, const Where*>>;
+
+// A box a screen puts the texts it chooses while it runs in (global::kTextBoxPlaces), found in a template.
+struct ShownBox {
+  global::TextBox box;
+  Label label;
+};
+
+// The object at `path` under `node` (a child path) and its box, or null.
+const json* Under(const json& node, std::string_view path, engine::Vector2& box) {
+  const json* at = &node;
+  while (at && !path.empty()) {
+    const size_t slash = path.find('/');
+    at = Child(*at, path.substr(0, slash));
+    if (at) box = BoxIn(*at, box);
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  }
+  return at;
+}
+
+// The first object under `node` (itself included) with a text, and its box.
+const json* TextUnder(const json& node, std::string& path, engine::Vector2& box) {
+  if (Component(node, "Text")) return &node;
+  for (const json& c : ArrayAt(node, "children")) {
+    engine::Vector2 inner = BoxIn(c, box);
+    std::string at = path + "/" + (c.is_object() ? c.value("name", "") : "");
+    if (const json* found = TextUnder(c, at, inner)) {
+      box = inner;
+      path = at;
+      return found;
+    }
+  }
+  return nullptr;
+}
+
+int LineOf(const std::string& raw, const std::string& needle) {
+  const size_t at = raw.find(needle);
+  return at == std::string::npos ? 1 : 1 + static_cast<int>(std::count(raw.begin(), raw.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+}
+
+void CollectShownBoxes(const json& node, const std::string& path, engine::Vector2 parent, const std::string& file, const std::string& raw,
+                       std::vector<ShownBox>& out, std::vector<Finding>& findings) {
+  if (!node.is_object()) return;
+  const engine::Vector2 box = BoxIn(node, parent);
+  for (const global::TextBoxPlace& place : global::kTextBoxPlaces) {
+    const json* component = Component(node, place.component);
+    if (!component) continue;
+    const json fields = component->contains("fields") && (*component)["fields"].is_object() ? (*component)["fields"] : json::object();
+    const json named = fields.value(std::string(place.field), json());
+    std::vector<std::string> targets;
+    if (named.is_string()) targets.push_back(named.get<std::string>());
+    for (const json& t : named.is_array() ? named : json::array())
+      if (t.is_string()) targets.push_back(t.get<std::string>());
+    const std::string where = std::string(place.component) + "." + std::string(place.field);
+    if (!fields.contains(std::string(place.field)))  // an empty list is a box the template leaves out (a popup without buttons)
+      findings.push_back({Finding::Level::Error, Where{file, LineOf(raw, "\"" + std::string(place.component) + "\"")},
+                          path + " " + where + " names no text object: the " + std::string(place.what) + "'s texts cannot be checked"});
+    for (const std::string& target : targets) {
+      engine::Vector2 at = box;
+      std::string textPath = path + "/" + target;
+      const json* object = Under(node, target, at);
+      const json* textNode = object ? TextUnder(*object, textPath, at) : nullptr;
+      if (!textNode) {
+        findings.push_back({Finding::Level::Error, Where{file, LineOf(raw, "\"" + target + "\"")},
+                            path + " " + where + " names '" + target + "', which holds no text object"});
+        continue;
+      }
+      ShownBox shown{place.box, {}};
+      Label& label = shown.label;
+      label.file = file;
+      label.path = textPath;
+      label.place.what = std::string(place.what);
+      label.place.settings = SettingsOf(*Component(*textNode, "Text"));
+      label.place.lineBreaks = false;
+      if (place.widthField.empty()) {
+        label.place.width = static_cast<int>(at.x);
+        label.place.height = static_cast<int>(at.y);
+      } else {  // the box grows with its text up to that width, and in height without a limit
+        label.place.width = static_cast<int>(fields.value(std::string(place.widthField), at.x));
+      }
+      out.push_back(std::move(shown));
+    }
+  }
+  for (const json& c : ArrayAt(node, "children")) {
+    const std::string name = c.is_object() ? c.value("name", "") : "";
+    CollectShownBoxes(c, path + "/" + name, box, file, raw, out, findings);
+  }
+}
+
+// Every box of global::kTextBoxPlaces the templates hold.
+std::vector<ShownBox> ShownBoxes(const std::string& resourcesRoot, std::vector<Finding>& findings) {
+  std::vector<ShownBox> boxes;
+  for (const std::string& file : TemplateFiles(resourcesRoot)) {
+    const std::string raw = ReadAll(resourcesRoot, file);
+    const bool names = std::any_of(std::begin(global::kTextBoxPlaces), std::end(global::kTextBoxPlaces), [&](const global::TextBoxPlace& p) {
+      return raw.find("\"" + std::string(p.component) + "\"") != std::string::npos;
+    });
+    if (!names) continue;
+    const json doc = json::parse(raw, nullptr, false);
+    if (doc.is_discarded()) continue;
+    CollectShownBoxes(doc, doc.is_object() ? doc.value("name", "") : "", kCanvas, file, raw, boxes, findings);
+  }
+  return boxes;
+}
+
+// The texts the screens choose while they run (global::kShownTexts), each in every box it shows in.
+void FitShownTexts(const std::string& resourcesRoot, const InterfaceTexts& interfaceTexts, Fitter& fit, std::set<std::string>& done,
+                   std::vector<Finding>& findings) {
+  const std::vector<ShownBox> boxes = ShownBoxes(resourcesRoot, findings);
+  for (const global::ShownText& shown : global::kShownTexts) {
+    auto text = interfaceTexts.find(shown.id);
+    if (text == interfaceTexts.end()) continue;
+    for (const ShownBox& box : boxes) {
+      if (!(shown.boxes & box.box) || !done.insert(std::to_string(shown.id) + "|" + box.label.place.what + "|" + BoxKey(box.label)).second) continue;
+      Language shownText = *text->second.first;
+      for (const global::TextBoxPlace& place : global::kTextBoxPlaces) {
+        if (place.box != box.box || place.suffix.empty()) continue;
+        for (std::string* t : {&shownText.kor, &shownText.eng, &shownText.cns})
+          if (!t->empty()) *t += place.suffix;
+      }
+      fit.Fit(*text->second.second, "interface text " + std::to_string(shown.id) + " on " + box.label.file + " " + box.label.path, shownText,
+              box.label.place, true);
+    }
+  }
+}
 
 // A label that shows a table's column: every row's text laid out in its box, each warning at the text's row.
 void FitColumn(const Story& story, const Label& label, const std::string& column, const InterfaceTexts& interfaceTexts, Fitter& fit,
@@ -434,6 +569,7 @@ std::vector<Finding> CheckTextFit(const Story& story, const std::string& resourc
     if (!labelsDone.insert(std::to_string(label.textId) + "|" + BoxKey(label)).second) continue;
     fit.Fit(*text->second.second, "interface text " + std::to_string(label.textId) + " on " + label.file + " " + label.path, *text->second.first, label.place, true);
   }
+  FitShownTexts(resourcesRoot, interfaceTexts, fit, labelsDone, findings);
   std::set<std::pair<int, int>> namesDone;  // (text id, side)
   for (const auto& [n, chapter] : story.chapters) {
     std::map<int, const ChatLanguage*> texts;
