@@ -92,47 +92,65 @@ Cell CellOf(Statement& row, int i) {
   return cell;
 }
 
-// Makes `table` of `dest` hold the rows it holds in `main` (keyed by its first column): only the rows that
-// differ are written, so the generation's flush carries little more than what changed.
-bool SyncTable(Entry& main, sqlite3* dest, const std::string& table, int columns, int& rc) {
-  const std::string select = "SELECT * FROM " + table;
-  std::map<std::string, std::vector<Cell>> theirs;
-  {
-    Statement read(dest, select.c_str());
-    if (!read.Prepared()) {
-      rc = read.PrepareCode();
-      return false;
-    }
-    while ((rc = read.Step()) == SQLITE_ROW) {
-      std::vector<Cell>& row = theirs[read.ColumnText(0)];
-      for (int i = 1; i < columns; ++i) row.push_back(CellOf(read, i));
-    }
-    if (rc != SQLITE_DONE) return false;
+// One table as a generation is brought up to date: its rows keyed by the first column.
+struct TableSql {
+  const char* select;
+  const char* upsert;
+  const char* drop;
+  int columns;
+};
+constexpr TableSql kMetaTable{"SELECT name, value FROM tl_meta", "INSERT OR REPLACE INTO tl_meta VALUES(?, ?)",
+                              "DELETE FROM tl_meta WHERE name = ?", 2};
+constexpr TableSql kValuesTable{"SELECT key, type, encrypted, value FROM tl_values",
+                                "INSERT OR REPLACE INTO tl_values VALUES(?, ?, ?, ?)",
+                                "DELETE FROM tl_values WHERE key = ?", 4};
+using TableRows = std::map<std::string, std::vector<Cell>>;
+
+bool ReadTable(sqlite3* db, const TableSql& table, TableRows& rows, int& rc) {
+  Statement read(db, table.select);
+  if (!read.Prepared()) {
+    rc = read.PrepareCode();
+    return false;
   }
-  std::string marks = "?";
-  for (int i = 1; i < columns; ++i) marks += ", ?";
-  Statement read(main.db, select.c_str());
-  Statement write(dest, ("INSERT OR REPLACE INTO " + table + " VALUES(" + marks + ")").c_str());
-  if (!read.Prepared() || !write.Prepared()) {
-    rc = read.Prepared() ? write.PrepareCode() : read.PrepareCode();
+  while ((rc = read.Step()) == SQLITE_ROW) {
+    std::vector<Cell>& row = rows[read.ColumnText(0)];
+    for (int i = 1; i < table.columns; ++i) row.push_back(CellOf(read, i));
+  }
+  return rc == SQLITE_DONE;
+}
+
+// Makes `table` of `dest`, which holds `theirs`, hold what it holds in `main`: only the rows that differ are
+// written, so the generation's flush carries little more than what changed.
+bool SyncTable(Entry& main, sqlite3* dest, const TableSql& table, TableRows theirs, int& rc) {
+  Statement read(main, table.select);
+  std::optional<Statement> write;
+  if (!read.Prepared()) {
+    rc = read.PrepareCode();
     return false;
   }
   while ((rc = read.Step()) == SQLITE_ROW) {
     auto it = theirs.find(read.ColumnText(0));
     bool same = it != theirs.end();
-    for (int i = 1; same && i < columns; ++i) same = it->second[static_cast<std::size_t>(i - 1)] == CellOf(read, i);
+    for (int i = 1; same && i < table.columns; ++i) same = it->second[static_cast<std::size_t>(i - 1)] == CellOf(read, i);
     if (it != theirs.end()) theirs.erase(it);
     if (same) continue;
-    for (int i = 0; i < columns; ++i) write.Value(i + 1, read.ColumnValue(i));
-    if ((rc = write.Step()) != SQLITE_DONE) return false;
-    write.Reset();
+    if (!write) write.emplace(dest, table.upsert);
+    if (!write->Prepared()) {
+      rc = write->PrepareCode();
+      return false;
+    }
+    for (int i = 0; i < table.columns; ++i) write->Value(i + 1, read.ColumnValue(i));
+    if ((rc = write->Step()) != SQLITE_DONE) return false;
+    write->Reset();
   }
   if (rc != SQLITE_DONE) return false;
-  Statement drop(dest, ("DELETE FROM " + table + " WHERE " + (table == "tl_meta" ? "name" : "key") + " = ?").c_str());
-  for (const auto& [key, row] : theirs) {
-    drop.Text(1, key);
-    if ((rc = drop.Step()) != SQLITE_DONE) return false;
-    drop.Reset();
+  if (!theirs.empty()) {
+    Statement drop(dest, table.drop);
+    for (const auto& [key, row] : theirs) {
+      drop.Text(1, key);
+      if ((rc = drop.Step()) != SQLITE_DONE) return false;
+      drop.Reset();
+    }
   }
   rc = SQLITE_DONE;
   return true;
@@ -154,29 +172,28 @@ SaveStatus UpdateInto(Entry& main, std::string_view file, const std::string& tem
   sqlite3_extended_result_codes(dest, 1);
   // Its own journal in memory: a failure rolls back, and nothing reads it before it is synced and renamed.
   if (!Exec(dest, "PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF", &rc)) return fail("opening its oldest generation");
-  {
-    Statement format(dest, "SELECT value FROM tl_meta WHERE name = 'format'");
-    if (!format.Prepared() || format.Step() != SQLITE_ROW || format.ColumnText(0) != kFormatName) {
-      rc = SQLITE_NOTADB;
-      return fail("reading its oldest generation");
-    }
+  TableRows meta, values;
+  if (!ReadTable(dest, kMetaTable, meta, rc) || !ReadTable(dest, kValuesTable, values, rc)) {
+    if ((rc & 0xFF) == SQLITE_ERROR) rc = SQLITE_NOTADB;  // no such table
+    return fail("reading its oldest generation");
+  }
+  const auto format = meta.find("format");
+  if (format == meta.end() || format->second.front().bytes != kFormatName) {
+    rc = SQLITE_NOTADB;
+    return fail("reading its oldest generation");
   }
   std::vector<std::string> destLists;
-  {
-    Statement lists(dest, "SELECT key FROM tl_values WHERE type = 7");
-    while (lists.Step() == SQLITE_ROW) destLists.push_back(lists.ColumnText(0));
-  }
-  bool destRows = false;
-  {
-    Statement find(dest, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'tl_rows'");
-    destRows = find.Step() == SQLITE_ROW;
-  }
+  for (const auto& [key, row] : values)
+    if (row.front().type == SQLITE_INTEGER && row.front().integer == kRecordRows) destLists.push_back(key);
+  const bool destRows =
+      sqlite3_table_column_metadata(dest, "main", "tl_rows", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) ==
+      SQLITE_OK;
   if (!Exec(dest, "BEGIN", &rc)) return fail("updating a generation");
-  if (!SyncTable(main, dest, "tl_meta", 2, rc) || !SyncTable(main, dest, "tl_values", 4, rc))
+  if (!SyncTable(main, dest, kMetaTable, std::move(meta), rc) || !SyncTable(main, dest, kValuesTable, std::move(values), rc))
     return fail("updating a generation");
   std::vector<std::string> mainLists;
   if (HasRowsTable(main)) {
-    Statement lists(main.db, "SELECT key FROM tl_values WHERE type = 7");
+    Statement lists(main, "SELECT key FROM tl_values WHERE type = 7");
     while (lists.Step() == SQLITE_ROW) mainLists.push_back(lists.ColumnText(0));
   }
   if (mainLists.empty()) {
@@ -189,9 +206,9 @@ SaveStatus UpdateInto(Entry& main, std::string_view file, const std::string& tem
       drop.Text(1, key);
       if ((rc = drop.Step()) != SQLITE_DONE) return fail("updating a generation");
     }
-    Statement mainLast(main.db, "SELECT seq FROM tl_rows WHERE key = ? ORDER BY seq DESC LIMIT 1");
+    Statement mainLast(main, "SELECT seq FROM tl_rows WHERE key = ? ORDER BY seq DESC LIMIT 1");
     Statement destLast(dest, "SELECT seq FROM tl_rows WHERE key = ? ORDER BY seq DESC LIMIT 1");
-    Statement mainTag(main.db, "SELECT tag FROM tl_rows WHERE key = ? AND seq = ?");
+    Statement mainTag(main, "SELECT tag FROM tl_rows WHERE key = ? AND seq = ?");
     Statement destTag(dest, "SELECT tag FROM tl_rows WHERE key = ? AND seq = ?");
     for (const std::string& key : mainLists) {
       auto count = [&](Statement& last) {
@@ -222,7 +239,7 @@ SaveStatus UpdateInto(Entry& main, std::string_view file, const std::string& tem
       cut.Text(1, key);
       cut.Int64(2, lo);
       if ((rc = cut.Step()) != SQLITE_DONE) return fail("updating a generation");
-      Statement read(main.db, "SELECT seq, tag, value FROM tl_rows WHERE key = ? AND seq >= ? ORDER BY seq");
+      Statement read(main, "SELECT seq, tag, value FROM tl_rows WHERE key = ? AND seq >= ? ORDER BY seq");
       read.Text(1, key);
       read.Int64(2, lo);
       Statement put(dest, "INSERT INTO tl_rows VALUES(?, ?, ?, ?)");
