@@ -17,7 +17,17 @@ namespace {
 
 const char* const kKinds[] = {"ours", "GL driver", "fonts", "libraries", "other files"};
 
-constexpr std::string_view kBlank = " \t\r\v\f";
+constexpr auto IsBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
+
+// The text after its leading blanks; the text after its leading word.
+std::string_view SkipBlanks(std::string_view text) {
+  return text.substr(static_cast<size_t>(std::find_if_not(text.begin(), text.end(), IsBlank) - text.begin()));
+}
+std::string_view SkipWord(std::string_view text) {
+  return text.substr(static_cast<size_t>(std::find_if(text.begin(), text.end(), IsBlank) - text.begin()));
+}
+
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
 
 bool Has(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
@@ -49,24 +59,23 @@ std::vector<MemoryShare> GroupResidentMemory(const std::string& smaps) {
     const size_t end = rest.find('\n');
     const std::string_view line = rest.substr(0, end);
     rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-    // A mapping's header starts with its address range ("7f..-7f.. r-xp ..."); its fields follow.
-    const size_t dash = line.find('-');
-    const size_t space = line.find(' ');
-    if (dash != std::string_view::npos && space != std::string_view::npos && dash < space && dash > 0 &&
-        line.find_first_not_of("0123456789abcdef") == dash) {
-      // Range, permissions, offset, device and inode, then the path (spaces and all) or nothing.
-      std::string_view fields = line;
-      for (int field = 0; field < 5 && !fields.empty(); ++field) {
-        fields.remove_prefix(std::min(fields.find_first_not_of(kBlank), fields.size()));
-        fields.remove_prefix(std::min(fields.find_first_of(kBlank), fields.size()));
-      }
-      fields.remove_prefix(std::min(fields.find_first_not_of(kBlank), fields.size()));
-      kind = KindOf(fields);
-    } else if (line.starts_with("Rss:")) {
-      std::string_view number = line.substr(4);
-      number.remove_prefix(std::min(number.find_first_not_of(kBlank), number.size()));
+    if (line.starts_with("Rss:")) {
+      const std::string_view number = SkipBlanks(line.substr(4));
       double value = 0;
       if (std::from_chars(number.data(), number.data() + number.size(), value).ec == std::errc()) kb[kind] += value;
+      continue;
+    }
+    // A mapping's header starts with its address range ("7f..-7f.. r-xp ..."); its fields follow, each
+    // starting with a capital, so only a line starting with a lowercase hex digit needs a closer look.
+    if (line.empty() || !IsHexDigit(line[0])) continue;
+    const size_t space = line.find(' ');
+    const size_t dash = line.substr(0, space).find('-');
+    if (dash != std::string_view::npos && space != std::string_view::npos && dash > 0 &&
+        std::all_of(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(dash), IsHexDigit)) {
+      // Range, permissions, offset, device and inode, then the path (spaces and all) or nothing.
+      std::string_view fields = line;
+      for (int field = 0; field < 5; ++field) fields = SkipWord(SkipBlanks(fields));
+      kind = KindOf(SkipBlanks(fields));
     }
   }
   std::vector<MemoryShare> shares;
