@@ -10,6 +10,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "shell/kit/Button.h"
+#include "shell/kit/InterfaceLabel.h"
 #include "text/StringTable.h"
 
 namespace vask::ui {
@@ -41,7 +42,7 @@ void AchievementInfoUI::Show(const ::Achievement& ach) {
   }
   const Manager::StringTable texts;
   if (titleText) titleText->SetText(texts.Lang(ach.informationCode).content);
-  if (m_description) m_description->SetText(texts.Lang(ach.discriptionCode).content + "\n\n");
+  if (m_description) m_description->SetText(RowLabelText(ach, m_description) + "\n\n");
   if (m_ScrollRect) {
     m_ScrollRect->StopMovement();
     if (engine::GameObject* content = m_ScrollRect->Content())

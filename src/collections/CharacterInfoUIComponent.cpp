@@ -91,7 +91,8 @@ void CharacterInfoUIComponent::Show(const CharacterListUIComponent::CharacterInf
   const Manager::StringTable texts;
   if (titleText) titleText->SetText(row ? RowLabelText(*row, titleText) : std::string());
 
-  const std::string profile = texts.Lang(data.informationCode).content;
+  // The profile: the row's column that the template names; without a row, the listed text id.
+  const std::string profile = row ? RowLabelText(*row, informationText) : texts.Lang(data.informationCode).content;
   if (informationText) informationText->SetText(profile);
   if (informationRect) {
     size_t lines = 1;

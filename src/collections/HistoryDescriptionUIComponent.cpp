@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "media/SoundManager.h"
 #include "shell/kit/Button.h"
+#include "shell/kit/InterfaceLabel.h"
 #include "text/StringTable.h"
 
 namespace vask::ui {
@@ -48,7 +49,7 @@ void HistoryDescriptionUIComponent::Show(int index) {
     image->SetSprite(CollectionSprite(row->imageCode));
     image->SetPreserveAspect(true);
   }
-  if (descriptionText) descriptionText->SetText(texts.Lang(row->informationCode).content);
+  if (descriptionText) descriptionText->SetText(RowLabelText(*row, descriptionText));
   if (contentSwitchingSequence.IsActive()) contentSwitchingSequence.Kill();
   if (popoverImage) popoverImage->Owner()->SetActive(false);
   if (tap2descriptionText) tap2descriptionText->Owner()->SetActive(true);

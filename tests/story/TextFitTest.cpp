@@ -218,6 +218,23 @@ TEST(StoryTextFit, EveryRowsTextOfAColumnIsLaidOutInTheBoxThatShowsIt) {
   EXPECT_EQ(hint[1], "Item.json:3: Item/Title shows the column 'Achievement.Hint', which no table has (Table.field, e.g. Route.titleID)");
 }
 
+// A box in a scrolling panel grows with its text: only a word wider than it is a fault.
+TEST(StoryTextFit, ABoxThatGrowsWithItsTextHasNoLineLimit) {
+  Files panel = RouteItem("Route.titleID");
+  Replace(panel, "Prefabs/Timeline/Item.json", R"("column": "Route.titleID")", R"("column": "Route.titleID", "grows": true)");
+  Files src = ValidSources();
+  Replace(src, "tables/LanguageKOR.tsv", "\tDay one\t", "\tThe first day of all, and the longest one\t");
+  const auto quiet = Check(src, panel);
+  EXPECT_TRUE(quiet.empty()) << All(quiet);
+  Replace(src, "tables/LanguageKOR.tsv", "\t첫날\t", "\t첫날이자가장긴하루\t");
+  const auto found = Check(src, panel);
+  ASSERT_EQ(found.size(), 1u) << All(found);
+  const std::string start = "LanguageKOR.tsv:5: interface text 4 (Route 4000 titleID) on Prefabs/Timeline/Item.json Item/Title: the kor text "
+                            "does not fit its box: the word '첫날이자가장긴하루' is ";
+  EXPECT_EQ(found[0].rfind(start, 0), 0u) << found[0];
+  EXPECT_GT(std::stoi(found[0].substr(start.size())), 200) << found[0];
+}
+
 // A popup of the fixture's own: its message grows up to 780 units wide and its button up to 300, both
 // without a line limit. Text 24 ("a") is a popup button's (Yes), 17 and 63 ("a") popup messages.
 const std::string kPopup = R"({

@@ -324,7 +324,8 @@ void CollectLabels(const json& node, const std::string& path, engine::Vector2 pa
     label.place.what = "box";
     label.place.settings = SettingsOf(*text);
     label.place.width = static_cast<int>(box.x);
-    label.place.height = static_cast<int>(box.y);  // the object's box does not grow with its text
+    // The object's box does not grow with its text, unless it sits in a scrolling panel (then only its width limits it).
+    label.place.height = (*named)["fields"].value("grows", false) ? 0 : static_cast<int>(box.y);
     label.place.lineBreaks = false;
     // The line of this object's label: the n-th "InterfaceLabel" of the file for the n-th label found in it.
     size_t at = 0;

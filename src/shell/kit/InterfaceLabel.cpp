@@ -10,7 +10,8 @@ namespace vask::ui {
 void InterfaceLabel::DeclareFields(engine::FieldTable<InterfaceLabel>& t) {
   t.Field("textId", &InterfaceLabel::textId)
       .Field("column", &InterfaceLabel::column)
-      .Field("hintColumn", &InterfaceLabel::hintColumn);
+      .Field("hintColumn", &InterfaceLabel::hintColumn)
+      .Field("grows", &InterfaceLabel::grows);
 }
 
 std::string InterfaceTextById(int textId) { return Manager::StringTable().Lang(textId).content; }

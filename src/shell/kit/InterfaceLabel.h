@@ -23,6 +23,7 @@ class InterfaceLabel : public engine::Component {
   int textId = -1;     // a row of the interface text table; none below 0
   std::string column;      // "Table.field": the text id a row of that table holds; empty for none
   std::string hintColumn;  // the same for the hint a locked entry shows
+  bool grows = false;      // the box grows with its text (a scrolling panel): only its width limits it
 
   static void DeclareFields(engine::FieldTable<InterfaceLabel>& table);
 };
