@@ -96,17 +96,24 @@ ParseResult ParseChatRowsInPlace(BinaryReader& reader) {
   return ParseChatRowsInto<T>(reader, Table::ChatData(), ChatData::GetStoredHook());
 }
 
+// Rows read one by one into one row object (Read assigns every field) and handed on by `regist(row)`, which
+// answers false for a key already present.
+template <class T, class Registry, class Regist>
+ParseResult ParseEachReadRow(BinaryReader& reader, Registry* registry, Regist&& regist) {
+  T row;
+  return ParseEachRow<T>(reader, registry, [&] {
+    if (!row.Read(&reader)) return false;
+    const int32_t key = row.NUM();
+    if (!regist(row)) table_parser::LogDuplicate(T::TableName(), key);
+    return true;
+  });
+}
+
 // Chat-text rows (T is ChatLanguage or one of the chapter classes built on it) into `registry`, as
 // ChatLanguage::Regist adds them to Table::ChatLanguage.
 template <class T>
 ParseResult ParseTextRowsInto(BinaryReader& reader, RowDictionary<ChatLanguage>& registry) {
-  T row;
-  return ParseEachRow<T>(reader, &registry, [&] {
-    if (!row.Read(&reader)) return false;
-    const int32_t key = row.NUM();
-    if (!row.RegistInto(registry)) table_parser::LogDuplicate(T::TableName(), key);
-    return true;
-  });
+  return ParseEachReadRow<T>(reader, &registry, [&registry](T& row) { return row.RegistInto(registry); });
 }
 
 template <class T>
@@ -114,13 +121,6 @@ ParseResult ParseRows(BinaryReader& reader) {
   if constexpr (std::is_base_of_v<ChatData, T>) {
     return ParseChatRowsInPlace<T>(reader);
   } else {
-    // One row object serves every row: Read assigns every field, and Regist hands the contents on.
-    T row;
-    return ParseEachRow<T>(reader, Table::RegistryOf<T>(), [&] {
-      if (!row.Read(&reader)) return false;
-      const int32_t key = row.NUM();
-      if (!row.Regist()) table_parser::LogDuplicate(T::TableName(), key);
-      return true;
-    });
+    return ParseEachReadRow<T>(reader, Table::RegistryOf<T>(), [](T& row) { return row.Regist(); });
   }
 }
