@@ -98,6 +98,29 @@ PieceLook LookOf(SDL_Surface* surface, const SDL_Rect& r) {
   return look;
 }
 
+Ink InkOf(SDL_Surface* surface) {
+  Ink ink;
+  if (!surface) return ink;
+  ink.width = surface->w, ink.height = surface->h;
+  ink.rect = {0, 0, surface->w, surface->h};
+  if (surface->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_HasColorKey(surface) ||
+      (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0))
+    return ink;
+  int l = surface->w, t = surface->h, r = -1, b = -1;
+  for (int y = 0; y < surface->h; ++y) {
+    const uint8_t* row = static_cast<const uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch;
+    for (int x = 0; x < surface->w; ++x) {
+      uint32_t p;
+      std::memcpy(&p, row + static_cast<ptrdiff_t>(x) * 4, sizeof p);
+      if ((p >> 24) == 0) continue;
+      l = std::min(l, x), r = std::max(r, x), t = std::min(t, y), b = std::max(b, y);
+    }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  ink.rect = r < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{l, t, r - l + 1, b - t + 1};
+  return ink;
+}
+
 size_t DrawContext::KeptStretchBytes() { return g_stretchBytes; }
 
 void NoteTextureMade(SDL_Texture* texture) {
@@ -345,7 +368,7 @@ bool DrawContext::FindDamage() {
   return area <= kMostOfTheOutput * canvas_->OutputWidth() * canvas_->OutputHeight();
 }
 
-bool DrawContext::SoftwareTarget() {
+bool DrawContext::Software() {
   if (probed_ != renderer_ || probedGeneration_ != RenderGeneration()) {
     probed_ = renderer_;
     probedGeneration_ = RenderGeneration();
@@ -353,8 +376,12 @@ bool DrawContext::SoftwareTarget() {
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) &&
                 (info.flags & SDL_RENDERER_TARGETTEXTURE);
   }
+  return shortcuts_ && software_;
+}
+
+bool DrawContext::SoftwareTarget() {
   if (SDL_GetRendererOutputSize(renderer_, &outputW_, &outputH_) != 0) outputW_ = outputH_ = 0;
-  return shortcuts_ && software_ && outputW_ > 0 && outputH_ > 0;
+  return Software() && outputW_ > 0 && outputH_ > 0;
 }
 
 SDL_Rect DrawContext::OpaqueFillArea(const Command& c, const SDL_Rect& area) const {
@@ -652,7 +679,8 @@ bool DrawContext::Prepare(const Color& tint, Command& c) const {
   return true;
 }
 
-void DrawContext::DrawTexture(SDL_Texture* texture, const Rect* src, const Rect& dst, const Color& tint) {
+void DrawContext::DrawTexture(SDL_Texture* texture, const Rect* src, const Rect& dst, const Color& tint,
+                              const Ink* ink) {
   if (!renderer_ || !texture || IsEmpty(dst) || IsClippedAway(dst)) return;
   Command c;
   c.kind = Command::Copy;
@@ -661,6 +689,18 @@ void DrawContext::DrawTexture(SDL_Texture* texture, const Rect* src, const Rect&
   SDL_FRect out = ToOutput(dst);
   if (out.w <= 0 || out.h <= 0) return;
   c.dst[0] = out.x, c.dst[1] = out.y, c.dst[2] = out.w, c.dst[3] = out.h;
+  if (ink && !src && xforms_.back().identity && static_cast<int>(out.w) == ink->width &&
+      static_cast<int>(out.h) == ink->height && Software()) {
+    // Unscaled, a fully transparent pixel leaves what is under it: only the inked part is copied.
+    const SDL_Rect& r = ink->rect;
+    if (r.w <= 0 || r.h <= 0) return;
+    c.hasSrc = true;
+    c.src[0] = r.x, c.src[1] = r.y, c.src[2] = r.w, c.src[3] = r.h;
+    c.dst[0] = out.x + static_cast<float>(r.x), c.dst[1] = out.y + static_cast<float>(r.y);
+    c.dst[2] = static_cast<float>(r.w), c.dst[3] = static_cast<float>(r.h);
+    commands_.push_back(c);
+    return;
+  }
   if (src) {
     c.hasSrc = true;
     c.src[0] = static_cast<int>(std::lround(src->x));

@@ -40,6 +40,13 @@ struct PieceLook {
 };
 // The look of `rect` of a 32-bit surface (nothing alike for other formats or a colour key).
 PieceLook LookOf(SDL_Surface* surface, const SDL_Rect& rect);
+// A picture's size and the smallest rect outside which every pixel has alpha 0 (empty when all have; the
+// whole picture for formats other than ARGB8888).
+struct Ink {
+  int width = 0, height = 0;
+  SDL_Rect rect{0, 0, 0, 0};
+};
+Ink InkOf(SDL_Surface* surface);
 
 class DrawContext {
  public:
@@ -88,8 +95,11 @@ class DrawContext {
   void PopAlpha();
   float Alpha() const { return alphas_.back(); }
 
-  // A whole texture (or its `src` part, in texture pixels) stretched over `dst`, tinted.
-  void DrawTexture(SDL_Texture* texture, const Rect* src, const Rect& dst, const Color& tint);
+  // A whole texture (or its `src` part, in texture pixels) stretched over `dst`, tinted. `ink`: the part of
+  // a whole texture outside which every pixel is fully transparent; on the software renderer a copy at its
+  // own size draws only that (the same bytes).
+  void DrawTexture(SDL_Texture* texture, const Rect* src, const Rect& dst, const Color& tint,
+                   const Ink* ink = nullptr);
   void FillRect(const Rect& dst, const Color& tint);
 
   // Sprite drawing modes of Image.
@@ -107,8 +117,9 @@ class DrawContext {
   bool LastFrameDrew() const { return drew_; }
   // On SDL's software renderer End takes shortcuts that give the same bytes as drawing every command as it
   // comes: a fill or clear painted over by a later opaque fill is left out there, a stretched piece of one
-  // colour is a fill, other stretched pieces are blended from kept stretches. Off: every command as it comes
-  // (tests compare the two). How many draws the last End made by a shortcut.
+  // colour is a fill, other stretched pieces are blended from kept stretches (and an unscaled text copies
+  // only its inked part). Off: every command as it comes (tests compare the two). How many draws the last
+  // End made by a shortcut.
   void SetShortcuts(bool on) { shortcuts_ = on; }
   int LastShortcuts() const { return shortcutsTaken_; }
   // Bytes of the kept stretches (at most a quarter of the output's pixels, at 4 bytes each).
@@ -161,7 +172,8 @@ class DrawContext {
   // A scaled copy drawn as the software renderer would, but from a fill or a cached stretch. False when
   // that would not give the same bytes (SDL then draws it).
   bool CopyScaledExactly(const Command& command, const SDL_Rect& clip);
-  // Whether the renderer is SDL's software one on a 32-bit target (where CopyScaledExactly holds).
+  // Whether the renderer is SDL's software one (and shortcuts are on); with an output, for Execute.
+  bool Software();
   bool SoftwareTarget();
 
   SDL_Renderer* renderer_ = nullptr;

@@ -28,17 +28,21 @@ class TextTexture {
     TTF_Font* ttf = font_->Ttf();
     SDL_Surface* surface = ttf ? TTF_RenderUTF8_Blended(ttf, text_.c_str(), SDL_Color{255, 255, 255, 255}) : nullptr;
     if (!surface) return nullptr;
+    ink_ = InkOf(surface);
     texture_ = SDL_CreateTextureFromSurface(renderer, surface);
     SDL_FreeSurface(surface);
     NoteTextureMade(texture_);
     if (texture_) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
     return texture_;
   }
+  // The texture's size and the part of it with any ink (after Get).
+  const engine::Ink& Inked() const { return ink_; }
 
  private:
   Font* font_;
   std::string text_;
   SDL_Texture* texture_ = nullptr;
+  engine::Ink ink_;
   unsigned generation_ = 0;
 };
 
@@ -178,7 +182,8 @@ void Text::OnDraw(DrawContext& context, const Rect& rect) {
     Rect dst{rect.x + piece.x * sx, rect.y + piece.y * sy, piece.width * sx, piece.height * sy};
     // A piece outside the clip (a line scrolled out of its list) is not rendered.
     if (!context.CanShow(dst, tint)) continue;
-    context.DrawTexture(textures_[i]->Get(context.Renderer()), nullptr, dst, tint);
+    SDL_Texture* texture = textures_[i]->Get(context.Renderer());
+    context.DrawTexture(texture, nullptr, dst, tint, &textures_[i]->Inked());
   }
 }
 

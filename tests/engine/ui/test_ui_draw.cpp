@@ -506,6 +506,10 @@ TEST(DrawShortcuts, GiveTheBytesOfDrawingEveryCommandThroughSdl) {
     window->AddComponent<Mask>()->SetShowMaskGraphic(false);
     place("Cut", window, {-50, -60, 500, 200}, opaque, Image::Type::Sliced);
     place("CutPicture", window, {400, 150, 300, 250}, picture, Image::Type::Simple);
+    // Text: white pieces whose transparent margins an unscaled copy leaves out.
+    auto* words = Box("Words", nullptr, {60, 1450, 900, 200})->AddComponent<Text>();
+    words->SetText("Line one of the night: <color=#FF8000>did you</color> hear that too?\nA second, quieter line");
+    words->SetFontSize(44);
 
     auto whole = [&](bool shortcuts) {
       ui.renderer.Context().SetShortcuts(shortcuts);
@@ -520,6 +524,7 @@ TEST(DrawShortcuts, GiveTheBytesOfDrawingEveryCommandThroughSdl) {
     for (const Color& tint : tints) {
       SCOPED_TRACE(testing::Message() << "tint " << tint.r << " " << tint.g << " " << tint.b << " " << tint.a);
       for (Image* image : images) image->SetColor(tint);
+      words->SetColor(tint);
       auto plain = whole(false);
       EXPECT_EQ(ui.renderer.Context().LastShortcuts(), 0);
       for (int pass = 0; pass < 2; ++pass) {  // stretches made, then kept ones
