@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -67,6 +68,8 @@ bool GlProbe::Start(std::function<std::string()> ask) {
   }
   if (pid == 0) {
     close(fds[0]);
+    // Loading a GL driver is tens of milliseconds of CPU; the game's own start comes first on a busy machine.
+    setpriority(PRIO_PROCESS, 0, kChildNice);
     std::string line = ask() + "\n";
     for (size_t done = 0; done < line.size();) {
       ssize_t n = write(fds[1], line.data() + done, line.size() - done);

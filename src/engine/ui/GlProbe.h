@@ -22,6 +22,8 @@ class GlProbe {
  public:
   // What the child does: make a hidden GL window with SDL and answer with its renderer string.
   static std::string AskSdl();
+  // The child's scheduling priority (the lowest): it never competes with the game's start.
+  static constexpr int kChildNice = 19;
 
   GlProbe() = default;
   ~GlProbe();

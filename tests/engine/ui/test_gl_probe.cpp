@@ -2,6 +2,7 @@
 // not, dies, hangs) the game gets an answer and no child is left behind.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,6 +52,13 @@ TEST(GlProbeTest, WhateverTheChildDoesTheAnswerComesAndTheChildIsReaped) {
   } cases[] = {
       {"answers", [] { return std::string("gl Mesa Intel(R) UHD Graphics 620"); }, true,
        "Mesa Intel(R) UHD Graphics 620"},
+      {"runs at the lowest priority",
+       [] {
+         errno = 0;
+         int nice = getpriority(PRIO_PROCESS, 0);
+         return std::string(errno == 0 && nice == GlProbe::kChildNice ? "gl nice" : "gl not nice");
+       },
+       true, "nice"},
       {"says why not", [] { return std::string("none no display"); }, false, "no display"},
       {"dies", []() -> std::string { raise(SIGKILL); return "gl never"; }, false,
        "the probe ended without an answer"},
