@@ -143,4 +143,17 @@ static_assert(EveryNameInItsPlace(), "kShownTexts lists every Shown once, in its
 
 constexpr int TextId(Shown name) { return kShownTexts[static_cast<std::size_t>(name)].id; }
 
+// Table columns whose rows' texts a box shows while the game runs, with what the screen puts around them.
+struct ShownColumn {
+  std::string_view column;  // "Table.field"
+  TextBox box;
+  int before;               // an interface text on the line above (-1: none)
+  std::string_view after;   // what follows on the same line, at its widest
+};
+
+inline constexpr ShownColumn kShownColumns[] = {
+    {"Character.notiTextID", kBanner, -1, "  -100"},  // a stat change: the name and the change
+    {"Achievement.informationCode", kBanner, TextId(Shown::AchievementUnlocked), ""},  // bold, under the unlock line
+};
+
 }  // namespace vask::global

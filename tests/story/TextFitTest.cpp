@@ -302,5 +302,21 @@ TEST(StoryTextFit, TheStoresStatusLineHoldsOneLine) {
                       "line holds 1");
 }
 
+// The banner shows an achievement's name in bold under the unlock line (text 65, "a"): two lines fit its box.
+TEST(StoryTextFit, TheBannerLaysOutAnAchievementsNameUnderItsUnlockLine) {
+  const Files banner = {{"Prefabs/Shell/Root.json", R"({"name": "Root", "children": [{"name": "Banner", "rect": {"size": [1000, 190]},
+    "components": [{"type": "NotificationUtility", "fields": {"text": "Text"}}],
+    "children": [{"name": "Text", "rect": {"size": [500, 150]}, "components": [
+      {"type": "Text", "fields": {"font": "NotoSansKR-Medium", "fontSize": 40, "lineSpacing": 1.25, "wrap": true, "richText": true}}]}]}]})"}};
+  Files src = ValidSources();
+  const auto quiet = Check(src, banner);
+  EXPECT_TRUE(quiet.empty()) << All(quiet);
+  Replace(src, "tables/LanguageKOR.tsv", "\tFirst meeting\t", "\tThe first meeting on the stairs at night\t");
+  const auto found = Check(src, banner);
+  ASSERT_EQ(found.size(), 1u) << All(found);
+  EXPECT_EQ(found[0], "LanguageKOR.tsv:6: interface text 5 (Achievement 3001 informationCode) on Prefabs/Shell/Root.json Root/Banner/Text: the "
+                      "eng text needs 3 lines; its banner holds 2");
+}
+
 }  // namespace
 }  // namespace story

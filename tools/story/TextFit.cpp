@@ -140,6 +140,9 @@ std::optional<Place> LoadPlace(const std::string& root, const PlaceTemplate& tmp
 
 const char* Side(int position) { return position == 1 ? "Left" : position == 2 ? "Right" : "Center"; }
 
+// The line break of a text the lint composes as a screen does (a banner's two lines).
+constexpr char kComposedBreak = '\x1F';
+
 // The text as the game hands it to the layout: a number in {0} (at its widest, 100), the line markup.
 std::string Shown(std::string_view text, bool format, bool lineBreaks) {
   std::string out;
@@ -150,6 +153,8 @@ std::string Shown(std::string_view text, bool format, bool lineBreaks) {
     } else if (format && (text.compare(i, 2, "{{") == 0 || text.compare(i, 2, "}}") == 0)) {
       out += text[i++];
     } else if (lineBreaks && text[i] == ';') {
+      out += '\n';
+    } else if (text[i] == kComposedBreak) {
       out += '\n';
     } else if (text[i] != '\r' && text[i] != '\n') {
       out += text[i];
@@ -384,6 +389,54 @@ std::string BoxKey(const Label& label) {
 
 using InterfaceTexts = std::map<int, std::pair<const Language*, const Where*>>;
 
+// A label that shows a table's column: every row's text laid out in its box, each warning at the text's row.
+// `around`: what the screen shows with the row's text (the banner's line above it, the change after it).
+void FitColumn(const Story& story, const Label& label, const std::string& column, const InterfaceTexts& interfaceTexts, Fitter& fit,
+               std::set<std::string>& done, std::vector<Finding>& findings, const global::ShownColumn* around = nullptr) {
+  const size_t dot = column.find('.');
+  const std::string table = column.substr(0, dot);
+  const std::string field = dot == std::string::npos ? std::string() : column.substr(dot + 1);
+  bool known = false;
+  story.ForEachShared([&](const auto& sheet) {
+    if (sheet.name != table) return;
+    using Row = typename std::decay_t<decltype(sheet)>::RowType;
+    for (const Row& row : sheet.rows) {
+      int id = -1;
+      Row::Fields(row, [&](std::string_view name, const auto& value) {
+        if constexpr (std::is_integral_v<std::decay_t<decltype(value)>>)
+          if (name == field) {
+            id = static_cast<int>(value);
+            known = true;
+          }
+      });
+      auto text = interfaceTexts.find(id);
+      if (text == interfaceTexts.end() || !done.insert(std::to_string(id) + "|" + label.place.what + "|" + BoxKey(label)).second) continue;
+      Language shown = *text->second.first;
+      if (around) {
+        auto before = interfaceTexts.find(around->before);
+        for (std::string Language::*lang : {&Language::kor, &Language::eng, &Language::cns}) {
+          std::string& t = shown.*lang;
+          if (t.empty()) continue;
+          if (before != interfaceTexts.end()) t = before->second.first->*lang + kComposedBreak + t;
+          t += around->after;
+        }
+      }
+      Place place = label.place;
+      if (around && around->before >= 0) place.settings.bold = true;  // the name is bold (the line above is short)
+      fit.Fit(*text->second.second,
+              "interface text " + std::to_string(id) + " (" + table + " " + std::to_string(row.NUM()) + " " + field + ") on " + label.file + " " + label.path,
+              shown, place, true);
+    }
+    if (sheet.rows.empty()) {  // no row to read the column from: the field must still be the table's
+      Row probe{};
+      Row::Fields(probe, [&](std::string_view name, const auto&) { known = known || name == field; });
+    }
+  });
+  if (!known)
+    findings.push_back({Finding::Level::Error, Where{label.file, label.line},
+                        label.path + " shows the column '" + column + "', which no table has (Table.field, e.g. Route.titleID)"});
+}
+
 // A box a screen puts the texts it chooses while it runs in (global::kTextBoxPlaces), found in a template.
 struct ShownBox {
   global::TextBox box;
@@ -488,9 +541,12 @@ std::vector<ShownBox> ShownBoxes(const std::string& resourcesRoot, std::vector<F
 }
 
 // The texts the screens choose while they run (global::kShownTexts), each in every box it shows in.
-void FitShownTexts(const std::string& resourcesRoot, const InterfaceTexts& interfaceTexts, Fitter& fit, std::set<std::string>& done,
-                   std::vector<Finding>& findings) {
+void FitShownTexts(const Story& story, const std::string& resourcesRoot, const InterfaceTexts& interfaceTexts, Fitter& fit,
+                   std::set<std::string>& done, std::vector<Finding>& findings) {
   const std::vector<ShownBox> boxes = ShownBoxes(resourcesRoot, findings);
+  for (const global::ShownColumn& column : global::kShownColumns)
+    for (const ShownBox& box : boxes)
+      if (box.box == column.box) FitColumn(story, box.label, std::string(column.column), interfaceTexts, fit, done, findings, &column);
   for (const global::ShownText& shown : global::kShownTexts) {
     auto text = interfaceTexts.find(shown.id);
     if (text == interfaceTexts.end()) continue;
@@ -506,41 +562,6 @@ void FitShownTexts(const std::string& resourcesRoot, const InterfaceTexts& inter
               box.label.place, true);
     }
   }
-}
-
-// A label that shows a table's column: every row's text laid out in its box, each warning at the text's row.
-void FitColumn(const Story& story, const Label& label, const std::string& column, const InterfaceTexts& interfaceTexts, Fitter& fit,
-               std::set<std::string>& done, std::vector<Finding>& findings) {
-  const size_t dot = column.find('.');
-  const std::string table = column.substr(0, dot);
-  const std::string field = dot == std::string::npos ? std::string() : column.substr(dot + 1);
-  bool known = false;
-  story.ForEachShared([&](const auto& sheet) {
-    if (sheet.name != table) return;
-    using Row = typename std::decay_t<decltype(sheet)>::RowType;
-    for (const Row& row : sheet.rows) {
-      int id = -1;
-      Row::Fields(row, [&](std::string_view name, const auto& value) {
-        if constexpr (std::is_integral_v<std::decay_t<decltype(value)>>)
-          if (name == field) {
-            id = static_cast<int>(value);
-            known = true;
-          }
-      });
-      auto text = interfaceTexts.find(id);
-      if (text == interfaceTexts.end() || !done.insert(std::to_string(id) + "|" + BoxKey(label)).second) continue;
-      fit.Fit(*text->second.second,
-              "interface text " + std::to_string(id) + " (" + table + " " + std::to_string(row.NUM()) + " " + field + ") on " + label.file + " " + label.path,
-              *text->second.first, label.place, true);
-    }
-    if (sheet.rows.empty()) {  // no row to read the column from: the field must still be the table's
-      Row probe{};
-      Row::Fields(probe, [&](std::string_view name, const auto&) { known = known || name == field; });
-    }
-  });
-  if (!known)
-    findings.push_back({Finding::Level::Error, Where{label.file, label.line},
-                        label.path + " shows the column '" + column + "', which no table has (Table.field, e.g. Route.titleID)"});
 }
 
 }  // namespace
@@ -570,7 +591,7 @@ std::vector<Finding> CheckTextFit(const Story& story, const std::string& resourc
     if (!labelsDone.insert(std::to_string(label.textId) + "|" + BoxKey(label)).second) continue;
     fit.Fit(*text->second.second, "interface text " + std::to_string(label.textId) + " on " + label.file + " " + label.path, *text->second.first, label.place, true);
   }
-  FitShownTexts(resourcesRoot, interfaceTexts, fit, labelsDone, findings);
+  FitShownTexts(story, resourcesRoot, interfaceTexts, fit, labelsDone, findings);
   std::set<std::pair<int, int>> namesDone;  // (text id, side)
   for (const auto& [n, chapter] : story.chapters) {
     std::map<int, const ChatLanguage*> texts;
