@@ -16,6 +16,7 @@ enum TextBox : unsigned {
   kStatusLine = 1u << 2,
   kBanner = 1u << 3,
   kLoadingLine = 1u << 4,
+  kBannerMessage = 1u << 5,  // the story's own messages: the interface text a row's Show PushAlram names
 };
 
 // How the lint finds a box in the templates: the text object(s) a component's field names, and the
@@ -35,6 +36,7 @@ inline constexpr TextBoxPlace kTextBoxPlaces[] = {
     {kStatusLine, "status line", "StoreUIComponent", "rewardedAdStatus", "", ""},
     {kBanner, "banner", "NotificationUtility", "text", "", ""},
     {kLoadingLine, "loading line", "LoadingUIComponent", "loadingText", "", "..."},  // up to three dots
+    {kBannerMessage, "banner", "NotificationUtility", "text2", "", ""},
 };
 
 enum class Shown {

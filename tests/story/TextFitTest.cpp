@@ -302,11 +302,14 @@ TEST(StoryTextFit, TheStoresStatusLineHoldsOneLine) {
                       "line holds 1");
 }
 
-// The banner shows an achievement's name in bold under the unlock line (text 65, "a"): two lines fit its box.
-TEST(StoryTextFit, TheBannerLaysOutAnAchievementsNameUnderItsUnlockLine) {
+// The banner shows an achievement's name in bold under the unlock line (text 65, "a"): two lines fit its box;
+// its message line, the story's own messages.
+TEST(StoryTextFit, TheBannerLaysOutAnAchievementsNameUnderItsUnlockLineAndTheStorysMessages) {
   const Files banner = {{"Prefabs/Shell/Root.json", R"({"name": "Root", "children": [{"name": "Banner", "rect": {"size": [1000, 190]},
-    "components": [{"type": "NotificationUtility", "fields": {"text": "Text"}}],
+    "components": [{"type": "NotificationUtility", "fields": {"text": "Text", "text2": "Text2"}}],
     "children": [{"name": "Text", "rect": {"size": [500, 150]}, "components": [
+      {"type": "Text", "fields": {"font": "NotoSansKR-Medium", "fontSize": 40, "lineSpacing": 1.25, "wrap": true, "richText": true}}]},
+      {"name": "Text2", "rect": {"size": [800, 80]}, "components": [
       {"type": "Text", "fields": {"font": "NotoSansKR-Medium", "fontSize": 40, "lineSpacing": 1.25, "wrap": true, "richText": true}}]}]}]})"}};
   Files src = ValidSources();
   const auto quiet = Check(src, banner);
@@ -316,6 +319,16 @@ TEST(StoryTextFit, TheBannerLaysOutAnAchievementsNameUnderItsUnlockLine) {
   ASSERT_EQ(found.size(), 1u) << All(found);
   EXPECT_EQ(found[0], "LanguageKOR.tsv:6: interface text 5 (Achievement 3001 informationCode) on Prefabs/Shell/Root.json Root/Banner/Text: the "
                       "eng text needs 3 lines; its banner holds 2");
+  // The story's own message (a row's Show PushAlram, here text 3 "The end") in the banner's message line.
+  Files pushed = ValidSources();
+  Replace(pushed, kChapter, "\tNone\tNone\t\t0\tclip_a", "\tShow\tPushAlram\t3\t0\tclip_a");
+  const auto one = Check(pushed, banner);
+  EXPECT_TRUE(one.empty()) << All(one);
+  Replace(pushed, "tables/LanguageKOR.tsv", "\tThe end\t", "\tThe caretaker sent you a message about the lamps in the hallway\t");
+  const auto two = Check(pushed, banner);
+  ASSERT_EQ(two.size(), 1u) << All(two);
+  EXPECT_EQ(two[0], "LanguageKOR.tsv:4: interface text 3 (row 10000140's message) on Prefabs/Shell/Root.json Root/Banner/Text2: the eng text "
+                    "needs 2 lines; its banner holds 1");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "TextFit.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -8,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 
 #include "LintChecks.h"
@@ -544,6 +546,24 @@ std::vector<ShownBox> ShownBoxes(const std::string& resourcesRoot, std::vector<F
 void FitShownTexts(const Story& story, const std::string& resourcesRoot, const InterfaceTexts& interfaceTexts, Fitter& fit,
                    std::set<std::string>& done, std::vector<Finding>& findings) {
   const std::vector<ShownBox> boxes = ShownBoxes(resourcesRoot, findings);
+  // The story's own banner messages: the texts its rows' Show PushAlram commands name.
+  for (const auto& [n, chapter] : story.chapters)
+    for (size_t i = 0; i < chapter.script.rows.size(); ++i) {
+      const ChatData& r = chapter.script.rows[i];
+      const std::tuple<int, int, std::string_view> slots[] = {
+          {r.command1, r.param1, r.value1}, {r.command2, r.param2, r.value2}, {r.command3, r.param3, r.value3}, {r.command4, r.param4, r.value4}};
+      for (const auto& [command, param, value] : slots) {
+        if (command != cShow || param != pPushAlram) continue;
+        const int id = std::atoi(std::string(value).c_str());
+        auto text = interfaceTexts.find(id);
+        if (text == interfaceTexts.end()) continue;  // the command check names a missing text
+        for (const ShownBox& box : boxes)
+          if (box.box == global::kBannerMessage && done.insert(std::to_string(id) + "|" + box.label.place.what + "|" + BoxKey(box.label)).second)
+            fit.Fit(*text->second.second,
+                    "interface text " + std::to_string(id) + " (row " + std::to_string(r.num) + "'s message) on " + box.label.file + " " + box.label.path,
+                    *text->second.first, box.label.place, true);
+      }
+    }
   for (const global::ShownColumn& column : global::kShownColumns)
     for (const ShownBox& box : boxes)
       if (box.box == column.box) FitColumn(story, box.label, std::string(column.column), interfaceTexts, fit, done, findings, &column);
