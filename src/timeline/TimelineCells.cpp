@@ -74,8 +74,8 @@ void CheckpointCell::SetData() {
 void CheckpointCell::TransitToCheckpoint() {
   ui::RestartPlan plan;
   plan.resetId = info.chapterId;
-  ui::CheckpointRestart::Ask(
-      "진행 중인 게임을 그만두고, 선택한 지점에서부터 다시 시작됩니다.\n\n계속 하시겠습니까?", std::move(plan));
+  // The same question as the route's checkpoint items, in the player's language.
+  ui::CheckpointRestart::Ask(Lang(global::TextId(global::Shown::CheckpointQuestion)), std::move(plan));
 }
 
 void TitleCell::DeclareFields(engine::FieldTable<TitleCell>& t) { t.Field("text", &TitleCell::text); }

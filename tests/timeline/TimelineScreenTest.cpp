@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "collections/CollectionsFixture.h"
+#include "config/ShownTexts.h"
 #include "data/rows/Checkpoint.h"
+#include "data/rows/Language.h"
 #include "engine/base/Log.h"
 #include "engine/store/SaveFile.h"
 #include "engine/ui/Image.h"
@@ -25,6 +27,7 @@
 #include "timeline/HistoryCell.h"
 #include "timeline/TimelineData.h"
 #include "text/FontManager.h"
+#include "text/StringTable.h"
 #include "timeline/StoryGraphScreen.h"
 #include "timeline/graph/Node.h"
 #include "timeline/graph/TimelineUIComponent3.h"
@@ -438,10 +441,15 @@ TEST_F(TimelineTest, TimelineDataAndTheCellFamily) {
   DataManager::SetCharacterState(1, true);
   DataManager::SetCharacterStat(1, 30);
   DataManager::SetEventContains(9001);
+  ::Language question;
+  question.num = vask::global::TextId(vask::global::Shown::CheckpointQuestion);
+  question.kor = "이 지점부터 다시 시작할까요?";
+  question.eng = "Restart from this point?";
+  Table::Language().Add(std::move(question));
   cell->TransitToCheckpoint();
   ASSERT_NE(Popup(), nullptr);
-  EXPECT_EQ(Popup()->mainText->GetText(),
-            "진행 중인 게임을 그만두고, 선택한 지점에서부터 다시 시작됩니다.\n\n계속 하시겠습니까?");
+  EXPECT_EQ(Popup()->mainText->GetText(), Manager::StringTable().Lang(vask::global::TextId(vask::global::Shown::CheckpointQuestion)).content);
+  EXPECT_FALSE(Popup()->mainText->GetText().empty());
   Popup()->buttons[0]->OnProcessOnClick();
   EXPECT_EQ(DataManager::Id(), 20000100);
   EXPECT_EQ(DataManager::GetCharacterStat(1), 0);
