@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -123,11 +124,15 @@ std::string CheckFonts(const std::string& resources) {
 }
 
 std::future<std::string> CheckFontsAside(const std::string& resources) {
-  auto check = [resources] { return CheckFonts(resources); };
+  auto check = [resources](bool ownThread) {
+    std::string why = CheckFonts(resources);
+    if (ownThread) SDL_TLSCleanup();  // SDL's per-thread error text, which only SDL's own threads give back
+    return why;
+  };
   try {
-    return std::async(std::launch::async, check);
+    return std::async(std::launch::async, check, true);
   } catch (const std::system_error&) {
-    return std::async(std::launch::deferred, check);
+    return std::async(std::launch::deferred, check, false);
   }
 }
 
