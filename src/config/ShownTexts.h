@@ -82,6 +82,8 @@ enum class Shown {
   PurchasePending,
   NextAdIn,
   DailyAdLimit,
+  ChapterLocked,
+  BrokenSave,
   Count
 };
 
@@ -134,6 +136,8 @@ inline constexpr std::array<ShownText, static_cast<std::size_t>(Shown::Count)> k
     {Shown::PurchasePending, 90, kPopupMessage},
     {Shown::NextAdIn, 91, kPopupMessage | kStatusLine},
     {Shown::DailyAdLimit, 92, kPopupMessage | kStatusLine},
+    {Shown::ChapterLocked, 95, kPopupMessage},
+    {Shown::BrokenSave, 96, kPopupMessage},
 }};
 
 constexpr bool EveryNameInItsPlace() {

@@ -130,7 +130,7 @@ void TimeLineChapterItem::OnChapterBtnClick() {
   UIExtension::PopupMessage* popup = popups->CreateMessage(UIExtension::PopupMessageUtility::MessageType::OneButton);
   if (!popup) return;
   Manager::StringTable texts;
-  popup->SetupElement("Lock", texts.Lang(global::TextId(global::Shown::Yes)).content, [popup] { popup->Dispose(); }, {});
+  popup->SetupElement(texts.Lang(global::TextId(global::Shown::ChapterLocked)).content, texts.Lang(global::TextId(global::Shown::Yes)).content, [popup] { popup->Dispose(); }, {});
 }
 
 void TimeLineChapterItem::OnPointerClick(engine::PointerEventData&) {

@@ -7,6 +7,7 @@
 #include "shell/kit/Button.h"
 #include "shell/kit/PopupMessage.h"
 #include "shell/kit/PopupMessageUtility.h"
+#include "config/ShownTexts.h"
 #include "text/StringTable.h"
 
 namespace core_test {
@@ -102,7 +103,9 @@ TEST_F(CoreTest, BrokenSaveDataIsAnnouncedBeforeTheMoveToTheGame) {
   ASSERT_NE(popups, nullptr);
   PopupMessage* popup = popups->CurrentPopup();
   ASSERT_NE(popup, nullptr);
-  EXPECT_EQ(popup->mainText->GetText(), vask::ui::LoadingUIComponent::BrokenSaveMessage);
+  // In the player's language, from the interface texts.
+  EXPECT_EQ(popup->mainText->GetText(), Manager::StringTable().Lang(vask::global::TextId(vask::global::Shown::BrokenSave)).content);
+  EXPECT_FALSE(popup->mainText->GetText().empty());
   ASSERT_FALSE(popup->buttons.empty());
   // A second tap while the popup is up does nothing more.
   title_->Tap();

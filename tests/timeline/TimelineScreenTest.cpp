@@ -214,10 +214,16 @@ TEST_F(TimelineTest, ClosedChapterSaysLockAndOpenOneListsItsCheckpoints) {
   Table::Checkpoint().Add(MakeCheckpoint(7002, 4001, 20000100));
   Table::Checkpoint().Add(MakeCheckpoint(7003, 4002, 20000300));
   DataManager::SetRouteState(4001, true);
+  ::Language lockedText;
+  lockedText.num = vask::global::TextId(vask::global::Shown::ChapterLocked);
+  lockedText.kor = "아직 열리지 않은 챕터입니다.";
+  lockedText.eng = "This chapter is still locked.";
+  Table::Language().Add(std::move(lockedText));
   OpenTab(TabUIType::Timeline);
   Panel(0)->OnChapterBtnClick();
   ASSERT_NE(Popup(), nullptr);
-  EXPECT_EQ(Popup()->mainText->GetText(), "Lock");
+  EXPECT_EQ(Popup()->mainText->GetText(), Manager::StringTable().Lang(vask::global::TextId(vask::global::Shown::ChapterLocked)).content);
+  EXPECT_FALSE(Popup()->mainText->GetText().empty());
   Popup()->buttons[0]->OnProcessOnClick();
   EXPECT_EQ(Popup(), nullptr);
 

@@ -166,7 +166,7 @@ bool LoadingUIComponent::ShowBrokenSavePopup() {
       popups ? popups->CreateMessage(::vask::UIExtension::PopupMessageUtility::MessageType::OneButton) : nullptr;
   if (!popup) return false;
   popup->SetupElement(
-      BrokenSaveMessage, InterfaceText(global::TextId(global::Shown::Confirm)),
+      InterfaceText(global::TextId(global::Shown::BrokenSave)), InterfaceText(global::TextId(global::Shown::Confirm)),
       [popup] {
         popup->Dispose();
         DataManager::SetSaveDataBrokenAlarm(false);

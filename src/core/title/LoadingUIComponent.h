@@ -28,8 +28,6 @@ class LoadingUIComponent : public engine::Component, public engine::IPointerClic
   // LoadingUIComponent is attached") when the scene has none.
   static LoadingUIComponent* Get();
 
-  static constexpr const char* BrokenSaveMessage = "The data file is corrupted. Initialize the game.";
-
   engine::Image* titleImage = nullptr;
   engine::Text* logoText = nullptr;
   engine::GameObject* progressSlider = nullptr;
