@@ -253,6 +253,12 @@ BENCHMARK(BM_MemoryAtTitleAndInChat)->Unit(benchmark::kMillisecond)->Iterations(
 
 // One frame of the ready title, drawn: what a frame costs if the loop runs; "loop_may_sleep" is 1 when
 // nothing moves or waits on time, so the desktop loop blocks on input instead of running frames at all.
+// Out of line, so that callgrind can count the idle frames alone (--toggle-collect=*StepAndDrawIdleFrame*).
+[[gnu::noinline]] void StepAndDrawIdleFrame(Game& game) {
+  engine::Runtime::Step(kFrame);
+  game.Draw();
+}
+
 void BM_IdleFrameAtReadyTitle(benchmark::State& state) {
   Game game;
   if (!game.OpenWindow()) {
@@ -266,10 +272,7 @@ void BM_IdleFrameAtReadyTitle(benchmark::State& state) {
   }
   for (int i = 0; i < 120; ++i) game.Frame(true);
   const auto start = std::clock();
-  for (auto _ : state) {
-    engine::Runtime::Step(kFrame);
-    game.Draw();
-  }
+  for (auto _ : state) StepAndDrawIdleFrame(game);
   const double cpuPerFrame = double(std::clock() - start) / CLOCKS_PER_SEC / double(state.iterations());
   state.counters["core_share_at_60fps_pct"] = cpuPerFrame * 60.0 * 100.0;
   state.counters["loop_may_sleep"] = engine::Runtime::IsWaitingOnTime() ? 0 : 1;

@@ -25,6 +25,11 @@ namespace detail {
 struct World;
 }
 
+// The engine's kinds of component that the per-frame walks (drawing, raycasts, the canvas groups above a
+// widget) look for on every object. The kind's own constructor marks it, so those walks test a bit on the
+// object and on the component instead of a dynamic_cast per component per frame.
+enum class ComponentKind : uint8_t { Graphic = 1, CanvasGroup = 2, Mask = 4 };
+
 class Component {
  public:
   Component() = default;
@@ -40,6 +45,8 @@ class Component {
   // Enabled, on an object active in the hierarchy, and not destroyed.
   bool IsActiveAndEnabled() const;
   bool IsDestroyed() const { return destroyed_; }
+  // Whether it is of that kind (a component of the kind's class or of a class derived from it).
+  bool IsKind(ComponentKind kind) const { return (kinds_ & static_cast<uint8_t>(kind)) != 0; }
 
   // Lookups on the owner (see GameObject).
   template <class T>
@@ -60,6 +67,9 @@ class Component {
   void CancelInvoke(RoutineHandle handle);
 
  protected:
+  // Called by the constructor of the class that is the kind.
+  void MarkKind(ComponentKind kind) { kinds_ |= static_cast<uint8_t>(kind); }
+
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
@@ -82,6 +92,7 @@ class Component {
   bool live_ = false;        // OnEnable has run and OnDisable has not
   bool destroyed_ = false;   // destroy requested
   bool destroyDone_ = false; // OnDestroy has run
+  uint8_t kinds_ = 0;        // ComponentKind bits
   int32_t updateSlot_ = -1;  // index in the world's update list while live
 };
 

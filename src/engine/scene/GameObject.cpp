@@ -116,6 +116,7 @@ GameObject* GameObject::Find(std::string_view path) const {
 void GameObject::Attach(std::unique_ptr<Component> component) {
   Component* c = component.get();
   c->owner_ = this;
+  componentKinds_ |= c->kinds_;
   components_.push_back(std::move(component));
   if (deleting_) {
     c->destroyed_ = true;

@@ -106,6 +106,8 @@ class GameObject {
     return nullptr;
   }
   size_t ComponentCount() const { return components_.size(); }
+  // Whether a component of that kind was ever added (destroyed ones are kept until the object goes).
+  bool HasComponentKind(ComponentKind kind) const { return (componentKinds_ & static_cast<uint8_t>(kind)) != 0; }
   Component* ComponentAt(size_t index) const {
     return index < components_.size() ? components_[index].get() : nullptr;
   }
@@ -146,6 +148,7 @@ class GameObject {
   bool destroyRequested_ = false;  // Destroy was called on this object itself
   bool deleting_ = false;          // being unlinked for deletion: nothing may attach to it any more
   bool isSceneRoot_ = false;
+  uint8_t componentKinds_ = 0;  // ComponentKind bits of the components added
   uint32_t ownedTweens_ = 0;  // tweens whose owner is this object or one of its components
   GameObject* parent_ = nullptr;
   RectTransform transform_;

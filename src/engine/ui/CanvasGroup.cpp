@@ -10,11 +10,13 @@ namespace {
 template <class Fn>
 void ForGroups(const GameObject* object, Fn&& fn) {
   for (const GameObject* o = object; o; o = o->Parent()) {
+    if (!o->HasComponentKind(CanvasGroup::kKind)) continue;
     for (size_t i = 0; i < o->ComponentCount(); ++i) {
-      auto* group = dynamic_cast<CanvasGroup*>(o->ComponentAt(i));
-      if (!group || !group->Enabled() || group->IsDestroyed()) continue;
-      fn(*group);
-      if (group->IgnoreParentGroups()) return;
+      Component* c = o->ComponentAt(i);
+      if (!c->IsKind(CanvasGroup::kKind) || !c->Enabled() || c->IsDestroyed()) continue;
+      auto& group = static_cast<CanvasGroup&>(*c);
+      fn(group);
+      if (group.IgnoreParentGroups()) return;
     }
   }
 }

@@ -12,6 +12,9 @@ class FieldTable;
 
 class CanvasGroup : public Component {
  public:
+  static constexpr ComponentKind kKind = ComponentKind::CanvasGroup;
+  CanvasGroup() { MarkKind(kKind); }
+
   float Alpha() const { return alpha_; }
   void SetAlpha(float alpha) { alpha_ = alpha < 0 ? 0 : (alpha > 1 ? 1 : alpha); }
   bool Interactable() const { return interactable_; }

@@ -13,6 +13,9 @@ class FieldTable;
 
 class Graphic : public Component {
  public:
+  static constexpr ComponentKind kKind = ComponentKind::Graphic;
+  Graphic() { MarkKind(kKind); }
+
   const engine::Color& Color() const { return color_; }
   void SetColor(const engine::Color& color) { color_ = color; }
   // Changes only the alpha of the colour (fades).

@@ -10,6 +10,9 @@ class FieldTable;
 
 class Mask : public Component {
  public:
+  static constexpr ComponentKind kKind = ComponentKind::Mask;
+  Mask() { MarkKind(kKind); }
+
   bool ShowMaskGraphic() const { return showMaskGraphic_; }
   void SetShowMaskGraphic(bool on) { showMaskGraphic_ = on; }
 

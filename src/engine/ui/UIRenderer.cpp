@@ -22,24 +22,33 @@ namespace {
 constexpr int64_t kTextureSweepFrames = 120;
 constexpr int64_t kTextureIdleFrames = 300;
 
-// The enabled component of type T on the object (no allocation: the frame walks this for every object).
+// The enabled component of kind T on the object (no allocation and no dynamic_cast: the frame walks this for
+// every object).
 template <class T>
 T* EnabledOn(const GameObject* object) {
+  if (!object->HasComponentKind(T::kKind)) return nullptr;
   for (size_t i = 0; i < object->ComponentCount(); ++i) {
-    auto* c = dynamic_cast<T*>(object->ComponentAt(i));
-    if (c && c->Enabled() && !c->IsDestroyed()) return c;
+    Component* c = object->ComponentAt(i);
+    if (c->IsKind(T::kKind) && c->Enabled() && !c->IsDestroyed()) return static_cast<T*>(c);
   }
   return nullptr;
+}
+
+// The graphic at index i of the object, when it is one that draws (enabled, not destroyed).
+Graphic* DrawingGraphicAt(const GameObject* object, size_t i) {
+  Component* c = object->ComponentAt(i);
+  return c->IsKind(Graphic::kKind) && c->Enabled() && !c->IsDestroyed() ? static_cast<Graphic*>(c) : nullptr;
 }
 
 // Whether `child`, drawn now, paints the whole clip opaquely with its own graphics: then nothing drawn before
 // it can show, and its earlier siblings need not be drawn (nor keep their pictures).
 bool CoversClip(const DrawContext& context, const GameObject* child) {
   if (!child->ActiveSelf() || child->IsDestroyed()) return false;
+  if (!child->HasComponentKind(Graphic::kKind)) return false;
   bool opaque = false;
   for (size_t i = 0; i < child->ComponentCount() && !opaque; ++i) {
-    auto* graphic = dynamic_cast<const Graphic*>(child->ComponentAt(i));
-    opaque = graphic && graphic->Enabled() && !graphic->IsDestroyed() && graphic->FillsOpaquely();
+    const Graphic* graphic = DrawingGraphicAt(child, i);
+    opaque = graphic && graphic->FillsOpaquely();
   }
   if (!opaque || context.Rotated() || child->Transform().Rotation() != 0.0f) return false;
   if (const CanvasGroup* group = EnabledOn<CanvasGroup>(child)) {
@@ -105,11 +114,9 @@ void UIRenderer::DrawObject(DrawContext& context, GameObject* object) {
   float rotation = object->Transform().Rotation();
   if (rotation != 0.0f) context.PushRotation(rotation, object->Transform().CanvasPivot());
   Mask* mask = EnabledOn<Mask>(object);
-  if (!mask || mask->ShowMaskGraphic()) {
-    for (size_t i = 0; i < object->ComponentCount(); ++i) {
-      auto* graphic = dynamic_cast<Graphic*>(object->ComponentAt(i));
-      if (graphic && graphic->Enabled() && !graphic->IsDestroyed()) graphic->OnDraw(context, rect);
-    }
+  if ((!mask || mask->ShowMaskGraphic()) && object->HasComponentKind(Graphic::kKind)) {
+    for (size_t i = 0; i < object->ComponentCount(); ++i)
+      if (Graphic* graphic = DrawingGraphicAt(object, i)) graphic->OnDraw(context, rect);
   }
   if (mask) context.PushClip(rect);
   DrawChildren(context, object);
@@ -126,12 +133,10 @@ void RaycastObject(GameObject* object, Vector2 point, const Rect& clip, std::vec
   Rect rect = object->Transform().CanvasRect();
   bool inClip = clip.Contains(point);
   Mask* mask = EnabledOn<Mask>(object);
-  if (inClip) {
+  if (inClip && object->HasComponentKind(Graphic::kKind)) {
     for (size_t i = 0; i < object->ComponentCount(); ++i) {
-      auto* graphic = dynamic_cast<Graphic*>(object->ComponentAt(i));
-      if (graphic && graphic->Enabled() && !graphic->IsDestroyed() && graphic->RaycastTarget() &&
-          graphic->HitTest(point, rect))
-        hits.push_back(graphic);
+      Graphic* graphic = DrawingGraphicAt(object, i);
+      if (graphic && graphic->RaycastTarget() && graphic->HitTest(point, rect)) hits.push_back(graphic);
     }
   }
   Rect childClip = mask ? Intersect(clip, rect) : clip;

@@ -659,6 +659,72 @@ TEST_F(DrawTest, SiblingsUnderAnOpaqueCoverAreNotDrawn) {
 }
 
 
+// Groups, masks and graphics are known by their kind, not their exact class: a game's subclass of each acts as
+// the engine's own, also when added to an object that was drawn before, and other components on the object
+// are passed over.
+class GameGroup : public CanvasGroup {};
+class GameMask : public Mask {};
+class Swatch : public Image {};
+class Marker : public Component {};
+
+TEST_F(DrawTest, SubclassesOfGroupsMasksAndGraphicsActAsTheEngines) {
+  GameObject* panel = Box("Panel", nullptr, {0, 0, 400, 400});
+  panel->AddComponent<Marker>();
+  GameObject* fill = Box("Fill", panel, {0, 0, 800, 400});  // reaches past the panel
+  fill->AddComponent<Marker>();
+  Swatch* swatch = fill->AddComponent<Swatch>();
+  swatch->SetColor(Color::White());
+  // What shows inside the panel and past its edge.
+  enum Look { White, Half, Background };
+  auto expect = [&](Look inside, Look past) {
+    auto frame = ui.Frame();
+    for (auto [x, look] : {std::pair{100, inside}, std::pair{600, past}}) {
+      SCOPED_TRACE(x);
+      const test::Rgba p = PixelAt(frame.get(), x, 100);
+      if (look == White) {
+        EXPECT_TRUE(Near(p, 255, 255, 255));
+      } else if (look == Half) {
+        EXPECT_TRUE(Near(p, (kBgR + 255) / 2, (kBgG + 255) / 2, (kBgB + 255) / 2));
+      } else {
+        EXPECT_TRUE(Near(p, kBgR, kBgG, kBgB));
+      }
+    }
+  };
+  std::vector<Graphic*> hits;
+  {
+    SCOPED_TRACE("no group or mask yet");
+    expect(White, White);
+  }
+  auto* mask = panel->AddComponent<GameMask>();
+  auto* group = panel->AddComponent<GameGroup>();
+  group->SetAlpha(0.5f);
+  group->SetInteractable(false);
+  {
+    SCOPED_TRACE("both added after a frame");
+    expect(Half, Background);
+    EXPECT_FALSE(CanvasGroup::InteractableFor(fill));
+    Raycast({600, 100}, hits);
+    EXPECT_TRUE(hits.empty()) << "the mask cuts rays too";
+    Raycast({100, 100}, hits);
+    EXPECT_EQ(hits, (std::vector<Graphic*>{swatch}));
+  }
+  group->SetEnabled(false);
+  mask->SetEnabled(false);
+  {
+    SCOPED_TRACE("both disabled");
+    expect(White, White);
+    EXPECT_TRUE(CanvasGroup::InteractableFor(fill));
+  }
+  group->SetEnabled(true);
+  group->SetBlocksRaycasts(false);
+  {
+    SCOPED_TRACE("the group again, letting rays through");
+    expect(Half, Half);
+    Raycast({100, 100}, hits);
+    EXPECT_TRUE(hits.empty());
+  }
+}
+
 // A picture or text drawn where it cannot show (outside its mask, or fully transparent) is not
 // made: nothing is decoded or rendered for it, and it shows once it moves into view.
 TEST_F(DrawTest, WhatCannotShowIsNotMade) {
