@@ -47,6 +47,9 @@ struct Stretch {
   int w, h;
   SDL_Texture* texture;
   uint64_t used;
+  // When the stretch is opaque and its rows (columns) are alike: the colour of each row (column) across it,
+  // so that a tint without alpha draws it as fills (an opaque pixel blended is the pixel, tinted).
+  std::vector<uint32_t> lines;
 };
 std::vector<Stretch> g_stretches;
 unsigned g_stretchGeneration = 0;
@@ -61,6 +64,23 @@ void DropStretch(size_t i) {
   g_stretchBytes -= static_cast<size_t>(g_stretches[i].w) * g_stretches[i].h * 4;
   g_stretches[i] = g_stretches.back();
   g_stretches.pop_back();
+}
+
+// The colour of each row (`byRow`) or column of the renderer's target, a `w` x `h` stretch, when every pixel
+// is opaque and every row (column) is one colour; else nothing.
+std::vector<uint32_t> LinesOf(SDL_Renderer* renderer, int w, int h, bool byRow) {
+  std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
+  if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) != 0) return {};
+  std::vector<uint32_t> lines(static_cast<size_t>(byRow ? h : w));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint32_t p = pixels[static_cast<size_t>(y) * w + x];
+      uint32_t& line = lines[static_cast<size_t>(byRow ? y : x)];
+      if ((p >> 24) != 0xFF) return {};
+      if ((byRow ? x : y) == 0) line = p;
+      else if (line != p) return {};
+    }
+  return lines;
 }
 
 // Stretches made under an earlier renderer went with it.
@@ -393,7 +413,7 @@ SDL_Rect DrawContext::OpaqueFillArea(const Command& c, const SDL_Rect& area) con
   return Meet(r, area);
 }
 
-void DrawContext::FillUncovered(size_t k, const SDL_Rect& clip, const SDL_Rect& area) {
+void DrawContext::FillUncovered(size_t k, const SDL_Rect& clip, const SDL_Rect& area, size_t end) {
   const Command& c = commands_[k];
   const SDL_Rect mine = Meet(OpaqueFillArea(c, area), clip);
   if (mine.w <= 0 || mine.h <= 0) return;
@@ -401,7 +421,7 @@ void DrawContext::FillUncovered(size_t k, const SDL_Rect& clip, const SDL_Rect& 
   // drawn there in between; the band need not be filled now.
   SDL_Rect parts[2] = {mine, {0, 0, 0, 0}};
   long best = static_cast<long>(mine.w) * mine.h;
-  for (size_t j = k + 1; j < commands_.size(); ++j) {
+  for (size_t j = k + 1; j < end; ++j) {
     const SDL_Rect later = OpaqueFillArea(commands_[j], area);
     if (later.w <= 0 || later.h <= 0) continue;
     SDL_Rect a{0, 0, 0, 0}, b{0, 0, 0, 0};
@@ -497,19 +517,46 @@ bool DrawContext::CopyScaledExactly(const Command& c, const SDL_Rect& clip) {
     const SDL_Rect all{0, 0, w, h};
     const bool ok = SDL_SetRenderTarget(renderer_, made) == 0 && SDL_RenderSetClipRect(renderer_, nullptr) == 0 &&
                     SDL_RenderCopy(renderer_, c.texture, &src, &all) == 0;
-    SDL_SetRenderTarget(renderer_, target);
     SDL_SetTextureBlendMode(c.texture, mode);
     SDL_SetTextureBlendMode(made, mode);
-    SDL_RenderSetClipRect(renderer_, &clip);
     if (!ok) {
+      SDL_SetRenderTarget(renderer_, target);
+      SDL_RenderSetClipRect(renderer_, &clip);
       SDL_DestroyTexture(made);
       return false;
     }
-    g_stretches.push_back({renderer_, c.texture, {src.x, src.y, src.w, src.h}, w, h, made, g_stretchClock});
+    std::vector<uint32_t> lines;
+    if (look.alike == PieceLook::kRowsAlike || look.alike == PieceLook::kColumnsAlike)
+      lines = LinesOf(renderer_, w, h, look.alike == PieceLook::kColumnsAlike);
+    SDL_SetRenderTarget(renderer_, target);
+    SDL_RenderSetClipRect(renderer_, &clip);
+    g_stretches.push_back({renderer_, c.texture, {src.x, src.y, src.w, src.h}, w, h, made, g_stretchClock,
+                           std::move(lines)});
     g_stretchBytes += bytes;
     stretch = &g_stretches.back();
   }
   stretch->used = g_stretchClock;
+  if (!stretch->lines.empty() && c.a == 255 && (mode == SDL_BLENDMODE_BLEND || mode == SDL_BLENDMODE_NONE)) {
+    // Each row (column) is one opaque colour: runs of a colour are fills of it, tinted as SDL tints.
+    const bool byRow = (look.alike & PieceLook::kColumnsAlike) != 0;
+    const int n = byRow ? dst.h : dst.w;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    for (int i = 0; i < n;) {
+      const uint32_t p = stretch->lines[static_cast<size_t>(i)];
+      int j = i + 1;
+      while (j < n && stretch->lines[static_cast<size_t>(j)] == p) ++j;
+      const SDL_Rect run = byRow ? SDL_Rect{dst.x, dst.y + i, dst.w, j - i} : SDL_Rect{dst.x + i, dst.y, j - i, dst.h};
+      if (SDL_HasIntersection(&run, &shown)) {
+        SDL_SetRenderDrawColor(renderer_, static_cast<uint8_t>(((p >> 16) & 0xFF) * c.r / 255),
+                               static_cast<uint8_t>(((p >> 8) & 0xFF) * c.g / 255),
+                               static_cast<uint8_t>((p & 0xFF) * c.b / 255), 255);
+        SDL_RenderFillRect(renderer_, &run);
+      }
+      i = j;
+    }
+    ++shortcutsTaken_;
+    return true;
+  }
   SDL_SetTextureColorMod(stretch->texture, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(stretch->texture, c.a);
   for (int y = 0; y < dst.h; y += h)
@@ -522,14 +569,100 @@ bool DrawContext::CopyScaledExactly(const Command& c, const SDL_Rect& clip) {
   return true;
 }
 
+size_t DrawContext::FirstChangeIn(const SDL_Rect& area, uint64_t& below) const {
+  below = kFnvOffset;
+  for (size_t k = 0; k < commands_.size(); ++k) {
+    if (!SDL_HasIntersection(&bounds_[k], &area)) continue;
+    if (!matchedNew_[k]) return k;
+    Mix(below, &sigs_[k], sizeof sigs_[k]);
+  }
+  return commands_.size();
+}
+
+DrawContext::Backdrop* DrawContext::FindBackdrop(const SDL_Rect& area, uint64_t below) {
+  for (Backdrop& b : backdrops_)
+    if (b.below == below && SDL_RectEquals(&b.area, &area)) return &b;
+  return nullptr;
+}
+
+size_t DrawContext::BackdropPixels() const {
+  size_t n = 0;
+  for (const Backdrop& b : backdrops_) n += static_cast<size_t>(b.area.w) * b.area.h;
+  return n;
+}
+
+bool DrawContext::KeepBackdrop(const SDL_Rect& area, uint64_t below) {
+  // At most a quarter of the output, like the kept stretches.
+  if (BackdropPixels() + static_cast<size_t>(area.w) * area.h > static_cast<size_t>(outputW_) * outputH_ / 4)
+    return false;
+  SDL_Texture* texture =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, area.w, area.h);
+  if (!texture) return false;
+  void* pixels = nullptr;
+  int pitch = 0;
+  bool ok = SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0;
+  if (ok) {
+    ok = SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_ARGB8888, pixels, pitch) == 0;
+    SDL_UnlockTexture(texture);
+  }
+  if (!ok || SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE) != 0) {
+    SDL_DestroyTexture(texture);
+    return false;
+  }
+  backdrops_.push_back({area, below, texture, true});
+  return true;
+}
+
+void DrawContext::DropBackdrops(bool all) {
+  const bool alive = backdropRenderer_ == renderer_ && backdropGeneration_ == RenderGeneration();
+  for (size_t i = backdrops_.size(); i-- > 0;) {
+    if (!all && alive && backdrops_[i].used) {
+      backdrops_[i].used = false;
+      continue;
+    }
+    if (alive) SDL_DestroyTexture(backdrops_[i].texture);
+    backdrops_[i] = backdrops_.back();
+    backdrops_.pop_back();
+  }
+  if (!alive) backdrops_.clear();
+  backdropRenderer_ = renderer_;
+  backdropGeneration_ = RenderGeneration();
+}
+
+DrawContext::~DrawContext() {
+  // Textures of a renderer that is gone went with it.
+  if (backdropGeneration_ == RenderGeneration())
+    for (Backdrop& b : backdrops_) SDL_DestroyTexture(b.texture);
+}
+
 void DrawContext::Execute(const SDL_Rect* area) {
   const bool exact = SoftwareTarget();
   const SDL_Rect whole{0, 0, outputW_, outputH_};
   const SDL_Rect bounds = area ? Meet(*area, whole) : whole;
   SDL_RenderSetClipRect(renderer_, area);
+  // A rect that changed again where the draws beneath its first change did not starts from its backdrop; a
+  // rect that changed in the last frame too keeps one (draws after the first change must not shorten the
+  // fills before it, which the backdrop holds whole).
+  size_t start = 0, keepAt = commands_.size();
+  uint64_t below = 0;
+  if (exact && area && backdropsOn_ && SDL_RectEquals(&bounds, area)) {
+    const size_t first = FirstChangeIn(bounds, below);
+    if (first > 0 && first < commands_.size()) {
+      if (Backdrop* kept = FindBackdrop(bounds, below)) {
+        kept->used = true;
+        SDL_RenderCopy(renderer_, kept->texture, nullptr, &bounds);
+        start = first;
+        ++backdropsUsed_;
+      } else if (std::find_if(lastDamage_.begin(), lastDamage_.end(), [&](const SDL_Rect& r) {
+                   return SDL_RectEquals(&r, &bounds);
+                 }) != lastDamage_.end()) {
+        keepAt = first;
+      }
+    }
+  }
   // The clear is left out where the first draw paints all of it opaquely.
-  bool cleared = false;
-  if (exact && !commands_.empty()) {
+  bool cleared = start > 0;
+  if (exact && !cleared && !commands_.empty()) {
     const SDL_Rect first = OpaqueFillArea(commands_[0], bounds);
     cleared = SDL_RectEquals(&first, &bounds);
     shortcutsTaken_ += cleared;
@@ -544,7 +677,11 @@ void DrawContext::Execute(const SDL_Rect* area) {
     }
   }
   SDL_Vertex fan[72];
-  for (size_t k = 0; k < commands_.size(); ++k) {
+  for (size_t k = start; k < commands_.size(); ++k) {
+    if (k == keepAt) {
+      SDL_RenderSetClipRect(renderer_, &bounds);
+      if (KeepBackdrop(bounds, below)) ++backdropsUsed_;
+    }
     const Command& c = commands_[k];
     SDL_Rect clip{c.clip[0], c.clip[1], c.clip[2], c.clip[3]};
     if (area) {
@@ -553,7 +690,7 @@ void DrawContext::Execute(const SDL_Rect* area) {
       if (clip.w <= 0 || clip.h <= 0) continue;
     }
     if (exact && c.kind == Command::Fill && c.a == 255) {
-      FillUncovered(k, clip, bounds);
+      FillUncovered(k, clip, bounds, k < keepAt ? keepAt : commands_.size());
       continue;
     }
     SDL_RenderSetClipRect(renderer_, &clip);
@@ -609,10 +746,18 @@ bool DrawContext::End(bool force) {
   const bool sameFrame = key == lastKey_;
   const uint64_t made = g_madeBase + g_made.size();
   if (!force && sameFrame && made == madeSeen_ && sigs_ == lastSigs_) return false;
+  backdropsUsed_ = 0;
   if (!force && sameFrame && keepsPicture_ && FindDamage()) {
+    // A texture made since may have the address of one a backdrop shows.
+    backdropsOn_ = made == madeSeen_;
+    if (!backdropsOn_) DropBackdrops(true);
     for (const SDL_Rect& area : damage_) Execute(&area);
+    DropBackdrops(false);
+    lastDamage_ = damage_;
   } else {
     damage_.clear();
+    DropBackdrops(true);
+    lastDamage_.clear();
     Execute(nullptr);
   }
   drew_ = true;

@@ -56,6 +56,9 @@ class DrawContext {
     xforms_.reserve(16);
     commands_.reserve(256);
   }
+  ~DrawContext();
+  DrawContext(const DrawContext&) = delete;
+  DrawContext& operator=(const DrawContext&) = delete;
 
   // Starts a frame: the clip is the whole canvas, the alpha 1. `keepsPicture`: the target still holds the
   // last frame's picture, so End may redraw only what changed.
@@ -124,6 +127,9 @@ class DrawContext {
   int LastShortcuts() const { return shortcutsTaken_; }
   // Bytes of the kept stretches (at most a quarter of the output's pixels, at 4 bytes each).
   static size_t KeptStretchBytes();
+  // How many changed rects the last End started from a kept backdrop, and the pixels the backdrops hold.
+  int LastBackdropsUsed() const { return backdropsUsed_; }
+  size_t BackdropPixels() const;
 
  private:
   struct Command {
@@ -163,12 +169,26 @@ class DrawContext {
   bool FindDamage();
   // Whether the texture was made since the last drawn frame.
   bool IsFresh(SDL_Texture* texture) const;
-  // Draws every command; with `area`, only inside it (cleared first).
+  // A changed rect's picture under its first changed draw. A rect that changes again with the same draws
+  // beneath (a pulsing button over a picture) starts from it instead of drawing them again.
+  struct Backdrop {
+    SDL_Rect area;
+    uint64_t below;  // the signatures of the draws beneath, in order
+    SDL_Texture* texture;
+    bool used;
+  };
+  // Draws every command; with `area`, only inside it (cleared first, or started from its backdrop).
   void Execute(const SDL_Rect* area);
+  // The first changed draw inside `area` (commands_.size() if none) and the signatures of those before it.
+  size_t FirstChangeIn(const SDL_Rect& area, uint64_t& below) const;
+  Backdrop* FindBackdrop(const SDL_Rect& area, uint64_t below);
+  // Keeps the picture inside `area` as its backdrop (false when over budget or the copy fails).
+  bool KeepBackdrop(const SDL_Rect& area, uint64_t below);
+  void DropBackdrops(bool all);
   // The output pixels an opaque fill writes inside `area` (empty when it is not an opaque plain fill).
   SDL_Rect OpaqueFillArea(const Command& command, const SDL_Rect& area) const;
-  // Draws opaque fill `k` inside `clip` except where a later opaque fill paints over it anyway.
-  void FillUncovered(size_t k, const SDL_Rect& clip, const SDL_Rect& area);
+  // Draws opaque fill `k` inside `clip` except where a later opaque fill before `end` paints over it anyway.
+  void FillUncovered(size_t k, const SDL_Rect& clip, const SDL_Rect& area, size_t end);
   // A scaled copy drawn as the software renderer would, but from a fill or a cached stretch. False when
   // that would not give the same bytes (SDL then draws it).
   bool CopyScaledExactly(const Command& command, const SDL_Rect& clip);
@@ -195,7 +215,12 @@ class DrawContext {
   // Scratch of FindDamage, kept so that a frame allocates nothing once warm.
   std::vector<std::pair<uint64_t, uint32_t>> sortedNew_, sortedOld_;
   std::vector<uint8_t> matchedNew_, matchedOld_;
-  std::vector<SDL_Rect> damage_;
+  std::vector<SDL_Rect> damage_, lastDamage_;
+  std::vector<Backdrop> backdrops_;
+  SDL_Renderer* backdropRenderer_ = nullptr;
+  unsigned backdropGeneration_ = 0;
+  bool backdropsOn_ = false;  // this End may start changed rects from backdrops
+  int backdropsUsed_ = 0;
   bool drew_ = false;
   SDL_Renderer* probed_ = nullptr;  // the renderer SoftwareTarget answered for, and its answer
   unsigned probedGeneration_ = 0;

@@ -456,6 +456,87 @@ TEST_F(DrawTest, AFrameRedrawsOnlyWhereItChangedAndLooksAsIfDrawnWhole) {
   EXPECT_TRUE(ui.renderer.Context().LastFrameWhole());
 }
 
+// A rect that changes frame after frame over draws that do not (a reply button pulsing over the chat's
+// picture) starts from what it kept of them: every frame is still exactly what drawing the whole gives, also
+// when what lies beneath changes, a texture is made, the pulse stops or the changed thing moves away.
+TEST_F(DrawTest, ARectThatChangesAgainStartsFromWhatLayBeneathAndLooksAsIfDrawnWhole) {
+  Solid(Box("Backdrop", nullptr, {0, 0, 1080, 1920}), Color(0.2f, 0.3f, 0.4f));
+  auto picture = std::make_shared<Sprite>("picture", test::MakeSurface(90, 160, [](int x, int y) -> uint32_t {
+    return (static_cast<uint32_t>(x * 2) << 24) | (static_cast<uint32_t>(y) << 16) | 0x40FFu;
+  }));
+  GameObject* pictureBox = Box("Picture", nullptr, {0, 150, 1080, 1590});  // scaled, cut by the changed rects
+  Image* pictureImage = pictureBox->AddComponent<Image>();
+  pictureImage->SetSprite(picture);
+  pictureImage->SetColor(Color(0.6f, 0.6f, 0.6f));
+  GameObject* band = Box("Band", nullptr, {0, 1300, 1080, 300});
+  Solid(band, Color(0.1f, 0.1f, 0.15f));
+  Image* spot = Solid(Box("Spot", nullptr, {600, 1400, 60, 40}), Color(0.9f, 0.1f, 0.1f));  // under the button
+  // A button whose middle is opaque, a gradient from top to bottom, and whose corners are round.
+  auto face = std::make_shared<Sprite>("face", test::MakeSurface(120, 120, [](int x, int y) -> uint32_t {
+    const int dx = x < 36 ? 36 - x : (x >= 84 ? x - 83 : 0), dy = y < 36 ? 36 - y : (y >= 84 ? y - 83 : 0);
+    const int a = std::clamp(255 - (dx * dx + dy * dy) / 4, 0, 255);
+    return (static_cast<uint32_t>(200 - y) << 24) | 0x305000u | static_cast<uint32_t>(a);
+  }));
+  face->SetBorder(36, 36, 36, 36);
+  Image* button = Solid(Box("Button", nullptr, {140, 1358, 900, 125}), Color(0.5f, 0.5f, 0.5f));
+  button->SetSprite(face);
+  button->SetImageType(Image::Type::Sliced);
+  auto* label = Box("Label", button->Owner(), {100, 20, 700, 80})->AddComponent<Text>();
+  label->SetText("I'll follow the rules!");
+  // A full-width opaque strip over the band that pulses and moves to and fro inside one rect: a frame leaves
+  // out the band's fill under it, which what is kept of the band must not.
+  Image* strip = Solid(Box("Strip", nullptr, {0, 1520, 1080, 40}), Color(0.3f, 0.3f, 0.3f));
+
+  auto same = [](SDL_Surface* a, SDL_Surface* b) {
+    return a->pitch * a->h == b->pitch * b->h &&
+           std::memcmp(a->pixels, b->pixels, static_cast<size_t>(a->pitch) * a->h) == 0;
+  };
+  const float levels[] = {0.55f, 0.62f, 0.7f, 0.8f, 0.9f, 0.8f, 0.7f, 0.62f};
+  int frame = 0;
+  auto pulse = [&] {
+    const float level = levels[frame % 8];
+    button->SetColor(Color(level, level, level));
+    strip->SetColor(Color(level * 0.5f, level * 0.4f, level * 0.3f));
+    strip->Owner()->Transform().SetAnchoredPosition({0, frame % 2 ? 1530.0f : 1520.0f});
+    ++frame;
+  };
+  struct Change {
+    const char* what;
+    std::function<void()> apply;  // in the same frame as a pulse
+  };
+  const std::vector<Change> changes = {
+      {"nothing more", [] {}},
+      {"a spot beneath the button changes", [&] { spot->SetColor(Color(0.1f, 0.9f, 0.1f)); }},
+      {"the band beneath moves", [&] { band->Transform().SetAnchoredPosition({0, 1302}); }},
+      {"a text over the button is made", [&] { label->SetText("What's in the basement?"); }},
+      {"the spot goes", [&] { spot->Owner()->SetActive(false); }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    ui.renderer.Invalidate();
+    ASSERT_TRUE(ui.renderer.DrawFrame(ui.window));
+    // The first pulse keeps nothing (its rects are new), the second keeps what lies beneath, then it is used.
+    int used = 0;
+    for (int i = 0; i < 5; ++i) {
+      pulse();
+      ASSERT_TRUE(ui.renderer.DrawFrame(ui.window));
+      ASSERT_FALSE(ui.renderer.Context().Damage().empty()) << "drew whole";
+      if (i >= 2) used += ui.renderer.Context().LastBackdropsUsed();
+    }
+    EXPECT_EQ(used, 3 * 2) << "the button and the strip start from what they kept";
+    EXPECT_GT(ui.renderer.Context().BackdropPixels(), 0u);
+    pulse();
+    c.apply();
+    ASSERT_TRUE(ui.renderer.DrawFrame(ui.window));
+    ASSERT_FALSE(ui.renderer.Context().Damage().empty()) << "drew whole";
+    auto partial = ui.Frame();  // unchanged since: the picture the partial frames left
+    EXPECT_FALSE(ui.renderer.Context().LastFrameDrew());
+    ui.renderer.Invalidate();
+    auto full = ui.Frame();
+    EXPECT_TRUE(same(partial.get(), full.get()));
+  }
+}
+
 // The software renderer's shortcuts (a covered clear or fill left out, a one-colour stretched piece as a
 // fill, other stretched pieces blended from kept stretches) leave the very bytes of drawing every command
 // through SDL: whole frames and partial ones, at two canvas scales, with tints, and with pieces that cross
@@ -485,6 +566,14 @@ TEST(DrawShortcuts, GiveTheBytesOfDrawingEveryCommandThroughSdl) {
     auto seeThrough = std::make_shared<Sprite>("see-through", bubble(0x20406080u));
     opaque->SetBorder(20, 20, 20, 20);
     seeThrough->SetBorder(20, 20, 20, 20);
+    // A reply button: opaque edges and middle that change colour from row to row (column to column).
+    auto button = std::make_shared<Sprite>("button", test::MakeSurface(60, 60, [](int x, int y) -> uint32_t {
+      const bool edgeX = x < 20 || x >= 40, edgeY = y < 20 || y >= 40;
+      if (edgeX && edgeY) return 0xFFC85700u | static_cast<uint32_t>(x * 4);
+      if (edgeX) return (static_cast<uint32_t>(0xC0 + x) << 24) | 0x8040FFu;
+      return (static_cast<uint32_t>(0x20 + y) << 24) | (static_cast<uint32_t>(0x30 + y / 3) << 16) | 0x40FFu;
+    }));
+    button->SetBorder(20, 20, 20, 20);
     auto picture = std::make_shared<Sprite>("picture", test::MakeSurface(90, 70, [](int x, int y) -> uint32_t {
       return (static_cast<uint32_t>(x * 2) << 24) | (static_cast<uint32_t>(y * 3) << 16) | 0x8000FFu;
     }));
@@ -506,6 +595,7 @@ TEST(DrawShortcuts, GiveTheBytesOfDrawingEveryCommandThroughSdl) {
     window->AddComponent<Mask>()->SetShowMaskGraphic(false);
     place("Cut", window, {-50, -60, 500, 200}, opaque, Image::Type::Sliced);
     place("CutPicture", window, {400, 150, 300, 250}, picture, Image::Type::Simple);
+    place("Button", nullptr, {140, 1358, 900, 125}, button, Image::Type::Sliced);
     // Text: white pieces whose transparent margins an unscaled copy leaves out.
     auto* words = Box("Words", nullptr, {60, 1450, 900, 200})->AddComponent<Text>();
     words->SetText("Line one of the night: <color=#FF8000>did you</color> hear that too?\nA second, quieter line");
@@ -535,8 +625,10 @@ TEST(DrawShortcuts, GiveTheBytesOfDrawingEveryCommandThroughSdl) {
       // A partial frame (a bubble's tint changes, the changed rect cuts the pictures near it).
       auto partial = [&](bool shortcuts) {
         images[0]->SetColor(tint);
+        images.back()->SetColor(tint);
         whole(shortcuts);
         images[0]->SetColor(Color(tint.r * 0.9f, tint.g, tint.b, tint.a));
+        images.back()->SetColor(Color(tint.r * 0.8f, tint.g * 0.7f, tint.b, tint.a));
         EXPECT_TRUE(ui.renderer.DrawFrame(ui.window));
         EXPECT_FALSE(ui.renderer.Context().Damage().empty());
         return ui.Frame();  // unchanged since: the picture the partial frame left
