@@ -81,7 +81,9 @@ void DataBaseManager::CommDBLoad(const std::string& /*languageCode*/, std::funct
   if (!EnsureTableLoad()) return;
   m_callBack = std::move(obj);
   m_tableLoad->readComplete = [this] { OnReadComplete(); };
+  // The files are read from now on, while the requests wait for their frame.
   CommonTableTypes::ForEach([this]<class T>() {
+    m_tableLoad->ReadAhead<T>();
     Invoke(0.0, [this] { m_tableLoad->Read<T>(); });
   });
 }

@@ -45,8 +45,8 @@ class DataBaseManager : public engine::Component {
   // takes from then on.
   void Init();
 
-  // Requests the 15 shared tables (as zero-delay calls, run together on the next frame) and calls `obj`
-  // once they are read. `languageCode` does not change what is read.
+  // Requests the 15 shared tables (as zero-delay calls, run together on the next frame; their files are read
+  // from this call on) and calls `obj` once they are read. `languageCode` does not change what is read.
   void CommDBLoad(const std::string& languageCode, std::function<void()> obj);
   // Makes sure the two tables of the chapter are loaded, then calls `myOnCallback` (at once when both
   // registries already hold the chapter's first row). A chapter without tables logs "ChatData{0} is not

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <map>
@@ -51,10 +52,21 @@ std::function<bool(TableLoad&)> TableLoad::FindEntryPoint(std::string_view name)
 
 void TableLoad::ClearChatDataTables() { Table::ClearChatDataTables(); }
 
+std::optional<ReadJobData> TableLoad::TakeAhead(const std::string& path) {
+  auto it = std::find_if(ahead_.begin(), ahead_.end(), [&](const ReadJobData& job) { return job.tableDBPath == path; });
+  if (it == ahead_.end()) return std::nullopt;
+  ReadJobData job = std::move(*it);
+  ahead_.erase(it);
+  return job;
+}
+
 engine::Routine TableLoad::DoReadRoutine() {
+  // Reads started ahead may be done already; the frame's other requests join before the look.
+  co_await engine::EndOfFrame();
   // The reads of this frame's requests complete on the worker while the frame ends; looking before then
   // would only cost each of them a poll.
-  co_await engine::NextFrame();
+  if (std::any_of(jobs.begin(), jobs.end(), [](const ReadJobData& job) { return !job.read.IsDone(); }))
+    co_await engine::NextFrame();
   for (;;) {
     while (!jobs.empty()) {
       ReadJobData job = std::move(jobs.front());

@@ -1,13 +1,16 @@
 #pragma once
 // Reads table files into Table: requests queue up and one routine works them off, one file at a time, in
-// request order. Each file's asynchronous read starts when it is requested; the routine first looks one frame
-// after it starts, parses every read that has completed by then at once, and polls a read still running
-// every 0.1 s. 1.0 s after the queue empties (requests arriving meanwhile join the batch) it calls
-// readComplete once. A chapter's two tables, which may be large, are parsed by their read's worker and only
-// taken over by the routine (StagedRows.h).
+// request order. Each file's asynchronous read starts when it is requested, or earlier when the requester
+// knows the table is coming (ReadAhead). The routine first looks at the end of the frame it starts in (the
+// frame's other requests have joined by then); when a read is still running there it looks again in the next
+// frame, since a read started this frame can only complete at the frame's very end. It parses every read
+// that has completed at once and polls a read still running every 0.1 s. 1.0 s after the queue empties
+// (requests arriving meanwhile join the batch) it calls readComplete once. A chapter's two tables, which may
+// be large, are parsed by their read's worker and only taken over by the routine (StagedRows.h).
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,18 +38,18 @@ class TableLoad : public engine::Component {
   // requested twice is read twice.
   template <class T>
   bool Read() {
-    std::string path = engine::Format("{0}{1}.bytes", DATA_PATH(), T::TableName());
     engine::LogWarning(T::TableName());
-    if constexpr (kParsedOnTheWorker<T>) {
-      auto staged = std::make_shared<StagedRows<T>>();
-      FileRead read = FileRead::Start(path, [staged](const std::vector<uint8_t>& bytes) { staged->Parse(bytes); });
-      jobs.push_back(ReadJobData{std::move(path), [staged](BinaryReader& reader) { staged->TakeOver(reader); }, std::move(read)});
-    } else {
-      FileRead read = FileRead::Start(path);
-      jobs.push_back(ReadJobData{std::move(path), [](BinaryReader& reader) { ParseRows<T>(reader); }, std::move(read)});
-    }
+    std::optional<ReadJobData> ahead = TakeAhead(engine::Format("{0}{1}.bytes", DATA_PATH(), T::TableName()));
+    jobs.push_back(ahead ? std::move(*ahead) : MakeJob<T>());
     if (!working.Running()) working = StartRoutine(DoReadRoutine());
     return true;
+  }
+
+  // Starts reading the file of row class T now, for a Read<T>() that is to come (a zero-delay request, say):
+  // that request takes this read over, as it is by then. Each read ahead serves one request.
+  template <class T>
+  void ReadAhead() {
+    ahead_.push_back(MakeJob<T>());
   }
 
   // The entry point of a table by its name; empty when no table has that name.
@@ -106,5 +109,21 @@ class TableLoad : public engine::Component {
   bool Chat16KOR() { return Read<::Chat16KOR>(); }
 
  private:
+  template <class T>
+  static ReadJobData MakeJob() {
+    std::string path = engine::Format("{0}{1}.bytes", DATA_PATH(), T::TableName());
+    if constexpr (kParsedOnTheWorker<T>) {
+      auto staged = std::make_shared<StagedRows<T>>();
+      FileRead read = FileRead::Start(path, [staged](const std::vector<uint8_t>& bytes) { staged->Parse(bytes); });
+      return ReadJobData{std::move(path), [staged](BinaryReader& reader) { staged->TakeOver(reader); }, std::move(read)};
+    } else {
+      FileRead read = FileRead::Start(path);
+      return ReadJobData{std::move(path), [](BinaryReader& reader) { ParseRows<T>(reader); }, std::move(read)};
+    }
+  }
+  // The first read started ahead for `path`, taken out of the ahead list.
+  std::optional<ReadJobData> TakeAhead(const std::string& path);
   engine::Routine DoReadRoutine();
+
+  std::deque<ReadJobData> ahead_;
 };

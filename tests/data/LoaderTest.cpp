@@ -169,6 +169,40 @@ TEST_F(LoaderTest, ReadsDoneWhenTheReaderLooksCostNoPoll) {
   EXPECT_NEAR(completedAt - requestedAt, 1.0 + 2 * kFrame, 1e-9);
 }
 
+// As the entry component asks for them, from inside a frame: the files are read from that frame on, so by
+// the end of the next frame, where the zero-delay requests run, every read is done and the reader parses them
+// all there; the drain starts a frame earlier than for reads started by the requests themselves.
+TEST_F(LoaderTest, SharedTablesAskedForInAFrameAreParsedInTheFrameOfTheirRequests) {
+  WriteTable<Events>({Ev(1), Ev(2)});
+  WriteTable<Route>({Route{}});
+  engine::SetQueueWaitsForWorkers(true);
+  int calls = 0;
+  double requestedAt = -1, completedAt = -1;
+  const int hook = engine::Runtime::AddHook(engine::FramePhase::Dispatch, [&] {
+    if (requestedAt >= 0) return;
+    requestedAt = engine::Time::Now();
+    db_->CommDBLoad("ko", [&] {
+      ++calls;
+      completedAt = engine::Time::Now();
+    });
+  });
+  Step();  // the ask
+  EXPECT_EQ(load_->jobs.size(), 0u);
+  EXPECT_EQ(log.Count(" Complete : "), 0u);
+  Step();  // the requests and the reader's look
+  EXPECT_EQ(log.Count(" Complete : "), 15u);
+  EXPECT_EQ(Table::Events().Count(), 2u);
+  EXPECT_EQ(Table::Route().Count(), 1u);
+  ASSERT_TRUE(StepUntil([&] { return calls > 0; }));
+  EXPECT_NEAR(completedAt - requestedAt, 1.0 + kFrame, 1e-9);
+  // Each read ahead served its one request: asked again, the tables are read again.
+  log.Clear();
+  load_->Events();
+  ASSERT_TRUE(StepUntil([&] { return log.Count(" Complete : ") > 0; }));
+  EXPECT_EQ(log.Count("Events : Aleady Exist ID : 1"), 1u);
+  engine::Runtime::RemoveHook(hook);
+}
+
 TEST_F(LoaderTest, RequestsOverSeveralFramesJoinOneBatch) {
   WriteTable<Events>({Ev(1)});
   WriteTable<Route>({Route{}});
