@@ -286,8 +286,10 @@ int Run(const AppOptions& options) {
     window.SetPlacement(std::move(placement));
   }
   // The fonts open (fontconfig's cache, a dozen faces) while the window opens; their answer is taken before
-  // anything draws.
+  // anything draws. The first frame's picture decodes meanwhile too.
   std::future<std::string> fontCheck = CheckFontsAside(resources);
+  if (!o.gallery)
+    if (std::string picture = FirstPicture(); !picture.empty()) engine::SpriteLibrary::Get().DecodeAhead(picture);
   if (!window.Open(wo)) {
     fontCheck.wait();
     engine::ReleaseConsole(true);

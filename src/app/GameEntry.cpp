@@ -10,6 +10,7 @@ struct State {
   std::string dataDir, tableDir, resourcesDir;
   AppOptions options;
   OverlayDrawer overlay;
+  std::function<std::string()> firstPicture;
   int refusedStatus = 0;
   std::string refusedMessage;
 };
@@ -39,6 +40,9 @@ int StartRefused(std::string* message) {
   if (message) *message = Get().refusedMessage;
   return Get().refusedStatus;
 }
+
+void SetFirstPicture(std::function<std::string()> picture) { Get().firstPicture = std::move(picture); }
+std::string FirstPicture() { return Get().firstPicture ? Get().firstPicture() : std::string(); }
 
 const std::string& DataDir() { return Get().dataDir; }
 const std::string& TableDataDir() { return Get().tableDir; }

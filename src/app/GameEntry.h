@@ -27,6 +27,12 @@ void RefuseStart(int status, std::string message);
 // 0 when the start was not refused.
 int StartRefused(std::string* message = nullptr);
 
+// The picture the game's first frame shows (a name or path as engine::SpriteLibrary::Find takes it; empty for
+// none), asked once the folders and the device language are set and decoded on a worker while the window
+// opens. None by default.
+void SetFirstPicture(std::function<std::string()> picture);
+std::string FirstPicture();
+
 // The folders the command line chose (set before the entry runs).
 const std::string& DataDir();        // saves, preferences, log
 const std::string& TableDataDir();   // the read-only .bytes tables

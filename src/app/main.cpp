@@ -7,6 +7,7 @@
 #include "core/Autoplay.h"
 #include "core/StoryStart.h"
 #include "core/StoryWatch.h"
+#include "core/title/TitleImage.h"
 #include "app/WriterFlags.h"
 #include "devtools/DebugOverlay.h"
 #include "data/TableLoad.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
   app::SetOverlayDrawer([](SDL_Window* window, SDL_Renderer* renderer) {
     return devtools::DebugOverlay::Get().Draw(window, renderer);
   });
+  app::SetFirstPicture(vask::ui::Title::TitleImage::PictureOnThisDevice);
   app::RegisterGameEntry([](engine::GameObject* root) {
     TableLoad::SetDataFolder(app::TableDataDir());
     const app::AppOptions& options = app::Options();

@@ -9,7 +9,9 @@
 #include "text/StringTable.h"
 #include "core/title/SandGlass.h"
 #include "core/title/TitleImage.h"
+#include "engine/store/DeviceInfo.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/SpriteAtlas.h"
 #include "engine/ui/Text.h"
 
 namespace core_test {
@@ -94,6 +96,24 @@ TEST(TitleImageName, EachOfferedLanguageHasItsPictureAndTheOthersTheCommonOne) {
   EXPECT_EQ(TitleImage::SpriteNameFor(Languages::CNS), "title_CNS");
   for (Languages other : {Languages::JPN, Languages::CNT, Languages::THA, Languages::NONE})
     EXPECT_EQ(TitleImage::SpriteNameFor(other), "title");
+}
+
+// The picture the app decodes while the window opens is the one the first frame of a first start shows.
+TEST_F(CoreTest, TheTitlePictureDecodedAheadIsTheOneAFirstStartShows) {
+  struct DeviceLanguage {
+    DeviceLanguage() { engine::DeviceInfo::SetSystemLanguageOverride(std::string("zh_CN.UTF-8")); }
+    ~DeviceLanguage() { engine::DeviceInfo::SetSystemLanguageOverride(std::nullopt); }
+  } device;
+  const std::string picture = TitleImage::PictureOnThisDevice();
+  EXPECT_EQ(picture, "Atlas/UI/title_CNS");
+  ASSERT_TRUE(engine::SpriteLibrary::Get().DecodeAhead(picture));
+  LoadMain();
+  engine::Runtime::Step(kFrame);
+  TitleImage* title = title_->title;
+  ASSERT_NE(title, nullptr);
+  ASSERT_NE(title->image->Sprite(), nullptr);
+  EXPECT_EQ(title->image->Sprite(), engine::SpriteLibrary::Get().Find(picture));
+  EXPECT_NE(title->image->Sprite()->Surface(), nullptr);
 }
 
 TEST_F(CoreTest, AfterARestartTheTitleShowsThePictureOfTheLanguage) {

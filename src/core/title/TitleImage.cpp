@@ -6,6 +6,7 @@
 #include "engine/ui/ComponentRegistry.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/SpriteAtlas.h"
+#include "text/LanguageManager.h"
 #include "text/StringTable.h"
 
 namespace vask::ui::Title {
@@ -24,6 +25,10 @@ std::string TitleImage::SpriteNameFor(vask::data::Languages language) {
   if (language == Languages::KOR || language == Languages::ENG || language == Languages::CNS)
     return std::string(ImageName) + "_" + std::string(core::LanguageName(language));
   return ImageName;
+}
+
+std::string TitleImage::PictureOnThisDevice() {
+  return "Atlas/UI/" + SpriteNameFor(Manager::LanguageManager().StartupLanguageFromDevice());
 }
 
 void TitleImage::Init() {

@@ -28,6 +28,9 @@ class TitleImage : public engine::Component {
   // The picture of the current language ("title_KOR", "title_ENG", "title_CNS"; "title" for the others).
   void Init();
   static std::string SpriteNameFor(vask::data::Languages language);
+  // The picture a first start on this device shows ("Atlas/UI/title_ENG" on an English one), for decoding it
+  // while the window opens; a language chosen in the game since may show another, which then loads as usual.
+  static std::string PictureOnThisDevice();
 
   // The size that covers an area of `area` with a picture of `picture`, keeping its proportion: the full
   // height, or the full width when the height alone leaves the sides uncovered.

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 #include <filesystem>
+#include <system_error>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -38,21 +39,21 @@ Sprite::Sprite(std::string name, std::string file, int width, int height)
 Sprite::Sprite(std::string name, std::function<SDL_Surface*()> make, int width, int height)
     : name_(std::move(name)), make_(std::move(make)), surface_(nullptr), width_(width), height_(height) {}
 
-namespace {
-SDL_Surface* DecodePicture(const std::string& path) {
-  if (std::string why = CheckLimitedFile(path, kMaxResourceBytes); !why.empty()) {
-    LogError("Sprites: cannot read " + why);
-    return nullptr;
-  }
+Sprite::Decoded Sprite::Decode(const std::string& path) {
+  if (std::string why = CheckLimitedFile(path, kMaxResourceBytes); !why.empty()) return {nullptr, "Sprites: cannot read " + why};
   SDL_Surface* loaded = IMG_Load(path.c_str());
-  if (!loaded) {
-    LogError(Format("Sprites: cannot read {0}: {1}", path, IMG_GetError()));
-    return nullptr;
-  }
+  if (!loaded) return {nullptr, Format("Sprites: cannot read {0}: {1}", path, IMG_GetError())};
   SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(loaded);
-  if (!surface) LogError(Format("Sprites: cannot convert {0}: {1}", path, SDL_GetError()));
-  return surface;
+  if (!surface) return {nullptr, Format("Sprites: cannot convert {0}: {1}", path, SDL_GetError())};
+  return {surface, {}};
+}
+
+namespace {
+SDL_Surface* DecodePicture(const std::string& path) {
+  Sprite::Decoded decoded = Sprite::Decode(path);
+  if (!decoded.surface) LogError(decoded.error);
+  return decoded.surface;
 }
 
 // Width and height from a PNG's IHDR chunk, without decoding the picture.
@@ -81,6 +82,10 @@ SDL_Surface* Sprite::Surface() const {
     if (make_) {
       surface_ = make_();
       if (!surface_) LogError(Format("Sprites: cannot make {0}", name_));
+    } else if (ahead_.valid()) {
+      Decoded decoded = ahead_.get();
+      surface_ = decoded.surface;
+      if (!surface_) LogError(decoded.error);
     } else {
       surface_ = DecodePicture(file_);
     }
@@ -101,10 +106,33 @@ bool Sprite::ReleasePixels() {
   return true;
 }
 
+bool Sprite::DecodeAhead() {
+  if (file_.empty() || surface_ || ahead_.valid() || failed_ || (texture_ && generation_ == RenderGeneration()))
+    return false;
+  // Set up here, on the main thread, so that the worker's load finds the PNG reader ready.
+  if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) return false;
+  try {
+    ahead_ = std::async(std::launch::async, [file = file_] {
+      Decoded decoded = Decode(file);
+      SDL_TLSCleanup();  // SDL's per-thread error text, which only SDL's own threads give back
+      return decoded;
+    });
+  } catch (const std::system_error&) {
+    return false;
+  }
+  return true;
+}
+
+void Sprite::DropDecodeAhead() const {
+  if (!ahead_.valid()) return;
+  if (SDL_Surface* unused = ahead_.get().surface) SDL_FreeSurface(unused);
+}
+
 Sprite::~Sprite() {
   // A texture of an earlier renderer went with that renderer.
   if (texture_ && generation_ == RenderGeneration()) SDL_DestroyTexture(texture_);
   if (surface_) SDL_FreeSurface(surface_);
+  DropDecodeAhead();
 }
 
 void Sprite::SetBorder(float left, float bottom, float right, float top) {
@@ -148,7 +176,8 @@ SDL_Texture* Sprite::Texture(SDL_Renderer* renderer) {
 }
 
 bool Sprite::ReleaseTextureIfUnusedSince(int64_t frame) {
-  if (!CanRemake() || (!texture_ && !surface_) || lastUsedFrame_ >= frame) return false;
+  if (!CanRemake() || (!texture_ && !surface_ && !ahead_.valid()) || lastUsedFrame_ >= frame) return false;
+  DropDecodeAhead();
   if (texture_ && generation_ == RenderGeneration()) SDL_DestroyTexture(texture_);
   texture_ = nullptr;
   if (surface_) {
@@ -279,6 +308,11 @@ int SpriteLibrary::LoadAllAtlases() {
   for (const auto& name : names)
     if (LoadAtlas(name)) ++count;
   return count;
+}
+
+bool SpriteLibrary::DecodeAhead(std::string_view nameOrPath) {
+  std::shared_ptr<Sprite> sprite = Find(nameOrPath);
+  return sprite && sprite->DecodeAhead();
 }
 
 std::shared_ptr<Sprite> SpriteLibrary::Find(std::string_view nameOrPath) {

@@ -5,6 +5,7 @@
 // the part of their name after the last "/".
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -48,6 +49,16 @@ class Sprite {
   bool CanRemake() const { return !file_.empty() || make_ != nullptr; }
   // Lets go of the pixels of a sprite that can have them again (its texture stays). Answers whether it did.
   bool ReleasePixels();
+  // Starts reading the pixels of a sprite read from a file on a worker, for a first use that is to come: that
+  // use takes them over (waiting for the worker if it has not finished). Answers whether it started one.
+  bool DecodeAhead();
+
+  // A picture file read into ARGB8888 pixels (any thread).
+  struct Decoded {
+    SDL_Surface* surface = nullptr;
+    std::string error;  // the log line when there is no surface
+  };
+  static Decoded Decode(const std::string& path);
 
   // Nine-slice borders in pixels, in the order left, bottom, right, top.
   void SetBorder(float left, float bottom, float right, float top);
@@ -73,9 +84,13 @@ class Sprite {
   size_t PixelBytes() const;
 
  private:
+  // Frees pixels decoded ahead that no use took over.
+  void DropDecodeAhead() const;
+
   std::string name_;
   std::string file_;  // empty for a sprite made from pixels in memory
   std::function<SDL_Surface*()> make_;
+  mutable std::future<Decoded> ahead_;
   mutable SDL_Surface* surface_;
   mutable bool failed_ = false;
   int width_ = 0, height_ = 0;
@@ -122,6 +137,9 @@ class SpriteLibrary {
   // An atlas made in code (tests, generated pictures).
   SpriteAtlas& AddAtlas(const std::string& name);
 
+  // Starts decoding the picture of Find(nameOrPath) on a worker (Sprite::DecodeAhead): a picture the first
+  // frame shows decodes while the window opens. Answers whether it started.
+  bool DecodeAhead(std::string_view nameOrPath);
   // By name across loaded atlases, by "Atlas/<Atlas>/<sprite>" (loading that atlas), or a loose picture
   // "Images/<name>.png" by the name after the last "/". Null when nothing has it; a name that would leave its
   // folder is refused and logged.

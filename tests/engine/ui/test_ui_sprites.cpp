@@ -36,6 +36,17 @@ class SpriteLibraryTest : public ::testing::Test {
     SDL_FreeSurface(s);
   }
 
+  // A valid header (40 x 30) followed by garbage: the size is known, the pixels are not.
+  void TornPng(const std::string& rel) {
+    std::string png;
+    {
+      std::ifstream in(folder.Path() + "/Atlas/Chat/bubble_left.png", std::ios::binary);
+      png.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(png.size(), 40u);
+    folder.Write(rel, png.substr(0, 33) + std::string(64, '\x5a'));
+  }
+
   test::TempFolder folder{"ui-sprites"};
 };
 
@@ -104,14 +115,7 @@ TEST_F(SpriteLibraryTest, PicturesAreDecodedOnFirstUseAndLetGoOnceDrawn) {
 }
 
 TEST_F(SpriteLibraryTest, APictureWhoseBodyIsBrokenFailsWhenUsedAndIsLoggedOnce) {
-  // A valid header (40 × 30) followed by garbage: the size is known, the pixels are not.
-  std::string png;
-  {
-    std::ifstream in(folder.Path() + "/Atlas/Chat/bubble_left.png", std::ios::binary);
-    png.assign(std::istreambuf_iterator<char>(in), {});
-  }
-  ASSERT_GT(png.size(), 40u);
-  folder.Write("Atlas/Broken/torn.png", png.substr(0, 33) + std::string(64, '\x5a'));
+  TornPng("Atlas/Broken/torn.png");
   LogCapture log;
   auto torn = SpriteLibrary::Get().Find("Atlas/Broken/torn");
   ASSERT_TRUE(torn);
@@ -119,6 +123,49 @@ TEST_F(SpriteLibraryTest, APictureWhoseBodyIsBrokenFailsWhenUsedAndIsLoggedOnce)
   EXPECT_EQ(torn->Surface(), nullptr);
   EXPECT_EQ(torn->Surface(), nullptr);
   EXPECT_EQ(log.Count("cannot read"), 1u);
+}
+
+// A picture decoded ahead on a worker is what its first use gets: the same pixels, or for a broken file the
+// same one log line, told where it is used. Only a picture read from a file and not in memory is decoded
+// ahead, once; pixels decoded ahead that no use takes go with the idle sweep.
+TEST_F(SpriteLibraryTest, APictureDecodedAheadIsWhatItsFirstUseGets) {
+  TornPng("Atlas/Broken/torn.png");
+  SpriteLibrary& lib = SpriteLibrary::Get();
+  LogCapture log;
+  ASSERT_TRUE(lib.DecodeAhead("Atlas/Chat/bubble_left"));
+  ASSERT_TRUE(lib.DecodeAhead("Atlas/Broken/torn"));
+  EXPECT_FALSE(lib.DecodeAhead("nothing"));
+  auto bubble = lib.Find("bubble_left");
+  auto torn = lib.Find("torn");
+  ASSERT_TRUE(bubble && torn);
+  EXPECT_FALSE(bubble->IsDecoded());
+  EXPECT_FALSE(bubble->DecodeAhead()) << "one decode at a time";
+
+  SDL_Surface* pixels = bubble->Surface();
+  ASSERT_NE(pixels, nullptr);
+  EXPECT_EQ(pixels->w, 40);
+  EXPECT_EQ(pixels->h, 30);
+  EXPECT_EQ(pixels->format->format, SDL_PIXELFORMAT_ARGB8888);
+  EXPECT_TRUE(test::Near(test::PixelAt(pixels, 39, 29), 0x33, 0x66, 0x99));
+  EXPECT_EQ(log.Count("cannot read"), 0u);
+  EXPECT_EQ(torn->Surface(), nullptr);
+  EXPECT_EQ(torn->Surface(), nullptr);
+  EXPECT_EQ(log.Count("cannot read"), 1u);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "torn.png"));
+
+  EXPECT_FALSE(bubble->DecodeAhead()) << "in memory already";
+  EXPECT_FALSE(torn->DecodeAhead()) << "known to fail";
+  Sprite inMemory("in memory", test::MakeSurface(2, 2, [](int, int) -> uint32_t { return 0xFFFFFFFF; }));
+  EXPECT_FALSE(inMemory.DecodeAhead());
+
+  bubble->ReleasePixels();
+  auto untaken = lib.Find("portrait_01");
+  ASSERT_TRUE(untaken && untaken->DecodeAhead());
+  for (int i = 0; i < 400; ++i) Runtime::Step(1.0 / 60);
+  EXPECT_EQ(lib.ReleaseIdleTextures(300), 1);
+  EXPECT_EQ(lib.ReleaseIdleTextures(300), 0);
+  ASSERT_NE(untaken->Surface(), nullptr) << "read from its file when used later";
+  EXPECT_EQ(untaken->Surface()->w, 8);
 }
 
 TEST_F(SpriteLibraryTest, TexturesOfPicturesNoLongerDrawnAreLetGo) {
