@@ -76,6 +76,9 @@ void AppMain::Awake() {
   Utility::Util::SetBannerSpaceLayout([](float padding) {
     if (auto* game = vask::ui::GameUIComponent::Get()) game->UpdateSafeAreaController(padding);
   });
+  vask::ui::GameUIComponent::SetPanelBuilt([](engine::GameObject* panel) {
+    if (AppMain* app = AppMain::Ins()) app->FontManager().ChangeFontOfLateObject(panel);
+  });
   vask::ui::StoreUIComponent::SetGameScreenInteractable([] {
     auto* game = vask::ui::GameUIComponent::Get();
     return !game || game->interactable;

@@ -31,6 +31,7 @@
 #include "shell/kit/NotificationUtility.h"
 #include "shell/kit/PopupMessageUtility.h"
 #include "shell/kit/SafeAreaComponent.h"
+#include "shell/DeferredPanel.h"
 #include "shell/SettingUIComponent.h"
 #include "state/DataManager.h"
 #include "text/StringTable.h"
@@ -48,6 +49,16 @@ GameUIComponent*& Cached() {
 
 const char* BoolText(bool value) { return value ? "True" : "False"; }
 
+std::function<void(engine::GameObject*)>& PanelBuilt() {
+  static std::function<void(engine::GameObject*)> built;
+  return built;
+}
+
+template <class T>
+void BindOnce(engine::Component& screen, T*& slot) {
+  if (!slot) slot = screen.GetComponentInChildren<T>(true);
+}
+
 }  // namespace
 
 GameUIComponent::GameUIComponent() { chat::InstallGameScreenHost(this); }
@@ -61,6 +72,10 @@ GameUIComponent* GameUIComponent::Get() {
   GameUIComponent*& cached = Cached();
   if (!cached || cached->IsDestroyed()) cached = engine::Scene::FindObjectOfType<GameUIComponent>(true);
   return cached;
+}
+
+void GameUIComponent::SetPanelBuilt(std::function<void(engine::GameObject*)> built) {
+  PanelBuilt() = std::move(built);
 }
 
 void GameUIComponent::Awake() {
@@ -121,7 +136,37 @@ void GameUIComponent::BindButtons() {
     });
 }
 
+void GameUIComponent::BuildPanels() {
+  if (panelsBuilt_) return;
+  panelsBuilt_ = true;
+  for (DeferredPanel* standIn : GetComponentsInChildren<DeferredPanel>(true)) {
+    engine::GameObject* panel = standIn->Build();
+    if (panel && PanelBuilt()) PanelBuilt()(panel);
+  }
+  BindPanels();
+  // Their safe areas join the list too.
+  SafeAreaComponentList.clear();
+}
+
+void GameUIComponent::BindPanels() {
+  BindOnce(*this, settingUIComponent);
+  BindOnce(*this, storeUIComponent);
+  BindOnce(*this, creditUIComponent);
+  BindOnce(*this, achievementInfoUI);
+  BindOnce(*this, historyDescriptionUIComponent);
+  BindOnce(*this, characterInfoUIComponent);
+  BindOnce(*this, timeLineRoutePopUI);
+  BindOnce(*this, timeLineRouteInfoUI);
+  BindOnce(*this, prologueUIComponent);
+  BindOnce(*this, deathUIComponent);
+  BindOnce(*this, endUIComponent);
+  BindOnce(*this, endCreditUIComponent);
+  BindOnce(*this, dream2UIComponent);
+}
+
 void GameUIComponent::InitChatUI() {
+  // Built while the screen is still hidden, so that they wake with it as the rest of it does.
+  BuildPanels();
   BringOverTheTitle();
   Owner()->SetActive(true);
   Initialize();
@@ -149,6 +194,7 @@ void GameUIComponent::BringOverTheTitle() {
 
 void GameUIComponent::Initialize() {
   engine::LogInfo("----------------- GameUIComponent Initialize");
+  BuildPanels();
   BindButtons();
   interactable = true;
   if (storeUIComponent) storeUIComponent->Initialize(this);

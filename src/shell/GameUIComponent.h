@@ -6,8 +6,11 @@
 //
 // Built from the template "Prefabs/Shell/GameRoot" (content/resources/Prefabs/Shell/GameRoot.json), which
 // the entry component places under the main canvas; Manager.Scene calls InitChatUI and AppMain OnEscClick.
+// The panels the player opens from it (settings, store, detail popups, outcome screens) stand in the
+// template as DeferredPanel stand-ins and are built on the first entry, so that the start does not pay for them.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -63,6 +66,8 @@ class GameUIComponent : public engine::Component, public OverlayPanelHost, publi
 
   // The instance in the scene (inactive ones included), found by type on first use; null when none.
   static GameUIComponent* Get();
+  // Called with each panel built after start-up (the fonts of the language go on it there).
+  static void SetPanelBuilt(std::function<void(engine::GameObject*)> built);
 
   // ---- Designer references ----
   ChatUIComponent* chatUIComponent = nullptr;
@@ -70,6 +75,8 @@ class GameUIComponent : public engine::Component, public OverlayPanelHost, publi
   HistoryUIComponent* historyUIComponent = nullptr;
   CharacterListUIComponent* characterListUIComponent = nullptr;
   TimelineUIComponent2* timelineUIComponent2 = nullptr;
+  // The panels below are built when the screen is first entered (stand-ins in the template until then):
+  // null before that.
   SettingUIComponent* settingUIComponent = nullptr;
   StoreUIComponent* storeUIComponent = nullptr;
   CreditUIComponent* creditUIComponent = nullptr;
@@ -105,6 +112,8 @@ class GameUIComponent : public engine::Component, public OverlayPanelHost, publi
   // Shows the game screen, initialises it and starts the chat on the current row.
   void InitChatUI();
   void Initialize();
+  // Builds the panels that the template holds stand-ins for, in their places, and binds them (once).
+  void BuildPanels();
   void SwitchTabView(int switchTargetId);
   // The store and settings panels report their opening (false) and closing (true).
   void OnFocusChanged(bool focused) override;
@@ -144,6 +153,7 @@ class GameUIComponent : public engine::Component, public OverlayPanelHost, publi
 
  private:
   void BindButtons();
+  void BindPanels();
   void BringOverTheTitle();
   void SaveGame();
 
@@ -151,6 +161,7 @@ class GameUIComponent : public engine::Component, public OverlayPanelHost, publi
   bool m_focused = true;
   bool playPauseEnabled_ = true;
   bool buttonsBound_ = false;
+  bool panelsBuilt_ = false;
   engine::Sequence _tabUISwitchingSequence;
   std::vector<SafeAreaComponent*> SafeAreaComponentList;
 };

@@ -1,6 +1,7 @@
 #include "shell/ShellComponents.h"
 
 #include "engine/ui/ComponentRegistry.h"
+#include "shell/DeferredPanel.h"
 #include "shell/GameUIComponent.h"
 #include "shell/SettingUIComponent.h"
 #include "shell/kit/KitComponents.h"
@@ -12,6 +13,7 @@ void RegisterShellComponents() {
   RegisterTimelineComponents();
   auto& registry = engine::ComponentRegistry::Get();
   registry.RegisterOnce<GameUIComponent>("GameUIComponent");
+  registry.RegisterOnce<DeferredPanel>("DeferredPanel");
   registry.RegisterOnce<SettingUIComponent>("SettingUIComponent");
   InstallShellKit();
   OverlayPanelUIComponent::SetDefaultHost([]() -> OverlayPanelHost* { return GameUIComponent::Get(); });

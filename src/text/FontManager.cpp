@@ -50,6 +50,7 @@ void FontManager::ChangeAllFonts() {
   const std::string name = FontNameOf(StringTable::CurrentLanguage());
   if (name == currentFontName) return;
   currentFontName = name;
+  swapped_ = true;
   for (const char* tag : {"MainCanvas", "SubCanvas", "ObjectPool"}) {
     ChangeFont(engine::Scene::FindWithTag(tag, true));
   }
@@ -59,6 +60,10 @@ void FontManager::ChangeFont(engine::GameObject* root) {
   if (root == nullptr) return;
   ChangeTextFont(root);
   for (IChangeFont* holder : root->GetComponentsInChildren<IChangeFont>(true)) holder->ChangeFont(*this);
+}
+
+void FontManager::ChangeFontOfLateObject(engine::GameObject* root) {
+  if (swapped_) ChangeFont(root);
 }
 
 void FontManager::ChangeTextFont(engine::GameObject* root) {

@@ -38,6 +38,9 @@ class FontManager {
   void ChangeAllFonts();
   // ChangeTextFont on the root, then every IChangeFont under it (inactive ones included).
   void ChangeFont(engine::GameObject* root);
+  // For objects built after start-up: the font the canvases were given, when ChangeAllFonts gave them one
+  // (until then texts keep the font their template names).
+  void ChangeFontOfLateObject(engine::GameObject* root);
   // Every text widget under the root (inactive ones included) not tagged "NotUpdate" gets the current font.
   void ChangeTextFont(engine::GameObject* root);
   // The font to hand to widgets: the cached one, or the one loaded from "Fonts/" + name and then cached. A
@@ -47,6 +50,7 @@ class FontManager {
  private:
   // Name -> font handed to widgets (empty: missing).
   std::map<std::string, std::string, std::less<>> fontContainer_;
+  bool swapped_ = false;
 };
 
 }  // namespace Manager

@@ -1,6 +1,7 @@
 // The game screen: tab switches and their slide, the back key's order, focus loss and quit, the per-frame
 // play/pause button and the safe area.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,10 @@
 #include "chat/outcome/EndingCreditUIComponent.h"
 #include "chat/outcome/PrologueUIComponent.h"
 #include "chat/popovers/ImagePopoverUIComponent.h"
+#include "collections/AchievementInfoUI.h"
 #include "collections/AchievementUIComponent.h"
+#include "collections/CharacterInfoUIComponent.h"
+#include "collections/HistoryDescriptionUIComponent.h"
 #include "economy/StoreUIComponent.h"
 #include "collections/HistoryUIComponent.h"
 #include "engine/scene/RectTransform.h"
@@ -22,7 +26,9 @@
 #include "shell/kit/PopupMessage.h"
 #include "shell/kit/PopupMessageUtility.h"
 #include "shell/kit/SafeAreaComponent.h"
+#include "shell/DeferredPanel.h"
 #include "shell/SettingUIComponent.h"
+#include "timeline/TimeLineRouteInfoUI.h"
 #include "timeline/TimeLineRoutePopUI.h"
 #include "timeline/TimelineUIComponent2.h"
 
@@ -383,6 +389,107 @@ TEST_F(GameScreenTest, TheSafeAreaControllerLaysOutEveryMarkedAreaKeepingRoomFor
   game_->UpdateSafeAreaController(0);  // the banner space given back
   EXPECT_NEAR(area->Transform().AnchorMax().y, (1920.0f - 48.0f) / 1920.0f, 1e-5);
   engine::Canvas::SetMain(nullptr);
+}
+
+// The panels that wait behind the chat are built when the screen is first entered, not with the screen.
+class DeferredPanelsTest : public ShellTest {
+ protected:
+  std::vector<std::string> ChildNames(engine::GameObject* root) const {
+    std::vector<std::string> names;
+    for (size_t i = 0; i < root->ChildCount(); ++i)
+      if (!root->Child(i)->IsDestroyed()) names.push_back(root->Child(i)->Name());
+    return names;
+  }
+};
+
+TEST_F(DeferredPanelsTest, EachPanelIsBuiltOnTheFirstEntryInItsPlaceHiddenAndBoundOnce) {
+  GameUIComponent* game = BuildGameRoot();
+  ASSERT_NE(game, nullptr);
+  engine::GameObject* root = game->Owner();
+  struct Panel {
+    const char* name;
+    std::function<engine::Component*()> slot;
+  };
+  const Panel panels[] = {
+      {"StorePanel", [game] { return game->storeUIComponent; }},
+      {"SettingPanel", [game] { return game->settingUIComponent; }},
+      {"CreditPanel", [game] { return game->creditUIComponent; }},
+      {"AchievementInfo", [game] { return game->achievementInfoUI; }},
+      {"HistoryDescription", [game] { return game->historyDescriptionUIComponent; }},
+      {"CharacterInfo", [game] { return game->characterInfoUIComponent; }},
+      {"TimeLineRoutePop", [game] { return game->timeLineRoutePopUI; }},
+      {"TimeLineRouteInfo", [game] { return game->timeLineRouteInfoUI; }},
+      {"Prologue", [game] { return game->prologueUIComponent; }},
+      {"Death", [game] { return game->deathUIComponent; }},
+      {"End", [game] { return game->endUIComponent; }},
+      {"EndCredit", [game] { return game->endCreditUIComponent; }},
+      {"Dream2", [game] { return game->dream2UIComponent; }},
+  };
+  const std::vector<std::string> order = ChildNames(root);
+  for (const Panel& panel : panels) {
+    SCOPED_TRACE(panel.name);
+    EXPECT_EQ(panel.slot(), nullptr);
+    engine::GameObject* standIn = root->Find(panel.name);
+    ASSERT_NE(standIn, nullptr);
+    EXPECT_NE(standIn->GetComponent<vask::ui::DeferredPanel>(), nullptr);
+  }
+  EXPECT_EQ(engine::Scene::FindObjectOfType<vask::ui::SettingUIComponent>(true), nullptr);
+
+  game->InitChatUI();
+  Frames(1);
+  EXPECT_EQ(ChildNames(root), order);
+  EXPECT_EQ(root->ChildCount(), order.size());  // the stand-ins are gone
+  EXPECT_TRUE(root->GetComponentsInChildren<vask::ui::DeferredPanel>(true).empty());
+  std::vector<engine::Component*> built;
+  for (const Panel& panel : panels) {
+    SCOPED_TRACE(panel.name);
+    engine::Component* component = panel.slot();
+    ASSERT_NE(component, nullptr);
+    EXPECT_EQ(component->Owner(), root->Find(panel.name));
+    EXPECT_FALSE(component->Owner()->ActiveSelf());
+    built.push_back(component);
+  }
+  game_->settingUIComponent->Show();
+  Frames(2);
+  EXPECT_FALSE(game_->Focused());
+  game_->OnEscClick();
+
+  // Back to the title and in again: the same panels.
+  root->SetActive(false);
+  game->InitChatUI();
+  Frames(1);
+  EXPECT_EQ(ChildNames(root), order);
+  for (size_t i = 0; i < std::size(panels); ++i) EXPECT_EQ(panels[i].slot(), built[i]) << panels[i].name;
+}
+
+TEST_F(DeferredPanelsTest, AStandInTakesThePanelsPlaceNameAndFlagOrStaysWhenItsTemplateIsMissing) {
+  engine::LogCapture log;
+  vask::ui::RegisterShellComponents();
+  engine::GameObject* holder = engine::GameObject::Create("Holder");
+  engine::GameObject::Create("Before", holder);
+  engine::GameObject* standIn = engine::GameObject::Create("Card", holder);
+  engine::GameObject::Create("After", holder);
+  auto* deferred = standIn->AddComponent<vask::ui::DeferredPanel>();
+  deferred->prefab = "Prefabs/Outcome/PrologueCard";
+  engine::GameObject* panel = deferred->Build();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->Name(), "Card");
+  EXPECT_EQ(panel->Parent(), holder);
+  EXPECT_EQ(panel->SiblingIndex(), 1);
+  EXPECT_TRUE(panel->ActiveInHierarchy());
+  EXPECT_TRUE(standIn->IsDestroyed());
+  EXPECT_EQ(deferred->Build(), nullptr);  // once
+  Frames(1);
+  EXPECT_EQ(ChildNames(holder), (std::vector<std::string>{"Before", "Card", "After"}));
+
+  engine::GameObject* missing = engine::GameObject::Create("Missing", holder);
+  missing->SetActive(false);
+  auto* none = missing->AddComponent<vask::ui::DeferredPanel>();
+  none->prefab = "Prefabs/NoSuchPanel";
+  EXPECT_EQ(none->Build(), nullptr);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "DeferredPanel Missing"));
+  EXPECT_FALSE(missing->IsDestroyed());
+  EXPECT_FALSE(missing->ActiveSelf());
 }
 
 struct SafeCase {

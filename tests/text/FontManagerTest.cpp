@@ -100,6 +100,40 @@ TEST_F(FontManagerTest, KoreanAndEnglishShareOneFontAndChineseTakesTheScFaceFrom
   EXPECT_EQ(fonts.FontNameOf(Languages::ESP), "NotoSansKR-Medium");
 }
 
+// An object built after start-up ends up as it would have had it been there all along: untouched until a
+// swap happened, then in the font of the last one.
+TEST_F(FontManagerTest, AnObjectBuiltLaterTakesTheFontOfTheSwapsItMissed) {
+  FontManager fonts;
+  auto late = [] {
+    auto* text = engine::GameObject::Create("Late")->AddComponent<engine::Text>();
+    text->SetFontName("NotoSansKR-Bold");
+    auto* fixed = engine::GameObject::Create("Fixed", text->Owner());
+    fixed->SetTag("NotUpdate");
+    fixed->AddComponent<engine::Text>()->SetFontName("NotoSansSC-Bold");
+    return text;
+  };
+  StringTable::SetLanguageSource([] { return Languages::KOR; });
+  fonts.ChangeAllFonts();  // the font of the start: no swap
+  engine::Text* before = late();
+  fonts.ChangeFontOfLateObject(before->Owner());
+  EXPECT_EQ(before->FontName(), "NotoSansKR-Bold");
+
+  StringTable::SetLanguageSource([] { return Languages::CNS; });
+  fonts.ChangeAllFonts();
+  engine::Text* after = late();
+  fonts.ChangeFontOfLateObject(after->Owner());
+  EXPECT_EQ(after->FontName(), "NotoSansSC-Medium");
+  EXPECT_EQ(after->Owner()->Find("Fixed")->GetComponent<engine::Text>()->FontName(), "NotoSansSC-Bold");
+
+  // Back to the start's language: the swap back gave every text the Korean face, so the late one gets it too.
+  StringTable::SetLanguageSource([] { return Languages::KOR; });
+  fonts.ChangeAllFonts();
+  engine::Text* back = late();
+  fonts.ChangeFontOfLateObject(back->Owner());
+  EXPECT_EQ(back->FontName(), "NotoSansKR-Medium");
+  EXPECT_EQ(back->FontName(), plain_->FontName());
+}
+
 TEST_F(FontManagerTest, MissingFontIsRememberedAndHandedOverAsNoFont) {
   engine::LogCapture log;
   FontManager fonts;
