@@ -55,21 +55,16 @@ void OpitonSettingWithPlaying::SetDayOfMonthSource(std::function<int()> source) 
 }
 
 void OpitonSettingWithPlaying::Init() {
-  // Every start runs this: the store is written once for all the values, not once for each.
-  deferFlush_ = true;
+  // Every start runs this: the store is written once for all the values, and only when one changed.
+  writes_.BeginBatch();
   SetDidEndCreditDisplayed(DidEndCreditDisplayed());
   SetClearCount(ClearCount());
   SetGameReviewCheck(GetGameReviewCheck());
   if (!_ConvertOptionSettingData) {
     _ConvertOptionSettingData = true;
-    Preferences::SetBool(ConvertKey, true);
+    writes_.Set(ConvertKey, true);
   }
-  deferFlush_ = false;
-  Flush();
-}
-
-void OpitonSettingWithPlaying::Flush() const {
-  if (!deferFlush_) Preferences::Save();
+  writes_.EndBatch();
 }
 
 bool OpitonSettingWithPlaying::DidEndCreditDisplayed() {
@@ -80,8 +75,8 @@ bool OpitonSettingWithPlaying::DidEndCreditDisplayed() {
 }
 
 void OpitonSettingWithPlaying::SetDidEndCreditDisplayed(bool value) {
-  Preferences::SetBool(EndCreditDisplayedFactor, value);
-  Flush();
+  writes_.Set(EndCreditDisplayedFactor, value);
+  writes_.Flush();
 }
 
 std::optional<int> OpitonSettingWithPlaying::SourceInt(std::string_view key, int fallback) const {
@@ -93,8 +88,8 @@ std::optional<int> OpitonSettingWithPlaying::SourceInt(std::string_view key, int
 }
 
 void OpitonSettingWithPlaying::StoreInt(std::string_view key, int value) {
-  Preferences::SetInt(key, value);
-  Flush();
+  writes_.Set(key, value);
+  writes_.Flush();
 }
 
 int OpitonSettingWithPlaying::ClearCount() { return SourceInt(ClearCountDataKey, 0).value_or(0); }

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "state/PreferenceWrites.h"
+
 namespace Manager {
 
 // (The class name keeps the system's own spelling.)
@@ -42,11 +44,9 @@ class OpitonSettingWithPlaying {
   // The value from its source; nothing when the old file is there but cannot be read.
   std::optional<int> SourceInt(std::string_view key, int fallback) const;
   void StoreInt(std::string_view key, int value);
-  // Writes the preferences store, unless Init gathers the writes into one.
-  void Flush() const;
 
   bool _ConvertOptionSettingData = false;
-  bool deferFlush_ = false;
+  PreferenceWrites writes_;
   std::function<int()> dayOfMonth_;
 };
 

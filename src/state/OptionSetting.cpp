@@ -76,21 +76,16 @@ float OptionSetting::ReadFloat(std::string_view key, float fallback) const {
 }
 
 void OptionSetting::Init() {
-  // Every start runs this: the store is written once for all the values, not once for each.
-  deferFlush_ = true;
+  // Every start runs this: the store is written once for all the values, and only when one changed.
+  writes_.BeginBatch();
   SetBackgroundMusicVolume(ReadFloat(BackgroundMusicVolumeSettingKey, DefaultVolume));
   SetEffectSoundVolume(ReadFloat(EffectSoundVolumeSettingKey, DefaultVolume));
   SetChatAppearingSpeed(ReadFloat(ChatAppearingSpeedSettingKey, DefaultChatSpeed()));
   if (!_ConvertOptionSettingData) {
     _ConvertOptionSettingData = true;
-    Preferences::SetBool(ConvertOptionSettingDataKey, true);
+    writes_.Set(ConvertOptionSettingDataKey, true);
   }
-  deferFlush_ = false;
-  Flush();
-}
-
-void OptionSetting::Flush() const {
-  if (!deferFlush_) Preferences::Save();
+  writes_.EndBatch();
 }
 
 float OptionSetting::Cached(float& cache, std::string_view key, float fallback) const {
@@ -100,8 +95,8 @@ float OptionSetting::Cached(float& cache, std::string_view key, float fallback) 
 
 void OptionSetting::Store(float& cache, std::string_view key, float value) {
   cache = value;
-  Preferences::SetFloat(key, value);
-  Flush();
+  writes_.Set(key, value);
+  writes_.Flush();
 }
 
 float OptionSetting::BackgroundMusicVolume() {
@@ -148,10 +143,8 @@ int OptionSetting::LanguageSetting() {
 }
 
 void OptionSetting::SetLanguageSetting(int value) {
-  Preferences::SetInt(LanguageSettingKey, value);
-  Flush();
+  writes_.Set(LanguageSettingKey, value);
+  writes_.Flush();
 }
-
-void OptionSetting::InitLanguage() { SetLanguageSetting(LanguageSetting()); }
 
 }  // namespace Manager

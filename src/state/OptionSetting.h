@@ -4,6 +4,8 @@
 #include <functional>
 #include <string_view>
 
+#include "state/PreferenceWrites.h"
+
 namespace Manager {
 
 class OptionSetting {
@@ -37,8 +39,6 @@ class OptionSetting {
   // A `Languages` value; -1 when none was chosen.
   int LanguageSetting();
   void SetLanguageSetting(int value);
-  // Moves the language into the preferences store.
-  void InitLanguage();
 
   bool Converted() const { return _ConvertOptionSettingData; }
 
@@ -48,11 +48,9 @@ class OptionSetting {
   // The cached value, read from its source on first use.
   float Cached(float& cache, std::string_view key, float fallback) const;
   void Store(float& cache, std::string_view key, float value);
-  // Writes the preferences store, unless Init gathers the writes into one.
-  void Flush() const;
 
   bool _ConvertOptionSettingData = false;
-  bool deferFlush_ = false;
+  PreferenceWrites writes_;
   float _backgroundMusicVolume = -1;
   float _effectSoundVolume = -1;
   float _chatAppearingSpeed = -1;

@@ -46,9 +46,13 @@ int DataManager::GetSystemLanguageSetting() {
 }
 
 void DataManager::InitLanguageSetting() {
-  OptionStore().InitLanguage();
-  // The device's language is stored by the call itself.
-  if (LanguageSetting() == static_cast<int>(data::Languages::NONE)) GetSystemLanguageSetting();
+  // The chosen language moves into the preferences store (written only when it is not there yet); with none
+  // chosen the device's language is stored instead.
+  const int chosen = LanguageSetting();
+  if (chosen == static_cast<int>(data::Languages::NONE))
+    GetSystemLanguageSetting();
+  else
+    SetLanguageSetting(chosen);
 }
 
 }  // namespace vask::util

@@ -1,7 +1,11 @@
 // Option stores: defaults, conversion from the files of earlier versions, forwarding through DataManager.
 #include <gmock/gmock.h>
 
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <limits>
+#include <string>
 
 #include "StateFixture.h"
 #include "engine/base/Log.h"
@@ -64,6 +68,60 @@ TEST_F(OptionSettingTest, FirstStartCopiesTheDefaultsAndSetsBothFlags) {
   EXPECT_EQ(Preferences::GetInt("ClearCount", -7), 0);
   EXPECT_EQ(Preferences::GetInt("GameReviewCheck", -7), 0);
   EXPECT_EQ(DataManager::GetGameReviewCheck(), static_cast<int>(DataManager::GameReview::None));
+}
+
+// Every start sets each option again; only a value that changed is written, and then at once. A save
+// writes the file anew from memory, so a mark put at the end of the file shows whether one happened.
+TEST_F(OptionSettingTest, UnchangedOptionsAreNotWrittenAgainAndAChangedOneIsOnDiskAtOnce) {
+  const std::string file = folder_ + "/preferences.json";
+  const std::string mark = "\n    \n";
+  auto putMark = [&] { std::ofstream(file, std::ios::app) << mark; };
+  auto written = [&] {
+    std::ifstream in(file);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return text.size() < mark.size() || text.compare(text.size() - mark.size(), mark.size(), mark) != 0;
+  };
+  engine::DeviceInfo::SetSystemLanguageOverride("en_US.UTF-8");
+  StartUp();
+  RestartWithPreferences();
+  putMark();
+  StartUp();
+  EXPECT_FALSE(written()) << "a later start wrote the preferences";
+  DataManager::SetBackgroundMusicVolume(0.5f);
+  DataManager::SetLanguageSetting(static_cast<int>(Languages::ENG));
+  DataManager::SetClearCount(0);
+  DataManager::SetDidEndCreditDisplayed(false);
+  EXPECT_FALSE(written()) << "setting a value it holds wrote the preferences";
+
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::function<bool()> kept;
+  };
+  const Case cases[] = {
+      {"music volume", [] { DataManager::SetBackgroundMusicVolume(0.25f); },
+       [] { return Preferences::GetFloat("BackgroundVolume") == 0.25f; }},
+      {"chat speed", [] { DataManager::SetChatAppearingSpeed(3.0f); },
+       [] { return Preferences::GetFloat("TextAppearingSpeed") == 3.0f; }},
+      {"language", [] { DataManager::SetLanguageSetting(static_cast<int>(Languages::CNS)); },
+       [] { return Preferences::GetInt("Language") == static_cast<int>(Languages::CNS); }},
+      {"clear count", [] { DataManager::SetClearCount(2); }, [] { return Preferences::GetInt("ClearCount") == 2; }},
+      {"credits seen", [] { DataManager::SetDidEndCreditDisplayed(true); },
+       [] { return Preferences::GetBool("EndCreditDisplayedFactor"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    putMark();
+    c.change();
+    EXPECT_TRUE(written());
+    RestartWithPreferences();
+    EXPECT_TRUE(c.kept());
+  }
+  // The next start finds them all as they were left.
+  putMark();
+  StartUp();
+  EXPECT_FALSE(written());
+  EXPECT_EQ(DataManager::LanguageSetting(), static_cast<int>(Languages::CNS));
 }
 
 TEST_F(OptionSettingTest, OldSettingFileIsConvertedOnceAndThenIgnored) {
