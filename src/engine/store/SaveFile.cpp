@@ -253,6 +253,7 @@ SaveRead<std::int32_t> SaveFile::PeekInt(std::string_view key, std::string_view 
         }
       }
     }
+    if (!store.IsOpen(*path) && stamp) store.Release(*path);
     if (!store.IsOpen(*path) && stamp &&
         sqlite3_open_v2(path->c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
       sqlite3_extended_result_codes(db, 1);

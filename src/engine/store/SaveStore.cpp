@@ -35,6 +35,21 @@ void FinalizeStatements(Entry& entry) {
   entry.statements.clear();
 }
 
+KeptGeneration::~KeptGeneration() {
+  for (auto& [sql, stmt] : statements) sqlite3_finalize(stmt);
+  sqlite3_close(db);
+}
+
+void Change::Merge(const Change& other) {
+  commit = std::max(commit, other.commit);
+  wide = wide || other.wide;
+  keys.insert(other.keys.begin(), other.keys.end());
+  for (const auto& [key, from] : other.rowsFrom) {
+    auto [it, added] = rowsFrom.emplace(key, from);
+    if (!added) it->second = std::min(it->second, from);
+  }
+}
+
 SaveStatus Status(SaveError error, std::string message) { return SaveStatus{error, std::move(message)}; }
 
 // A failure of SQLite itself: damaged files are "not a save file", everything else is the disk's.
@@ -61,6 +76,7 @@ void RemoveSidecars(const std::string& path) {
 
 // The open database of `path`, or nothing with the reason in `status` (Missing when there is no file).
 Entry* Store::Acquire(const std::string& path, std::string_view file, SaveStatus& status) {
+  Release(path);
   std::optional<FileStamp> stamp = StampOf(path);
   auto it = open_.find(path);
   if (!stamp) {
@@ -94,7 +110,17 @@ void Store::Restamp(const std::string& path) {
   if (auto stamp = StampOf(path)) it->second.stamp = *stamp;
 }
 
+void Store::Release(const std::string& path) {
+  for (auto& [main, entry] : open_) {
+    if (!entry.rotated) continue;
+    Entry::Rotated& rotated = *entry.rotated;
+    for (std::size_t i = 0; i < rotated.kept.size() && i < rotated.paths.size(); ++i)
+      if (rotated.kept[i] && rotated.paths[i] == path) rotated.kept[i].reset();
+  }
+}
+
 void Store::Drop(const std::string& path, Close how) {
+  Release(path);
   auto it = open_.find(path);
   if (it == open_.end()) return;
   FinalizeStatements(it->second);
@@ -109,6 +135,7 @@ void Store::Drop(const std::string& path, Close how) {
 // Leaves the main file self-contained: a healthy file's journal is folded in and the database closed.
 // Anything beside a file that is not a save file is garbage and goes.
 void Store::Settle(const std::string& path, std::string_view file) {
+  Release(path);
   if (!StampOf(path)) return;
   if (!IsOpen(path) && !HasJournal(path)) {
     open_.erase(path);  // already self-contained: no need to open it
@@ -125,6 +152,7 @@ void Store::Settle(const std::string& path, std::string_view file) {
 
 // Folds the journal in but keeps the database open (copies and raw reads).
 void Store::Checkpoint(const std::string& path, std::string_view file) {
+  Release(path);
   if (!IsOpen(path) && !HasJournal(path)) return;
   SaveStatus status;
   Entry* entry = Acquire(path, file, status);
@@ -405,19 +433,30 @@ SaveStatus WriteOps(Entry& entry, std::string_view file, const SaveSettings& set
     LogError(status.message);
     return status;
   }
+  Change change;
+  change.commit = entry.commits + 1;
   const Keys* keys = nullptr;
-  if (settings.encrypt) status = KeysFor(entry, settings, file, true, keys);
+  if (settings.encrypt) {
+    change.wide = !entry.keys;  // a salt may be written
+    status = KeysFor(entry, settings, file, true, keys);
+  }
   for (const WriteOp& op : ops) {
     if (!status.Ok()) break;
+    change.keys.insert(op.key);
+    const bool rowsBefore = HasRowsTable(entry);
     if (op.keepRows) {
+      if (!rowsBefore) change.wide = true;  // the rows table and the version are written
+      auto [from, added] = change.rowsFrom.emplace(op.key, static_cast<std::int64_t>(*op.keepRows));
+      if (!added) from->second = std::min<std::int64_t>(from->second, static_cast<std::int64_t>(*op.keepRows));
       rc = WriteRows(entry, keys, op, file, status);
       if (!status.Ok()) break;
       if (rc != SQLITE_DONE) {
         status = SqliteFailure(db, rc, file, "writing \"" + op.key + "\"");
         break;
       }
-    } else if (HasRowsTable(entry)) {
+    } else if (rowsBefore) {
       // Any other value of the key replaces its rows.
+      change.rowsFrom[op.key] = 0;
       Statement drop(entry, "DELETE FROM tl_rows WHERE key = ?");
       drop.Text(1, op.key);
       if ((rc = drop.Step()) != SQLITE_DONE) {
@@ -454,6 +493,9 @@ SaveStatus WriteOps(Entry& entry, std::string_view file, const SaveSettings& set
     return status;
   }
   ++entry.commits;
+  entry.changes.push_back(std::move(change));
+  // Enough for the generations of a few saves back, with the writes between them.
+  while (entry.changes.size() > 64) entry.changes.pop_front();
   if (unsynced) entry.unsynced = true;
   return status;
 }

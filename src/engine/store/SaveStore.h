@@ -5,8 +5,10 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -36,6 +38,30 @@ struct FileStamp {
 // Nothing unless `path` is a regular file.
 std::optional<FileStamp> StampOf(const std::string& path);
 
+using Compiled = std::map<const char*, sqlite3_stmt*>;
+
+// What one commit changed in a file, so that a backup generation made before it can be brought up to date by
+// writing only that.
+struct Change {
+  std::uint64_t commit = 0;
+  bool wide = false;  // its settings or tables changed too: a generation is compared whole
+  std::set<std::string> keys;  // values written or deleted
+  std::map<std::string, std::int64_t> rowsFrom;  // rows lists replaced from this place on
+  void Merge(const Change& other);
+};
+
+// A backup generation kept open between rotations, so that bringing it up to date costs neither an open nor
+// compiling. It follows its file through the renames: its journal is in memory and it holds the file's lock.
+struct KeptGeneration {
+  sqlite3* db = nullptr;
+  Compiled statements;
+  std::uint64_t madeAt = 0;  // the main file's commit count its contents are from
+  KeptGeneration() = default;
+  KeptGeneration(const KeptGeneration&) = delete;
+  KeptGeneration& operator=(const KeptGeneration&) = delete;
+  ~KeptGeneration();
+};
+
 // One cached database. A file that failed to open keeps its verdict (db null) until the file changes, so a
 // broken file is reported once in the log, not on every read.
 struct Entry {
@@ -45,9 +71,11 @@ struct Entry {
   std::optional<Keys> keys;
   std::optional<bool> rowsTable;  // whether the file has tl_rows; asked once
   // Compiled once per open database: compiling costs more than the statement itself.
-  std::map<const char*, sqlite3_stmt*> statements;
+  Compiled statements;
   // Transactions committed since the database was opened: a rotation tells by it whether the file changed.
   std::uint64_t commits = 0;
+  // What the last commits changed, oldest first.
+  std::deque<Change> changes;
   // Whether the journal's name in the folder is on disk (a folder sync since it was made): until then a commit
   // may not leave its flush to the caller, as the journal itself might not survive a power loss.
   bool journalOnDisk = false;
@@ -60,6 +88,7 @@ struct Entry {
     std::size_t run = 0;
     std::vector<std::string> paths;
     std::vector<std::optional<FileStamp>> stamps;
+    std::vector<std::unique_ptr<KeptGeneration>> kept;  // by generation; empty where none is kept
   };
   std::optional<Rotated> rotated;
 };
@@ -70,14 +99,15 @@ class Statement {
  public:
   Statement(sqlite3* db, const char* sql) : owned_(true) { rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
   // Borrows the entry's compiled copy (compiling it on first use) and resets it when done.
-  Statement(Entry& entry, const char* sql) : owned_(false) {
-    auto it = entry.statements.find(sql);
-    if (it != entry.statements.end()) {
+  Statement(Entry& entry, const char* sql) : Statement(entry.db, entry.statements, sql) {}
+  Statement(sqlite3* db, Compiled& statements, const char* sql) : owned_(false) {
+    auto it = statements.find(sql);
+    if (it != statements.end()) {
       stmt_ = it->second;
       return;
     }
-    rc_ = sqlite3_prepare_v3(entry.db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
-    if (rc_ == SQLITE_OK) entry.statements.emplace(sql, stmt_);
+    rc_ = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
+    if (rc_ == SQLITE_OK) statements.emplace(sql, stmt_);
     else owned_ = true;  // a failed compile leaves nothing to keep
   }
   ~Statement() {
@@ -154,6 +184,9 @@ class Store {
   Entry* Acquire(const std::string& path, std::string_view file, SaveStatus& status);
   // Call after a write: checkpoints change the main file, and that must not look like a foreign change.
   void Restamp(const std::string& path);
+  // Closes the backup generation kept open at `path`, if any: anything else that uses the file must not find
+  // it locked, nor leave the kept one believing what it no longer holds.
+  void Release(const std::string& path);
 
   enum class Close {
     Clean,    // fold the journal into the file first

@@ -576,16 +576,16 @@ TEST_F(SaveFileTest, ARowsListWritesOnlyItsTailReadsWholeAndMigratesAnOlderList)
 namespace {
 
 // Everything a reader sees in a file: each key with its value as text.
-std::map<std::string, std::string> Contents(const std::string& file) {
+std::map<std::string, std::string> Contents(const std::string& file, const SaveSettings& settings = SaveSettings::Default()) {
   std::map<std::string, std::string> seen;
-  for (const std::string& key : SaveFile::GetKeys(file).value) {
+  for (const std::string& key : SaveFile::GetKeys(file, settings).value) {
     std::string text;
-    if (auto i = SaveFile::LoadInt(key, file); i.Ok()) text = "int " + std::to_string(i.value);
-    else if (auto l = SaveFile::LoadRecordList(key, file); l.Ok()) {
+    if (auto i = SaveFile::LoadInt(key, file, 0, settings); i.Ok()) text = "int " + std::to_string(i.value);
+    else if (auto l = SaveFile::LoadRecordList(key, file, {}, settings); l.Ok()) {
       text = "list";
       for (const SaveRecord& r : l.value)
         text += " " + std::to_string(r.GetInt("id")) + "/" + std::to_string(r.GetFloat("height"));
-    } else if (auto st = SaveFile::LoadString(key, file); st.Ok()) text = "string " + st.value;
+    } else if (auto st = SaveFile::LoadString(key, file, {}, settings); st.Ok()) text = "string " + st.value;
     else text = "other";
     seen[key] = text;
   }
@@ -709,4 +709,86 @@ TEST_F(SaveFileTest, AFileUnchangedSinceEveryGenerationWasMadeFromItIsNotRotated
     EXPECT_EQ(SaveFile::LoadRecordList("list", name).value.size(), 3u) << name;
   }
   EXPECT_EQ(model, (std::vector<std::optional<int>>{4, 4, 4}));
+}
+
+TEST_F(SaveFileTest, GenerationsKeptOpenAcrossRotationsHoldTheFileAsItWasAtEachRotation) {
+  // Rotations in a row with nothing else looking at the generations, the way play saves: each generation is
+  // brought up to date from what changed since it was made. Their bytes are read from copies only, which
+  // leaves them as they are; the steps in between use them or change them as other code and programs do.
+  for (bool encrypt : {false, true}) {
+    SCOPED_TRACE(encrypt ? "encrypted" : "plain");
+    for (const char* name : {"A.bytes", "A.bak1", "A.bak2", "A.bak3"}) SaveFile::DeleteFile(name);
+    SaveSettings::Default().encrypt = encrypt;
+    SaveSettings::Default().password = "pw";
+    TempDir side;
+    SaveSettings look = SaveSettings::Default();
+    look.folder = side.path;
+    const SaveFile::Generations generations{"A.bytes", {"A.bak1", "A.bak2", "A.bak3"}};
+    using Edit = std::function<void(SaveFile::Batch&)>;
+    enum Other { None, ReadBak2, PeekBak3, OverwriteBak3, ReplaceBak2, Restart };
+    struct Step {
+      Edit edit;
+      Other other = None;
+    };
+    int next = 1000;
+    auto append = [&next](int count) {
+      return [&next, count](SaveFile::Batch& b) {
+        const auto had = SaveFile::LoadRecordList("list", "A.bytes").value.size();
+        b.SaveRecordRows("list", had, Entries(next, count)).SaveInt("ChatID", next);
+        next += count;
+      };
+    };
+    const std::vector<Step> steps = {
+        {[](SaveFile::Batch& b) { b.SaveRecordRows("list", 0, Entries(100, 30)).SaveInt("ChatID", 1).SaveInt("flag_1", 1); }},
+        {append(2)}, {append(1)}, {append(3)}, {append(1)}, {append(1)},  // every generation kept by now
+        {[](SaveFile::Batch& b) { b.SaveRecordRows("list", 10, Entries(900, 2)).DeleteKey("flag_1"); }},  // taken back
+        {[](SaveFile::Batch& b) { b.SaveString("bg", "night").SaveInt("ChatID", 1); }},  // the same value again
+        {append(1)},
+        {[](SaveFile::Batch& b) { b.SaveRecordRows("other", 0, Entries(1, 4)).SaveInt("flag_2", 2); }},
+        {[](SaveFile::Batch& b) { b.SaveRecordList("other", Entries(7, 1)); }},  // one value again
+        {append(1), ReadBak2}, {append(1)}, {append(1)}, {append(1)},
+        {append(2), PeekBak3}, {append(1)}, {append(1)}, {append(1)},
+        {append(1), OverwriteBak3}, {append(1)}, {append(1)}, {append(1)},
+        {append(1), ReplaceBak2}, {append(1)}, {append(1)}, {append(1)},
+        {[](SaveFile::Batch& b) { b.SaveRecordRows("list", 0, {}).DeleteKey("other"); }},  // a jump
+        {append(2)}, {append(1), Restart}, {append(1)}, {append(1)}, {append(1)}, {append(1)},
+    };
+    std::vector<std::optional<std::map<std::string, std::string>>> model(3);  // bak1, bak2, bak3
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      SCOPED_TRACE("step " + std::to_string(i));
+      const Step& step = steps[i];
+      SaveFile::Batch batch("A.bytes");
+      step.edit(batch);
+      ASSERT_TRUE(batch.Commit().Ok());
+      switch (step.other) {
+        case None: break;
+        case ReadBak2: EXPECT_NE(SaveFile::LoadInt("ChatID", "A.bak2").value, 0); break;
+        case PeekBak3: EXPECT_NE(SaveFile::PeekInt("ChatID", "A.bak3").value, 0); break;
+        case OverwriteBak3:  // the same file given other contents
+          std::filesystem::copy_file(PathOf("A.bak1"), PathOf("A.bak3"), std::filesystem::copy_options::overwrite_existing);
+          model[2] = model[0];
+          break;
+        case ReplaceBak2:  // another file put in its place
+          std::filesystem::copy_file(PathOf("A.bak3"), PathOf("A.bak2.new"));
+          std::filesystem::rename(PathOf("A.bak2.new"), PathOf("A.bak2"));
+          model[1] = model[2];
+          break;
+        case Restart: SaveFile::CloseAll(); break;
+      }
+      ASSERT_TRUE(SaveFile::RotateGenerations({generations}).Ok());
+      model = {Contents("A.bytes"), model[0], model[1]};
+      for (std::size_t g = 0; g < 3; ++g) {
+        const std::string name = generations.names[g];
+        ASSERT_EQ(std::filesystem::exists(PathOf(name)), model[g].has_value()) << name;
+        if (!model[g]) continue;
+        const std::string copy = "step" + std::to_string(i) + "." + name;
+        std::filesystem::copy_file(PathOf(name), side / copy);
+        EXPECT_EQ(Contents(copy, look), *model[g]) << name;
+      }
+      for (const char* leftover : {"A.bak1.next", "A.bak1-wal", "A.bak2-wal", "A.bak3-wal", "A.bak1-journal"})
+        EXPECT_FALSE(std::filesystem::exists(PathOf(leftover))) << leftover;
+    }
+    SaveFile::CloseAll();
+    for (std::size_t g = 0; g < 3; ++g) EXPECT_EQ(Contents(generations.names[g]), *model[g]) << "reopened";
+  }
 }
