@@ -97,7 +97,7 @@ bool CheckpointRestart::Run(const RestartPlan& plan) {
     step.Collections().SaveBool(engine::Format(util::SaveKeys::HISTORY_DISABLE_STATE, history), true);
   step.AutoSave().SaveString(util::SaveKeys::BACKGROUND_MUSIC_HISTORY, "");
   step.Position().EmptyTranscript();
-  if (step.Commit().Ok()) DataManager::Backup();
+  step.CommitAndBackup();
   if (host) host->SetAutoSaveEnabled(false);
   const int id = DataManager::Id();
   auto restart = [id] {

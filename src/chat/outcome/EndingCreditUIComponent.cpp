@@ -157,7 +157,7 @@ void EndingCreditUIComponent::ResetAndGotoCheckpoint(const ::Checkpoint& checkpo
   step.ResetEvents();
   for (uint32_t event : checkpoint.events) step.SetEvent(static_cast<int>(event));
   step.Position().EmptyTranscript();
-  if (step.Commit().Ok()) DataManager::SaveGameDataToAutoSavedGameData();  // the rotation, as before
+  step.CommitAndBackup();
   if (game) game->SetAutoSaveEnabled(false);
   OutcomeCardUIComponent::FadeOut(FadeSeconds, [] { ChatUIComponent::ResetChatDataPoc(DataManager::Id()); });
 }

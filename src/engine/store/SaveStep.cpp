@@ -88,7 +88,8 @@ SaveStatus FinishStep(Store& store, const std::vector<std::string>& names, const
   return {};
 }
 
-SaveStatus Recover(Store& store, const SaveSettings& settings) {
+// `always`: look for leftovers even in a folder this process has already cleared of them.
+SaveStatus Recover(Store& store, const SaveSettings& settings, bool always) {
   SaveStatus status;
   auto marker = Resolve(kMarker, settings, false, status);
   if (!marker) return status;
@@ -98,7 +99,9 @@ SaveStatus Recover(Store& store, const SaveSettings& settings) {
     LogWarning("Finishing a save step a crash interrupted: " + std::to_string(names->size()) + " file(s)");
     return FinishStep(store, *names, *marker, settings);
   }
-  // No marker: the step never counted as done, its staged files are leftovers.
+  // No marker: the step never counted as done, its staged files are leftovers. Only a crash leaves them
+  // (a step that fails throws its own away), so once a folder is clear a save need not read it again.
+  if (!always && store.clearedFolders.contains(settings.Folder())) return {};
   DIR* dir = ::opendir(settings.Folder().c_str());
   if (dir == nullptr) return {};
   std::vector<std::string> leftovers;
@@ -110,7 +113,14 @@ SaveStatus Recover(Store& store, const SaveSettings& settings) {
   for (const std::string& name : leftovers) {
     if (auto path = Resolve(name, settings, false, status)) DropStaged(store, *path);
   }
+  store.clearedFolders.insert(settings.Folder());
   return {};
+}
+
+SaveStatus RecoverBeforeStep(const SaveSettings& settings) {
+  Store& store = TheStore();
+  std::lock_guard lock(store.mutex);
+  return Recover(store, settings, false);
 }
 
 }  // namespace
@@ -118,7 +128,7 @@ SaveStatus Recover(Store& store, const SaveSettings& settings) {
 SaveStatus SaveFile::RecoverInterruptedStep(const SaveSettings& settings) {
   Store& store = TheStore();
   std::lock_guard lock(store.mutex);
-  return Recover(store, settings);
+  return Recover(store, settings, true);
 }
 
 SaveFile::Together::Together(const SaveSettings& settings) : settings_(settings) {}
@@ -145,7 +155,7 @@ SaveStatus SaveFile::Together::CommitAndRotate(const RotationsOf& rotations) {
   if (files_.size() == 1 && files_[0].edit) {
     Batch batch = std::move(*files_[0].edit);
     files_.clear();
-    if (SaveStatus status = RecoverInterruptedStep(settings_); !status.Ok()) return status;
+    if (SaveStatus status = RecoverBeforeStep(settings_); !status.Ok()) return status;
     return batch.CommitAndRotate(rotations);
   }
   SaveStatus status = Commit();
@@ -157,7 +167,7 @@ SaveStatus SaveFile::Together::Commit() {
   std::vector<Part> parts = std::move(files_);
   files_.clear();
   if (parts.empty()) return {};
-  if (SaveStatus status = RecoverInterruptedStep(settings_); !status.Ok()) return status;
+  if (SaveStatus status = RecoverBeforeStep(settings_); !status.Ok()) return status;
   // One file's writes are one transaction already: no staging needed.
   if (parts.size() == 1 && parts[0].edit) return parts[0].edit->Commit();
 

@@ -178,6 +178,7 @@ void Store::CloseAll() {
     if (entry.db) sqlite3_close(entry.db);
   }
   open_.clear();
+  clearedFolders.clear();
 }
 
 SaveStatus Store::OpenExisting(const std::string& path, std::string_view file, off_t size, sqlite3*& out) {

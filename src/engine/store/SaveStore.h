@@ -179,6 +179,8 @@ class Store {
   };
   std::map<std::string, Peeked> peeked;
   std::set<std::string> peekedKeys;
+  // Folders this process has found without a step's leftovers (until CloseAll: another program may follow).
+  std::set<std::string> clearedFolders;
 
   // The open database of `path`, or nothing with the reason in `status` (Missing when there is no file).
   Entry* Acquire(const std::string& path, std::string_view file, SaveStatus& status);
