@@ -16,18 +16,21 @@ Vector2 RectTransform::PivotInParent(Vector2 parentSize) const {
   return lo + (hi - lo) * pivot_ + anchoredPosition_;
 }
 
-RectTransform::Resolved RectTransform::Resolve() const {
+RectTransform::Placement RectTransform::Resolve() const {
   const GameObject* parent = owner_ ? owner_->Parent() : nullptr;
-  Resolved p;
-  Vector2 parentTopLeft;  // in the parent's frame (relative to its pivot)
-  if (parent) {
-    p = parent->Transform().Resolve();
-    parentTopLeft = -(parent->Transform().pivot_ * p.size);
-  } else {
-    p = {Vector2{0, 0}, Vector2{1, 1}, Scene::CanvasSize()};
-    parentTopLeft = {0, 0};
-  }
-  Resolved r;
+  if (parent) return PlacementUnder(parent->Transform().Resolve(), parent->Transform());
+  const Placement p{Vector2{0, 0}, Vector2{1, 1}, Scene::CanvasSize()};
+  const Vector2 parentTopLeft{0, 0};
+  Placement r;
+  r.size = SizeIn(p.size);
+  r.origin = p.origin + p.scale * (parentTopLeft + PivotInParent(p.size));
+  r.scale = p.scale * localScale_;
+  return r;
+}
+
+RectTransform::Placement RectTransform::PlacementUnder(const Placement& p, const RectTransform& parent) const {
+  const Vector2 parentTopLeft = -(parent.pivot_ * p.size);  // in the parent's frame (relative to its pivot)
+  Placement r;
   r.size = SizeIn(p.size);
   r.origin = p.origin + p.scale * (parentTopLeft + PivotInParent(p.size));
   r.scale = p.scale * localScale_;
@@ -53,8 +56,9 @@ Rect RectTransform::LocalRect() const {
   return {topLeft.x, topLeft.y, size.x, size.y};
 }
 
-Rect RectTransform::CanvasRect() const {
-  const Resolved r = Resolve();
+Rect RectTransform::CanvasRect() const { return CanvasRectOf(Resolve()); }
+
+Rect RectTransform::CanvasRectOf(const Placement& r) const {
   const Vector2 a = r.origin + r.scale * (-(pivot_ * r.size));
   const Vector2 b = a + r.scale * r.size;
   // A negative scale mirrors the rectangle; keep the width and height positive.
@@ -66,7 +70,7 @@ Vector2 RectTransform::CanvasPivot() const { return Resolve().origin; }
 Vector2 RectTransform::CanvasScale() const { return Resolve().scale; }
 
 Vector2 RectTransform::CanvasToLocal(Vector2 canvasPoint) const {
-  const Resolved r = Resolve();
+  const Placement r = Resolve();
   const Vector2 d = canvasPoint - r.origin;
   const Vector2 fromPivot{r.scale.x != 0 ? d.x / r.scale.x : 0, r.scale.y != 0 ? d.y / r.scale.y : 0};
   return fromPivot + pivot_ * r.size;

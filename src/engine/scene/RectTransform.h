@@ -54,13 +54,21 @@ class RectTransform {
   Vector2 CanvasToLocal(Vector2 canvasPoint) const;
   bool ContainsCanvasPoint(Vector2 canvasPoint) const { return CanvasRect().Contains(canvasPoint); }
 
- private:
-  struct Resolved {
+  // Where the object lies on the canvas. A walk down the tree places each child from its parent's placement
+  // (PlacementUnder) instead of from the canvas up (CanvasPlacement), with the very same numbers.
+  struct Placement {
     Vector2 origin;  // canvas position of the pivot
     Vector2 scale;   // canvas units per own unit
     Vector2 size;    // own units
   };
-  Resolved Resolve() const;
+  Placement CanvasPlacement() const { return Resolve(); }
+  // `parent` is the placement of this object's parent, whose transform is `parentTransform`.
+  Placement PlacementUnder(const Placement& parent, const RectTransform& parentTransform) const;
+  // CanvasRect from the object's placement.
+  Rect CanvasRectOf(const Placement& placement) const;
+
+ private:
+  Placement Resolve() const;
   Vector2 SizeIn(Vector2 parentSize) const;
   Vector2 PivotInParent(Vector2 parentSize) const;
 

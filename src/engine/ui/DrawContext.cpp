@@ -270,22 +270,63 @@ uint64_t DrawContext::FrameKey() const {
   return h | 1;  // never 0, which means "draw whole"
 }
 
+namespace {
+
+// One word into a running signature through murmur's 64-bit finaliser (a bijection whose every output bit
+// depends on every input bit): a draw that differs in any one word from the frame before never signs alike,
+// and eight bytes cost what FNV spent on one.
+inline void MixWord(uint64_t& h, uint64_t w) {
+  uint64_t x = h ^ w;
+  x ^= x >> 33;
+  x *= 0xff51afd7ed558ccdull;
+  x ^= x >> 33;
+  x *= 0xc4ceb9fe1a85ec53ull;
+  x ^= x >> 33;
+  h = x;
+}
+
+inline uint64_t Pair(uint32_t lo, uint32_t hi) { return uint64_t{lo} | (uint64_t{hi} << 32); }
+template <class T>
+inline uint32_t Bits(T v) {
+  static_assert(sizeof(T) == 4);
+  uint32_t u;
+  std::memcpy(&u, &v, 4);
+  return u;
+}
+
+// Any bytes, eight at a time (the tail zero-padded).
+void MixBytes(uint64_t& h, const void* data, size_t n) {
+  auto* p = static_cast<const unsigned char*>(data);
+  for (; n >= 8; n -= 8, p += 8) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    MixWord(h, w);
+  }
+  if (n > 0) {
+    uint64_t w = 0;
+    std::memcpy(&w, p, n);
+    MixWord(h, w);
+  }
+}
+
+}  // namespace
+
 uint64_t DrawContext::Signature(const Command& c) const {
   uint64_t h = kFnvOffset;
-  Mix(h, &c.kind, 1);
-  Mix(h, &c.hasSrc, 1);
-  uint8_t rgba[4] = {c.r, c.g, c.b, c.a};
-  Mix(h, rgba, 4);
-  Mix(h, &c.texture, sizeof c.texture);
-  Mix(h, c.src, sizeof c.src);
-  Mix(h, c.dst, sizeof c.dst);
-  Mix(h, c.clip, sizeof c.clip);
-  Mix(h, &c.rotated, 1);
-  Mix(h, &c.angle, sizeof c.angle);
-  Mix(h, c.center, sizeof c.center);
+  const uint32_t rgba = uint32_t{c.r} | (uint32_t{c.g} << 8) | (uint32_t{c.b} << 16) | (uint32_t{c.a} << 24);
+  MixWord(h, Pair(uint32_t{c.kind} | (uint32_t{c.hasSrc} << 8) | (uint32_t{c.rotated} << 16), rgba));
+  MixWord(h, reinterpret_cast<uintptr_t>(c.texture));
+  MixWord(h, Pair(Bits(c.src[0]), Bits(c.src[1])));
+  MixWord(h, Pair(Bits(c.src[2]), Bits(c.src[3])));
+  MixWord(h, Pair(Bits(c.dst[0]), Bits(c.dst[1])));
+  MixWord(h, Pair(Bits(c.dst[2]), Bits(c.dst[3])));
+  MixWord(h, Pair(Bits(c.clip[0]), Bits(c.clip[1])));
+  MixWord(h, Pair(Bits(c.clip[2]), Bits(c.clip[3])));
+  MixWord(h, Pair(Bits(c.angle), Bits(c.center[0])));
+  MixWord(h, Bits(c.center[1]));
   if (c.kind == Command::Geometry) {
-    Mix(h, vertices_.data() + c.firstVertex, c.vertexCount * sizeof(Vertex));
-    Mix(h, indices_.data() + c.firstIndex, c.indexCount * sizeof(int));
+    MixBytes(h, vertices_.data() + c.firstVertex, c.vertexCount * sizeof(Vertex));
+    MixBytes(h, indices_.data() + c.firstIndex, c.indexCount * sizeof(int));
   }
   return h;
 }
@@ -735,18 +776,19 @@ bool DrawContext::End(bool force) {
   damage_.clear();
   if (!renderer_ || !canvas_) return false;
   sigs_.clear();
-  bounds_.clear();
-  textures_.clear();
-  for (const Command& c : commands_) {
-    sigs_.push_back(Signature(c));
-    bounds_.push_back(Bounds(c));
-    textures_.push_back(c.texture);
-  }
+  for (const Command& c : commands_) sigs_.push_back(Signature(c));
   const uint64_t key = FrameKey();
   const bool sameFrame = key == lastKey_;
   const uint64_t made = g_madeBase + g_made.size();
   if (!force && sameFrame && made == madeSeen_ && sigs_ == lastSigs_) return false;
   backdropsUsed_ = 0;
+  // Only a frame that draws needs where its draws land (for its damage and the next frame's).
+  bounds_.clear();
+  textures_.clear();
+  for (const Command& c : commands_) {
+    bounds_.push_back(Bounds(c));
+    textures_.push_back(c.texture);
+  }
   if (!force && sameFrame && keepsPicture_ && FindDamage()) {
     // A texture made since may have the address of one a backdrop shows.
     backdropsOn_ = made == madeSeen_;

@@ -40,9 +40,17 @@ Graphic* DrawingGraphicAt(const GameObject* object, size_t i) {
   return c->IsKind(Graphic::kKind) && c->Enabled() && !c->IsDestroyed() ? static_cast<Graphic*>(c) : nullptr;
 }
 
+// The child's placement from its parent's (a top-level object's from the canvas).
+RectTransform::Placement PlaceChild(const GameObject* child, const GameObject* parent,
+                                    const RectTransform::Placement& parentPlacement) {
+  return child->Parent() ? child->Transform().PlacementUnder(parentPlacement, parent->Transform())
+                         : child->Transform().CanvasPlacement();
+}
+
 // Whether `child`, drawn now, paints the whole clip opaquely with its own graphics: then nothing drawn before
 // it can show, and its earlier siblings need not be drawn (nor keep their pictures).
-bool CoversClip(const DrawContext& context, const GameObject* child) {
+bool CoversClip(const DrawContext& context, const GameObject* child, const GameObject* parent,
+                const RectTransform::Placement& parentPlacement) {
   if (!child->ActiveSelf() || child->IsDestroyed()) return false;
   if (!child->HasComponentKind(Graphic::kKind)) return false;
   bool opaque = false;
@@ -57,7 +65,7 @@ bool CoversClip(const DrawContext& context, const GameObject* child) {
     return false;
   }
   if (const Mask* mask = EnabledOn<Mask>(child); mask && !mask->ShowMaskGraphic()) return false;
-  const Rect rect = child->Transform().CanvasRect();
+  const Rect rect = child->Transform().CanvasRectOf(PlaceChild(child, parent, parentPlacement));
   const Rect& clip = context.Clip();
   return rect.x <= clip.x && rect.y <= clip.y && rect.x + rect.width >= clip.x + clip.width &&
          rect.y + rect.height >= clip.y + clip.height;
@@ -70,7 +78,7 @@ bool UIRenderer::DrawFrame(Window& window) {
   window.UpdateOutputSize();
   context_.Begin(window.Renderer(), window.GetCanvas(), window.KeepsPicture());
   context_.FillRect({0, 0, Canvas::kReferenceWidth, Canvas::kReferenceHeight}, background_);
-  DrawChildren(context_, Scene::Root());
+  DrawChildren(context_, Scene::Root(), Scene::Root()->Transform().CanvasPlacement());
   ScreenFade& fade = ScreenFade::Get();
   // The fade draws straight onto the picture, so a frame under a fade is always drawn afresh.
   bool drew = context_.End(fade.Covers() || window.TakeExposed());
@@ -86,21 +94,27 @@ bool UIRenderer::DrawFrame(Window& window) {
   return drew;
 }
 
-void UIRenderer::DrawTree(DrawContext& context, GameObject* root) { DrawObject(context, root); }
+void UIRenderer::DrawTree(DrawContext& context, GameObject* root) {
+  if (root) DrawObject(context, root, root->Transform().CanvasPlacement());
+}
 
-void UIRenderer::DrawChildren(DrawContext& context, GameObject* parent) {
+void UIRenderer::DrawChildren(DrawContext& context, GameObject* parent, const RectTransform::Placement& placement) {
   // Children hidden under a later sibling that covers the clip are not drawn (a view left active under
   // another, as the title under the game screen, lets its pictures go).
   size_t first = 0;
   for (size_t i = parent->ChildCount(); i-- > 1;)
-    if (CoversClip(context, parent->Child(i))) {
+    if (CoversClip(context, parent->Child(i), parent, placement)) {
       first = i;
       break;
     }
-  for (size_t i = first; i < parent->ChildCount(); ++i) DrawObject(context, parent->Child(i));
+  for (size_t i = first; i < parent->ChildCount(); ++i) {
+    GameObject* child = parent->Child(i);
+    if (child && child->ActiveSelf() && !child->IsDestroyed())
+      DrawObject(context, child, PlaceChild(child, parent, placement));
+  }
 }
 
-void UIRenderer::DrawObject(DrawContext& context, GameObject* object) {
+void UIRenderer::DrawObject(DrawContext& context, GameObject* object, const RectTransform::Placement& placement) {
   if (!object || !object->ActiveSelf() || object->IsDestroyed()) return;
   CanvasGroup* group = EnabledOn<CanvasGroup>(object);
   if (group) {
@@ -110,16 +124,16 @@ void UIRenderer::DrawObject(DrawContext& context, GameObject* object) {
       return;
     }
   }
-  Rect rect = object->Transform().CanvasRect();
+  Rect rect = object->Transform().CanvasRectOf(placement);
   float rotation = object->Transform().Rotation();
-  if (rotation != 0.0f) context.PushRotation(rotation, object->Transform().CanvasPivot());
+  if (rotation != 0.0f) context.PushRotation(rotation, placement.origin);
   Mask* mask = EnabledOn<Mask>(object);
   if ((!mask || mask->ShowMaskGraphic()) && object->HasComponentKind(Graphic::kKind)) {
     for (size_t i = 0; i < object->ComponentCount(); ++i)
       if (Graphic* graphic = DrawingGraphicAt(object, i)) graphic->OnDraw(context, rect);
   }
   if (mask) context.PushClip(rect);
-  DrawChildren(context, object);
+  DrawChildren(context, object, placement);
   if (mask) context.PopClip();
   if (rotation != 0.0f) context.PopRotation();
   if (group) context.PopAlpha();

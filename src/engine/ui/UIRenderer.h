@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/scene/Math.h"
+#include "engine/scene/RectTransform.h"
 #include "engine/ui/DrawContext.h"
 
 namespace engine {
@@ -30,8 +31,9 @@ class UIRenderer {
   DrawContext& Context() { return context_; }
 
  private:
-  void DrawObject(DrawContext& context, GameObject* object);
-  void DrawChildren(DrawContext& context, GameObject* parent);
+  // Each object is placed from its parent's placement, once per frame.
+  void DrawObject(DrawContext& context, GameObject* object, const RectTransform::Placement& placement);
+  void DrawChildren(DrawContext& context, GameObject* parent, const RectTransform::Placement& placement);
 
   DrawContext context_;
   Color background_{0x12 / 255.0f, 0x18 / 255.0f, 0x29 / 255.0f, 1.0f};
