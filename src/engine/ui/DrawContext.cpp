@@ -928,6 +928,13 @@ void DrawContext::DrawSprite(Sprite& sprite, const Rect& dst, const Color& tint,
     }
   }
   if (!CanShow(r, tint)) return;
+  // An opaque picture tinted black is black where it lands: a fill, which needs none of its pixels (a picture
+  // fading in from black, in its first frame).
+  if (sprite.Opaque() && xforms_.back().identity && Byte(tint.r) == 0 && Byte(tint.g) == 0 && Byte(tint.b) == 0 &&
+      Byte(tint.a * alphas_.back()) == 255) {
+    FillRect(r, tint);
+    return;
+  }
   DrawTexture(sprite.Texture(renderer_), nullptr, r, tint);
 }
 

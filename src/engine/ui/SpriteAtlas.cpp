@@ -33,8 +33,8 @@ Sprite::Sprite(std::string name, SDL_Surface* surface) : name_(std::move(name)),
   }
 }
 
-Sprite::Sprite(std::string name, std::string file, int width, int height)
-    : name_(std::move(name)), file_(std::move(file)), surface_(nullptr), width_(width), height_(height) {}
+Sprite::Sprite(std::string name, std::string file, int width, int height, bool opaque)
+    : name_(std::move(name)), file_(std::move(file)), surface_(nullptr), opaque_(opaque), width_(width), height_(height) {}
 
 Sprite::Sprite(std::string name, std::function<SDL_Surface*()> make, int width, int height)
     : name_(std::move(name)), make_(std::move(make)), surface_(nullptr), width_(width), height_(height) {}
@@ -56,22 +56,39 @@ SDL_Surface* DecodePicture(const std::string& path) {
   return decoded.surface;
 }
 
-// Width and height from a PNG's IHDR chunk, without decoding the picture.
-bool ReadPngSize(const std::string& path, int& width, int& height) {
+uint32_t Be32(const unsigned char* at) {
+  return (uint32_t(at[0]) << 24) | (uint32_t(at[1]) << 16) | (uint32_t(at[2]) << 8) | at[3];
+}
+
+// Width and height from a PNG's IHDR chunk, without decoding the picture; opaque when its colour type has no
+// alpha and no tRNS chunk comes before the pixels (unknown, say past a few dozen chunks: not opaque).
+bool ReadPngHeader(const std::string& path, int& width, int& height, bool& opaque) {
   if (!CheckLimitedFile(path, kMaxResourceBytes).empty()) return false;
   std::ifstream in(path, std::ios::binary);
-  unsigned char head[24];
+  unsigned char head[26];
   if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
   static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (!std::equal(kSignature, kSignature + 8, head) || std::string_view(reinterpret_cast<char*>(head + 12), 4) != "IHDR")
     return false;
-  auto be32 = [&](int at) {
-    return (uint32_t(head[at]) << 24) | (uint32_t(head[at + 1]) << 16) | (uint32_t(head[at + 2]) << 8) | head[at + 3];
-  };
-  const uint32_t w = be32(16), h = be32(20);
+  const uint32_t w = Be32(head + 16), h = Be32(head + 20);
   if (w == 0 || h == 0 || w > 16384 || h > 16384) return false;
   width = static_cast<int>(w);
   height = static_cast<int>(h);
+  const unsigned colourType = head[25];  // 0 grey, 2 RGB, 3 palette; 4 and 6 carry alpha
+  opaque = false;
+  if (colourType != 0 && colourType != 2 && colourType != 3) return true;
+  std::streamoff next = 8 + 8 + Be32(head + 8) + 4;
+  for (int chunk = 0; chunk < 64; ++chunk) {
+    unsigned char frame[8];
+    if (!in.seekg(next) || !in.read(reinterpret_cast<char*>(frame), sizeof frame)) return true;
+    const std::string_view type(reinterpret_cast<char*>(frame + 4), 4);
+    if (type == "tRNS") return true;
+    if (type == "IDAT") {
+      opaque = true;
+      return true;
+    }
+    next += 8 + static_cast<std::streamoff>(Be32(frame)) + 4;
+  }
   return true;
 }
 }  // namespace
@@ -211,8 +228,9 @@ std::shared_ptr<Sprite> LoadSpriteFile(const std::string& path, std::string name
 
 std::shared_ptr<Sprite> LoadSpriteFileLazily(const std::string& path, std::string name) {
   int width = 0, height = 0;
-  if (!ReadPngSize(path, width, height)) return LoadSpriteFile(path, std::move(name));
-  return std::make_shared<Sprite>(std::move(name), path, width, height);
+  bool opaque = false;
+  if (!ReadPngHeader(path, width, height, opaque)) return LoadSpriteFile(path, std::move(name));
+  return std::make_shared<Sprite>(std::move(name), path, width, height, opaque);
 }
 
 namespace {

@@ -28,7 +28,7 @@ class Sprite {
   Sprite(std::string name, SDL_Surface* surface);
   // A picture read from its file only when its pixels are first needed: an atlas of full-screen pictures
   // costs nothing until one of them is drawn. The size comes from the file's header.
-  Sprite(std::string name, std::string file, int width, int height);
+  Sprite(std::string name, std::string file, int width, int height, bool opaque = false);
   // A picture made in code by `make` (a new surface, or null when it cannot be made) when its pixels are first
   // needed, and made again after they were let go: a copy derived from another picture, say.
   Sprite(std::string name, std::function<SDL_Surface*()> make, int width, int height);
@@ -45,6 +45,8 @@ class Sprite {
   // Whether the pixels are in memory now (a sprite that can have them again lets them go once its texture
   // exists).
   bool IsDecoded() const { return surface_ != nullptr; }
+  // Whether every pixel is opaque, as the file's header tells (false when that is not known).
+  bool Opaque() const { return opaque_; }
   // Whether the pixels can be had again once let go (read from a file or made in code).
   bool CanRemake() const { return !file_.empty() || make_ != nullptr; }
   // Lets go of the pixels of a sprite that can have them again (its texture stays). Answers whether it did.
@@ -93,6 +95,7 @@ class Sprite {
   mutable std::future<Decoded> ahead_;
   mutable SDL_Surface* surface_;
   mutable bool failed_ = false;
+  bool opaque_ = false;
   int width_ = 0, height_ = 0;
   float border_[4] = {0, 0, 0, 0};
   PieceLook looks_[9];

@@ -1,6 +1,7 @@
 // Sprite lookup across atlas folders, atlas.json borders, loose pictures, and refused names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -166,6 +167,110 @@ TEST_F(SpriteLibraryTest, APictureDecodedAheadIsWhatItsFirstUseGets) {
   EXPECT_EQ(lib.ReleaseIdleTextures(300), 0);
   ASSERT_NE(untaken->Surface(), nullptr) << "read from its file when used later";
   EXPECT_EQ(untaken->Surface()->w, 8);
+}
+
+// Whether a picture is opaque comes from its file's header: no alpha in its colour type and no tRNS chunk
+// before the pixels.
+TEST_F(SpriteLibraryTest, APicturesHeaderTellsWhetherItIsOpaque) {
+  auto save = [&](const std::string& rel, Uint32 format) {
+    folder.Write(rel, "");
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 6, 4, 32, format);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0x33, 0x66, 0x99, 0xFF));
+    IMG_SavePNG(s, (folder.Path() + "/" + rel).c_str());
+    SDL_FreeSurface(s);
+  };
+  save("Atlas/Looks/rgb.png", SDL_PIXELFORMAT_RGB888);
+  save("Atlas/Looks/rgba.png", SDL_PIXELFORMAT_ARGB8888);
+  std::string rgb;
+  {
+    std::ifstream in(folder.Path() + "/Atlas/Looks/rgb.png", std::ios::binary);
+    rgb.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_GT(rgb.size(), 33u);
+  ASSERT_EQ(rgb[25], 2) << "an RGB picture";
+  // A transparent colour named after the header (its CRC is not looked at).
+  folder.Write("Atlas/Looks/keyed.png", rgb.substr(0, 33) + std::string("\0\0\0\6tRNS\0\0\0\0\0\0" "CRC!", 18) +
+                                            rgb.substr(33));
+  struct Case {
+    const char* name;
+    bool opaque;
+  };
+  for (const Case& c : {Case{"Atlas/Looks/rgb", true}, Case{"Atlas/Looks/rgba", false}, Case{"Atlas/Looks/keyed", false},
+                        Case{"Atlas/Chat/bubble_left", false}}) {
+    auto sprite = SpriteLibrary::Get().Find(c.name);
+    ASSERT_TRUE(sprite) << c.name;
+    EXPECT_EQ(sprite->Opaque(), c.opaque) << c.name;
+  }
+  Sprite inMemory("in memory", test::MakeSurface(2, 2, [](int, int) -> uint32_t { return 0xFFFFFFFF; }));
+  EXPECT_FALSE(inMemory.Opaque());
+}
+
+// An opaque picture tinted black is drawn as a black fill without its pixels, the same bytes as the picture
+// drawn black: at a scale, partly off the output, at places between pixels.
+TEST_F(SpriteLibraryTest, AnOpaquePictureTintedBlackIsAFillOfTheSameBytes) {
+  auto save = [&](const std::string& rel, Uint32 format) {
+    folder.Write(rel, "");
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 30, 20, 32, format);
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 30; ++x) {
+        SDL_Rect dot{x, y, 1, 1};
+        SDL_FillRect(s, &dot, SDL_MapRGBA(s->format, static_cast<Uint8>(x * 8), static_cast<Uint8>(y * 12), 0x80, 0xFF));
+      }
+    IMG_SavePNG(s, (folder.Path() + "/" + rel).c_str());
+    SDL_FreeSurface(s);
+  };
+  save("Atlas/Looks/opaque.png", SDL_PIXELFORMAT_RGB888);
+  save("Atlas/Looks/alpha.png", SDL_PIXELFORMAT_ARGB8888);
+  struct Case {
+    Vector2 position, size;
+    bool coversAll;
+  };
+  const Case cases[] = {
+      {{100, 200}, {600, 400}, false},                // scaled
+      {{-130.3f, 97.6f}, {1250.7f, 700.2f}, false},  // partly off the output
+      {{310.5f, 1210.4f}, {20.2f, 20.7f}, false},    // smaller than the picture, between pixels
+      {{-60, -60}, {1200, 2040}, true},              // all of it, as a title at 1.08
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.position.x << "," << c.position.y);
+    std::vector<uint32_t> frames[2];
+    for (int k = 0; k < 2; ++k) {
+      test::UiFixture ui(360, 640);
+      SpriteLibrary::Get().SetResourcesRoot(folder.Path());
+      auto sprite = SpriteLibrary::Get().Find(k == 0 ? "Atlas/Looks/opaque" : "Atlas/Looks/alpha");
+      ASSERT_TRUE(sprite);
+      ASSERT_EQ(sprite->Opaque(), k == 0);
+      GameObject* under = GameObject::Create("Under");
+      under->Transform().SetAnchors({0, 0}, {1, 1});
+      under->Transform().SetSizeDelta({0, 0});
+      under->AddComponent<Image>()->SetColor({1, 1, 1, 1});
+      GameObject* o = GameObject::Create("Picture");
+      o->Transform().SetAnchors({0, 0}, {0, 0});
+      o->Transform().SetPivot({0, 0});
+      o->Transform().SetAnchoredPosition(c.position);
+      o->Transform().SetSizeDelta(c.size);
+      Image* image = o->AddComponent<Image>();
+      image->SetSprite(sprite);
+      image->SetColor({0, 0, 0, 1});
+      auto frame = ui.Frame();
+      const auto* px = static_cast<const uint32_t*>(frame->pixels);
+      frames[k].assign(px, px + frame->h * (frame->pitch / 4));
+      if (k == 0) {
+        EXPECT_FALSE(sprite->IsDecoded());
+        EXPECT_EQ(sprite->TextureBytes(), 0u) << "no texture made";
+        // Once its tint is not black, it is drawn from its pixels.
+        image->SetColor({0.5f, 0.5f, 0.5f, 1});
+        ui.Frame();
+        EXPECT_GT(sprite->TextureBytes(), 0u);
+      }
+    }
+    EXPECT_EQ(frames[0], frames[1]);
+    const long black = std::count(frames[0].begin(), frames[0].end(), 0xFF000000u);
+    if (c.coversAll)
+      EXPECT_EQ(black, static_cast<long>(frames[0].size()));
+    else
+      EXPECT_TRUE(black > 0 && black < static_cast<long>(frames[0].size())) << "the picture and what lies under it show";
+  }
 }
 
 TEST_F(SpriteLibraryTest, TexturesOfPicturesNoLongerDrawnAreLetGo) {
