@@ -251,14 +251,14 @@ void BM_MemoryAtTitleAndInChat(benchmark::State& state) {
 }
 BENCHMARK(BM_MemoryAtTitleAndInChat)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// One frame of the ready title, drawn: what a frame costs if the loop runs; "loop_may_sleep" is 1 when
-// nothing moves or waits on time, so the desktop loop blocks on input instead of running frames at all.
-// Out of line, so that callgrind can count the idle frames alone (--toggle-collect=*StepAndDrawIdleFrame*).
-[[gnu::noinline]] void StepAndDrawIdleFrame(Game& game) {
+// Out of line, so that callgrind can count the measured frames alone (--toggle-collect=*StepAndDrawMeasuredFrame*).
+[[gnu::noinline]] void StepAndDrawMeasuredFrame(Game& game) {
   engine::Runtime::Step(kFrame);
   game.Draw();
 }
 
+// One frame of the ready title, drawn: what a frame costs if the loop runs; "loop_may_sleep" is 1 when
+// nothing moves or waits on time, so the desktop loop blocks on input instead of running frames at all.
 void BM_IdleFrameAtReadyTitle(benchmark::State& state) {
   Game game;
   if (!game.OpenWindow()) {
@@ -272,12 +272,45 @@ void BM_IdleFrameAtReadyTitle(benchmark::State& state) {
   }
   for (int i = 0; i < 120; ++i) game.Frame(true);
   const auto start = std::clock();
-  for (auto _ : state) StepAndDrawIdleFrame(game);
+  for (auto _ : state) StepAndDrawMeasuredFrame(game);
   const double cpuPerFrame = double(std::clock() - start) / CLOCKS_PER_SEC / double(state.iterations());
   state.counters["core_share_at_60fps_pct"] = cpuPerFrame * 60.0 * 100.0;
   state.counters["loop_may_sleep"] = engine::Runtime::IsWaitingOnTime() ? 0 : 1;
 }
 BENCHMARK(BM_IdleFrameAtReadyTitle)->Unit(benchmark::kMicrosecond);
+
+// Whether the chat shows a choice (its reply buttons' cell is on screen).
+bool ChoiceShown() {
+  bool shown = false;
+  engine::Scene::Root()->ForEachInTree([&](engine::GameObject& o) {
+    shown = shown || (o.ActiveInHierarchy() && o.Name().rfind("ChatCell_Select", 0) == 0);
+  });
+  return shown;
+}
+
+// One frame of the first chapter's chat waiting at its first choice, drawn: the reply buttons pulse, the rest
+// stands.
+void BM_FrameAtAChoice(benchmark::State& state) {
+  Game game;
+  if (!game.OpenWindow()) {
+    state.SkipWithError("no headless window");
+    return;
+  }
+  game.Load();
+  if (!game.StepUntil([&] { return game.Ready(); }, true)) {
+    state.SkipWithError("the title never got ready");
+    return;
+  }
+  game.title_->Tap();
+  if (!game.StepUntil([&] { return game.InChat(); }, true) || !game.StepUntil(ChoiceShown, true, 120.0)) {
+    state.SkipWithError("the chat never came to a choice");
+    return;
+  }
+  for (int i = 0; i < 120; ++i) game.Frame(true);
+  for (auto _ : state) StepAndDrawMeasuredFrame(game);
+  state.counters["still_at_the_choice"] = ChoiceShown() ? 1 : 0;
+}
+BENCHMARK(BM_FrameAtAChoice)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
