@@ -225,19 +225,26 @@ void BM_LaterStartToTitleReady(benchmark::State& state) {
 }
 BENCHMARK(BM_LaterStartToTitleReady)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Opens the headless window and boots to the ready title, every frame drawn; false (the benchmark skipped)
+// when either fails.
+bool BootToReadyTitle(Game& game, benchmark::State& state) {
+  if (!game.OpenWindow()) {
+    state.SkipWithError("no headless window");
+    return false;
+  }
+  game.Load();
+  if (!game.StepUntil([&] { return game.Ready(); }, true)) {
+    state.SkipWithError("the title never got ready");
+    return false;
+  }
+  return true;
+}
+
 // Resident memory with every frame drawn: at the ready title, then after 20 s of chat.
 void BM_MemoryAtTitleAndInChat(benchmark::State& state) {
   for (auto _ : state) {
     Game game;
-    if (!game.OpenWindow()) {
-      state.SkipWithError("no headless window");
-      return;
-    }
-    game.Load();
-    if (!game.StepUntil([&] { return game.Ready(); }, true)) {
-      state.SkipWithError("the title never got ready");
-      return;
-    }
+    if (!BootToReadyTitle(game, state)) return;
     state.counters["rss_title_MB"] = ResidentMB("VmRSS");
     game.title_->Tap();
     if (!game.StepUntil([&] { return game.InChat(); }, true)) {
@@ -261,15 +268,7 @@ BENCHMARK(BM_MemoryAtTitleAndInChat)->Unit(benchmark::kMillisecond)->Iterations(
 // nothing moves or waits on time, so the desktop loop blocks on input instead of running frames at all.
 void BM_IdleFrameAtReadyTitle(benchmark::State& state) {
   Game game;
-  if (!game.OpenWindow()) {
-    state.SkipWithError("no headless window");
-    return;
-  }
-  game.Load();
-  if (!game.StepUntil([&] { return game.Ready(); }, true)) {
-    state.SkipWithError("the title never got ready");
-    return;
-  }
+  if (!BootToReadyTitle(game, state)) return;
   for (int i = 0; i < 120; ++i) game.Frame(true);
   const auto start = std::clock();
   for (auto _ : state) StepAndDrawMeasuredFrame(game);
@@ -292,15 +291,7 @@ bool ChoiceShown() {
 // stands.
 void BM_FrameAtAChoice(benchmark::State& state) {
   Game game;
-  if (!game.OpenWindow()) {
-    state.SkipWithError("no headless window");
-    return;
-  }
-  game.Load();
-  if (!game.StepUntil([&] { return game.Ready(); }, true)) {
-    state.SkipWithError("the title never got ready");
-    return;
-  }
+  if (!BootToReadyTitle(game, state)) return;
   game.title_->Tap();
   if (!game.StepUntil([&] { return game.InChat(); }, true) || !game.StepUntil(ChoiceShown, true, 120.0)) {
     state.SkipWithError("the chat never came to a choice");
