@@ -13,11 +13,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BareWriter.h"
+#include "chat/ChatTranscript.h"
 #include "data/Table.h"
 #include "engine/store/SaveFile.h"
 #include "state/DataManager.h"
@@ -67,13 +68,17 @@ void BM_SaveDuringPlay(benchmark::State& state) {
   }
   for (int i = 0; i < 60; ++i) DataManager::SetEventContains(i);
   for (int i = 0; i < 40; ++i) DataManager::SetAchievementState(i, true);
-  std::vector<SavedChatData> rows;
+  // The rows as the chat keeps and hands them over: each save compares only what changed since the last.
+  vask::chat::ChatTranscript rows;
+  DataManager::SetDisplayedRowsProvider(
+      [&rows]() -> const std::vector<SavedChatData>* { return &std::as_const(rows).Entries(); },
+      {[&rows] { return rows.UnchangedBefore(); }, [&rows] { rows.Settled(); }});
   const auto entries = static_cast<int>(state.range(0));
-  for (int i = 0; i < entries; ++i) rows.emplace_back(10000100 + i % 9000000, i % 3 == 0);
+  for (int i = 0; i < entries; ++i) rows.push_back(SavedChatData(10000100 + i % 9000000, i % 3 == 0));
   int id = 10000100;
   for (int i = 0; i < 4; ++i) {
     DataManager::SetId(++id);
-    DataManager::TryToSaveUserGameData(&rows);
+    DataManager::TryToSaveUserGameData();
   }
   // What a save changes: one encoded entry (id, height, isNameCell with their names) and "ChatID" and
   // "TimeLineChatID".
@@ -86,13 +91,13 @@ void BM_SaveDuringPlay(benchmark::State& state) {
   std::vector<double> saves, floors, ratios, cpus;
   double step = 0, rotation = 0;
   for (auto _ : state) {
-    rows.emplace_back(++id, false);
+    rows.push_back(SavedChatData(++id, false));
     rows.back().height = 96.0f;
     DataManager::SetId(id + 1);
     if (collections) DataManager::SetAchievementState(++achievement, true);
     const double cpuStart = ThreadCpuSeconds();
     const auto start = Clock::now();
-    DataManager::TryToSaveUserGameData(&rows);
+    DataManager::TryToSaveUserGameData();
     const double seconds = Seconds(start);
     cpus.push_back(ThreadCpuSeconds() - cpuStart);
     state.SetIterationTime(seconds);
@@ -101,10 +106,10 @@ void BM_SaveDuringPlay(benchmark::State& state) {
     floors.push_back(floorSeconds);
     ratios.push_back(seconds / floorSeconds);
     // The two halves once more, apart (not part of the iteration's time).
-    rows.emplace_back(++id, true);
+    rows.push_back(SavedChatData(++id, true));
     DataManager::SetId(id + 1);
     const auto stepStart = Clock::now();
-    DataManager::SaveProgress(&rows);
+    DataManager::SaveProgress(&std::as_const(rows).Entries());
     step += Seconds(stepStart);
     const auto rotationStart = Clock::now();
     DataManager::Backup();

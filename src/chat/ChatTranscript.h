@@ -1,6 +1,7 @@
 #pragma once
 // The transcript: the entries the chat list shows, oldest first, saved with the game; and the rule that puts
 // a name cell (portrait and name) above a speaker's message.
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -13,17 +14,38 @@ class ChatTranscript {
  public:
   using Entry = data::SavedChatData;
 
-  std::vector<Entry>& Entries() { return entries_; }
+  // Every way to change an entry lowers the mark below which none has changed since Settled().
+  std::vector<Entry>& Entries() {
+    unchangedBefore_ = 0;
+    return entries_;
+  }
   const std::vector<Entry>& Entries() const { return entries_; }
   size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
-  Entry& operator[](size_t index) { return entries_[index]; }
+  Entry& operator[](size_t index) {
+    unchangedBefore_ = std::min(unchangedBefore_, index);
+    return entries_[index];
+  }
   const Entry& operator[](size_t index) const { return entries_[index]; }
-  Entry& back() { return entries_.back(); }
+  Entry& back() {
+    unchangedBefore_ = std::min(unchangedBefore_, entries_.empty() ? 0 : entries_.size() - 1);
+    return entries_.back();
+  }
   const Entry& back() const { return entries_.back(); }
-  void clear() { entries_.clear(); }
+  void clear() {
+    entries_.clear();
+    unchangedBefore_ = 0;
+  }
   void push_back(const Entry& entry) { entries_.push_back(entry); }
-  void pop_back() { entries_.pop_back(); }
+  void pop_back() {
+    entries_.pop_back();
+    unchangedBefore_ = std::min(unchangedBefore_, entries_.size());
+  }
+
+  // How many entries at the start have had no way to change since Settled() (a save compares only the rest).
+  size_t UnchangedBefore() const { return std::min(unchangedBefore_, entries_.size()); }
+  // The entries as they are now are the ones saved.
+  void Settled() { unchangedBefore_ = entries_.size(); }
 
   // A message gets a name cell when its row names a portrait, a name and a side (not the centre), its kind
   // is one that a speaker says (NormalDialog, Monolog, Image, Artifact, Stat, Image_ForcePopup,
@@ -37,6 +59,7 @@ class ChatTranscript {
 
  private:
   std::vector<Entry> entries_;
+  size_t unchangedBefore_ = 0;
 };
 
 }  // namespace vask::chat

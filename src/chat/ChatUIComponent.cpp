@@ -119,7 +119,8 @@ void ChatUIComponent::Initialize() {
 
   m_SaveChatDataList.clear();
   DataManager::SetDisplayedRowsProvider(
-      [this]() -> const std::vector<SavedChatData>* { return &m_SaveChatDataList.Entries(); });
+      [this]() -> const std::vector<SavedChatData>* { return &std::as_const(m_SaveChatDataList).Entries(); },
+      {[this] { return m_SaveChatDataList.UnchangedBefore(); }, [this] { m_SaveChatDataList.Settled(); }});
   providesRows_ = true;
   if (backgroundImage) {
     backgroundImage->SetSprite(nullptr);
@@ -263,12 +264,12 @@ int ChatUIComponent::GetNumberOfCells(engine::ListView&) { return static_cast<in
 
 float ChatUIComponent::GetCellViewSize(engine::ListView&, int dataIndex) {
   if (dataIndex < 0 || dataIndex >= static_cast<int>(m_SaveChatDataList.size())) return 0.0f;
-  return m_SaveChatDataList[dataIndex].height;
+  return std::as_const(m_SaveChatDataList)[dataIndex].height;
 }
 
 void ChatUIComponent::GetCellViewSizes(engine::ListView&, std::span<float> sizes) {
   const size_t known = std::min(sizes.size(), m_SaveChatDataList.size());
-  for (size_t i = 0; i < known; ++i) sizes[i] = m_SaveChatDataList[i].height;
+  for (size_t i = 0; i < known; ++i) sizes[i] = std::as_const(m_SaveChatDataList)[i].height;
   std::fill(sizes.begin() + static_cast<std::ptrdiff_t>(known), sizes.end(), 0.0f);
 }
 
@@ -574,7 +575,7 @@ engine::Routine ChatUIComponent::ContinueToNextId(int selectIndex) {
   for (int slot = slots.first; slot <= slots.last; ++slot) co_await RunProcess(slot, row);
 
   // A choice is a step the player made: it is on disk before play goes on.
-  DataManager::SaveProgress(&m_SaveChatDataList.Entries());
+  DataManager::SaveProgress(&std::as_const(m_SaveChatDataList).Entries());
   ResizeScrollRect(true);
   m_isRunningOn = true;
   StartDisplay(true);

@@ -118,8 +118,15 @@ class DataManager {
   static void TryToSaveUserGameData();
   // The same with the rows given; a null list leaves the stored rows as they are.
   static void TryToSaveUserGameData(const std::vector<data::SavedChatData>* displayedRows);
+  // What the provider's rows tell of their own changes: how many entries at the start have not changed since
+  // `landed` was last called, which a save that wrote them calls (so it compares only the rest).
+  struct RowChanges {
+    std::function<std::size_t()> unchangedBefore;
+    std::function<void()> landed;
+  };
   // The chat player hands over its displayed rows through this.
-  static void SetDisplayedRowsProvider(std::function<const std::vector<data::SavedChatData>*()> provider);
+  static void SetDisplayedRowsProvider(std::function<const std::vector<data::SavedChatData>*()> provider,
+                                       RowChanges changes = {});
   // Who hears of a stat change of an unlocked character (its index and the change asked for) and of an
   // achievement that became unlocked: the notification banner, installed by the shell's kit. They are wiring,
   // not progress: ResetForTests keeps them.

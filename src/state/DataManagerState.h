@@ -27,9 +27,13 @@ struct DataManager::State {
   bool enableSaveGameData = true;
   const engine::SaveSettings* settings = nullptr;
   std::function<const std::vector<data::SavedChatData>*()> displayedRows;
+  DataManager::RowChanges displayedRowChanges;
   // "ChatDataList" as the auto-save file holds it, as last written or read: a save writes only what differs.
   std::vector<data::SavedChatData> storedRows;
   bool storedRowsKnown = false;
+  // The provider's rows, when the last save of them landed and storedRows has not changed since: their
+  // unchanged beginning is storedRows' (nothing else).
+  const std::vector<data::SavedChatData>* settledRows = nullptr;
   bool saveFailureTold = false;  // the player knows saving fails; told again after the next success
   bool positionLoaded = false;   // the in-memory position is the player's (loaded or set since)
   // An outcome moved the position on with an emptied transcript while its card still shows the old rows:

@@ -27,12 +27,17 @@ ProgressStep& ProgressStep::Transcript(const std::vector<data::SavedChatData>& r
   std::size_t keep = 0;
   if (s.storedRowsKnown) {
     const std::size_t common = std::min(rows.size(), s.storedRows.size());
+    // What the chat has not changed since its rows were last saved is what the file holds: a save at any
+    // length compares only what came after.
+    if (&rows == s.settledRows && s.displayedRowChanges.unchangedBefore)
+      keep = std::min(common, s.displayedRowChanges.unchangedBefore());
     while (keep < common && rows[keep] == s.storedRows[keep]) ++keep;
     if (keep > 0 && !SaveFile::RecordRowIs(SaveKeys::CHAT_DATA_LIST, keep - 1, rows[keep - 1].ToRecord(), kAuto,
                                            DataManager::SaveSettings()))
       keep = 0;
   }
   keptRows_ = keep;
+  rows_ = &rows;
   newRows_.assign(rows.begin() + static_cast<std::ptrdiff_t>(keep), rows.end());
   AutoSave().SaveRecordRows(SaveKeys::CHAT_DATA_LIST, keep, ToRecords(newRows_));
   return *this;
@@ -40,6 +45,7 @@ ProgressStep& ProgressStep::Transcript(const std::vector<data::SavedChatData>& r
 
 ProgressStep& ProgressStep::EmptyTranscript() {
   keptRows_ = 0;
+  rows_ = nullptr;
   newRows_.clear();
   AutoSave().SaveRecordRows(SaveKeys::CHAT_DATA_LIST, 0, {});
   return *this;
@@ -76,8 +82,16 @@ engine::SaveStatus ProgressStep::Landed(engine::SaveStatus status) {
     s.storedRows.resize(*keptRows_);
     s.storedRows.insert(s.storedRows.end(), newRows_.begin(), newRows_.end());
     s.storedRowsKnown = true;
+    // The chat's own rows, written: from now on its unchanged beginning is the file's.
+    s.settledRows = nullptr;
+    const std::vector<data::SavedChatData>* shown = s.displayedRows ? s.displayedRows() : nullptr;
+    if (rows_ != nullptr && rows_ == shown && s.displayedRowChanges.landed) {
+      s.displayedRowChanges.landed();
+      s.settledRows = shown;
+    }
   }
   keptRows_.reset();
+  rows_ = nullptr;
   newRows_.clear();
   return status;
 }

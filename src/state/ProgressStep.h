@@ -50,6 +50,7 @@ class ProgressStep {
   // The transcript written by this step: the stored entries kept, then these.
   std::optional<std::size_t> keptRows_;
   std::vector<data::SavedChatData> newRows_;
+  const std::vector<data::SavedChatData>* rows_ = nullptr;  // the list they came from
 };
 
 }  // namespace vask::util

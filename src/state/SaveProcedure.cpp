@@ -59,6 +59,7 @@ void DataManager::LoadChatData(std::vector<SavedChatData>& list) {
   State& s = S();
   s.storedRows = list;
   s.storedRowsKnown = stored.Ok();
+  s.settledRows = nullptr;
   const int id = Id();
   while (!list.empty() && list.back().id == id) list.pop_back();
   const int chapter = Chapter();
@@ -160,6 +161,7 @@ engine::SaveStatus DataManager::ReplaceBothSaveFiles(const std::vector<std::uint
   step.Replace(kAuto, autoSaved).Replace(kCollect, collectibles);
   engine::SaveStatus status = step.Commit();
   S().storedRowsKnown = false;
+  S().settledRows = nullptr;
   NoteSaveResult(status);
   return status;
 }
@@ -173,8 +175,11 @@ void DataManager::TryToSaveUserGameData() {
 
 void DataManager::TryToSaveUserGameData(const std::vector<SavedChatData>* displayedRows) { DoSave(displayedRows); }
 
-void DataManager::SetDisplayedRowsProvider(std::function<const std::vector<SavedChatData>*()> provider) {
+void DataManager::SetDisplayedRowsProvider(std::function<const std::vector<SavedChatData>*()> provider,
+                                           RowChanges changes) {
   S().displayedRows = std::move(provider);
+  S().displayedRowChanges = std::move(changes);
+  S().settledRows = nullptr;
   S().displayedRowsBehind = false;
 }
 

@@ -84,6 +84,7 @@ bool DataManager::ReStoreByBackup() {
 void DataManager::DoSetAsideSaveGameDataFile(std::string_view file) {
   const engine::SaveSettings& settings = SaveSettings();
   S().storedRowsKnown = false;
+  S().settledRows = nullptr;
   MoveAsideIfNoFile(file, settings);
   if (!SaveFile::FileExists(file, settings)) return;
   if (KeepCopyOfSaveFile(file, "broken", KeptBrokenCopies, settings).empty()) return;  // never without a copy
@@ -93,6 +94,7 @@ void DataManager::DoSetAsideSaveGameDataFile(std::string_view file) {
 bool DataManager::DoReStoreSaveGameDataFile(std::string_view file, std::string_view reason) {
   const engine::SaveSettings& settings = SaveSettings();
   S().storedRowsKnown = false;
+  S().settledRows = nullptr;
   const std::string bak1 = BackupName(file, 1), bak2 = BackupName(file, 2), bak3 = BackupName(file, 3);
   MoveAsideIfNoFile(file, settings);
   if (SaveFile::FileExists(file, settings)) {

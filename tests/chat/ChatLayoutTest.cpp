@@ -2,6 +2,9 @@
 // layout leave, and the continuations in the display steps of each row kind.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "ChatRows.h"
 #include "chat/interp/ChatDisplaySteps.h"
 #include "chat/ChatListLayout.h"
@@ -85,6 +88,36 @@ ChatTranscript Heights(std::initializer_list<std::pair<float, bool>> entries) {
     transcript.push_back(entry);
   }
   return transcript;
+}
+
+TEST(ChatTranscriptMarkTest, EveryWayToChangeAnEntryLowersTheMarkBelowWhichNoneChangedSinceTheyWereSaved) {
+  struct Step {
+    const char* what;
+    std::function<void(ChatTranscript&)> act;
+    size_t unchangedBefore;
+  };
+  // Ten entries saved, then each step on top of the one before.
+  const Step steps[] = {
+      {"appended", [](ChatTranscript& t) { t.push_back(Entry(11, false)); }, 10},
+      {"read only", [](ChatTranscript& t) { (void)std::as_const(t)[2].height; }, 10},
+      {"an entry written through its index", [](ChatTranscript& t) { t[7].height = 4.0f; }, 7},
+      {"the last one reached", [](ChatTranscript& t) { t.back().height = 1.0f; }, 7},
+      {"saved", [](ChatTranscript& t) { t.Settled(); }, 11},
+      {"the last one reached", [](ChatTranscript& t) { t.back().height = 2.0f; }, 10},
+      {"taken back twice", [](ChatTranscript& t) { t.pop_back(); t.pop_back(); }, 9},
+      {"saved", [](ChatTranscript& t) { t.Settled(); }, 9},
+      {"the whole list handed out", [](ChatTranscript& t) { (void)t.Entries(); }, 0},
+      {"saved", [](ChatTranscript& t) { t.Settled(); }, 9},
+      {"cleared", [](ChatTranscript& t) { t.clear(); t.push_back(Entry(1, false)); }, 0},
+  };
+  ChatTranscript transcript;
+  for (int id = 1; id <= 10; ++id) transcript.push_back(Entry(id, false));
+  EXPECT_EQ(transcript.UnchangedBefore(), 0u) << "nothing saved yet";
+  transcript.Settled();
+  for (const Step& step : steps) {
+    step.act(transcript);
+    EXPECT_EQ(transcript.UnchangedBefore(), step.unchangedBefore) << step.what;
+  }
 }
 
 TEST(ChatListLayoutTest, TheTakeBackRemovesTheLastEntryWithItsNameCellDownToTheDefault) {

@@ -224,6 +224,69 @@ TEST_F(SaveStepsTest, ASaveWritesOnlyTheEntriesThatChangedAndTheListReadsWhole) 
   EXPECT_EQ(StoredTranscript(), IdsOf(rows));
 }
 
+TEST_F(SaveStepsTest, TheChatsRowsAreComparedOnlyFromWhereTheyChangedSinceTheirLastSaveLanded) {
+  // The rows as the chat keeps them: every way to change an entry lowers the mark, a save that wrote them
+  // raises it to their end.
+  struct Shown {
+    std::vector<SavedChatData> rows;
+    std::size_t mark = 0;
+    int asked = 0, landed = 0;
+    SavedChatData& At(std::size_t i) {
+      mark = std::min(mark, i);
+      return rows[i];
+    }
+  } shown;
+  DataManager::SetDisplayedRowsProvider([&shown] { return &shown.rows; },
+                                        {[&shown] {
+                                           ++shown.asked;
+                                           return std::min(shown.mark, shown.rows.size());
+                                         },
+                                         [&shown] {
+                                           ++shown.landed;
+                                           shown.mark = shown.rows.size();
+                                         }});
+  auto stored = [] {
+    std::vector<SavedChatData> rows;
+    for (const auto& record : SaveFile::LoadRecordList("ChatDataList", kAuto).value)
+      rows.push_back(SavedChatData::FromRecord(record));
+    return rows;
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool asked;  // the save builds on what the chat says has not changed
+  };
+  const Step steps[] = {
+      {"the first save", [&] { shown.rows = Rows(10000101, 5); }, false},
+      {"rows appended", [&] { shown.rows.emplace_back(10000106, false); shown.rows.emplace_back(10000107, false); }, true},
+      {"an entry in the middle changed", [&] { shown.At(3).height = 77.0f; }, true},
+      {"the last entry taken back", [&] { shown.rows.pop_back(); shown.mark = std::min(shown.mark, shown.rows.size()); }, true},
+      {"the list read from the file again", [&] { std::vector<SavedChatData> read; DataManager::LoadChatData(read); shown.rows.emplace_back(10000108, false); }, false},
+      {"then appended", [&] { shown.rows.emplace_back(10000109, true); }, true},
+      {"the list written behind the game's back", [&] {
+         ASSERT_TRUE(SaveFile::SaveRecordList("ChatDataList", Records(Rows(10000201, 9)), kAuto).Ok());
+         shown.rows.emplace_back(10000110, false);
+       }, true},
+      {"other rows saved in between", [&] {
+         const auto other = Rows(10000301, 2);
+         DataManager::TryToSaveUserGameData(&other);
+         shown.rows.emplace_back(10000111, false);
+       }, false},
+      {"then appended", [&] { shown.rows.emplace_back(10000112, false); }, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    const int asked = shown.asked, landed = shown.landed;
+    DataManager::SetId(10000200);
+    DataManager::TryToSaveUserGameData();
+    EXPECT_EQ(stored(), shown.rows);
+    EXPECT_EQ(shown.asked - asked, step.asked ? 1 : 0);
+    EXPECT_EQ(shown.landed - landed, 1);
+    EXPECT_EQ(shown.mark, shown.rows.size());
+  }
+}
+
 TEST_F(SaveStepsTest, ASaveRotatesBothFilesWithOneFolderSync) {
   for (int id = 10000101; id <= 10000103; ++id) {
     DataManager::SetAchievementState(id - 10000100, true);
