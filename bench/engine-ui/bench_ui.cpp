@@ -1,5 +1,6 @@
 // Text layout and idle-frame cost of the UI renderer, with allocation counts and peak memory.
 #include <benchmark/benchmark.h>
+#include <SDL.h>
 #include <sys/resource.h>
 
 #include <string>
@@ -16,6 +17,7 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/SpriteAtlas.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLayout.h"
 #include "engine/ui/UIRenderer.h"
@@ -82,7 +84,7 @@ GameObject* Box(GameObject* parent, Rect r) {
 }
 
 // A chat-like screen: a masked list of 12 bubbles with text, a title bar and a faded panel.
-void BuildScreen() {
+GameObject* BuildScreen() {
   GameObject* root = Box(nullptr, {0, 0, 1080, 1920});
   root->AddComponent<Image>()->SetColor({0.07f, 0.09f, 0.16f, 1});
   auto title = Box(root, {0, 0, 1080, 150});
@@ -104,6 +106,7 @@ void BuildScreen() {
   GameObject* nav = Box(root, {0, 1740, 1080, 180});
   nav->AddComponent<CanvasGroup>()->SetAlpha(0.8f);
   nav->AddComponent<Image>()->SetColor({0.11f, 0.14f, 0.25f, 1});
+  return root;
 }
 
 // The screen, drawn a few times so that layouts and textures exist.
@@ -114,12 +117,13 @@ struct IdleScreen {
     WindowOptions o;
     o.headless = true;
     window.Open(o);
-    BuildScreen();
+    root = BuildScreen();
     for (int k = 0; k < 3; ++k) renderer.DrawFrame(window);
   }
   ~IdleScreen() { Scene::ResetForTests(); }
   Window window;
   UIRenderer renderer;
+  GameObject* root = nullptr;
 };
 
 void BM_IdleFrameDraw(benchmark::State& state) {
@@ -156,6 +160,66 @@ void BM_FullRedraw(benchmark::State& state) {
   PeakMemory(state);
 }
 BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMicrosecond);
+
+// A surface of w x h filled by fn(x, y) -> 0xAARRGGBB.
+template <class Fn>
+SDL_Surface* Picture(int w, int h, Fn fn) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] = fn(x, y);
+  return s;
+}
+
+// The chat waiting at a choice: the screen over a scaled picture, and two reply buttons (a gold line round
+// a navy gradient, round corners, a label) whose tint pulses. A frame redraws the two buttons' rects; the
+// argument 0 draws every command through SDL (no shortcuts, no kept backdrops) for comparison.
+void BM_ReplyPulseFrame(benchmark::State& state) {
+  IdleScreen screen;
+  GameObject* root = screen.root;
+  GameObject* backdrop = Box(root, {0, 150, 1080, 1590});
+  backdrop->SetSiblingIndex(1);  // over the screen's background, under the list
+  Image* picture = backdrop->AddComponent<Image>();
+  picture->SetSprite(std::make_shared<Sprite>("picture", Picture(540, 960, [](int x, int y) {
+    return 0xFF000000u | static_cast<uint32_t>((x / 3) << 16 | (y / 5) << 8 | 0x40);
+  })));
+  picture->SetColor({0.6f, 0.6f, 0.6f, 1});
+  auto face = std::make_shared<Sprite>("choice", Picture(120, 120, [](int x, int y) -> uint32_t {
+    const int dx = x < 36 ? 36 - x : (x >= 84 ? x - 83 : 0), dy = y < 36 ? 36 - y : (y >= 84 ? y - 83 : 0);
+    if (dx * dx + dy * dy > 34 * 34) return 0;
+    if (y < 2 || y >= 118 || x < 2 || x >= 118) return 0xFFFFC857u;
+    return 0xFF000000u | static_cast<uint32_t>((36 - y / 12) << 16 | (48 - y / 10) << 8 | (86 - y / 7));
+  }));
+  face->SetBorder(36, 36, 36, 36);
+  std::vector<Image*> buttons;
+  for (int i = 0; i < 2; ++i) {
+    GameObject* button = Box(root, {140, 1358.0f + i * 142, 900, 125});
+    Image* image = button->AddComponent<Image>();
+    image->SetSprite(face);
+    image->SetImageType(Image::Type::Sliced);
+    auto* label = Box(button, {100, 30, 700, 64})->AddComponent<Text>();
+    label->SetText(i ? "What's in the basement?" : "I'll follow the rules!");
+    label->SetFontSize(44);
+    label->SetAlignment(TextAnchor::MiddleCenter);
+    buttons.push_back(image);
+  }
+  screen.renderer.Context().SetShortcuts(state.range(0) != 0);
+  int frame = 0;
+  auto pulse = [&] {
+    const float level = 0.5f + 0.5f * static_cast<float>(frame++ % 30) / 30.0f;
+    for (Image* b : buttons) b->SetColor({level, level, level, 1});
+    screen.renderer.DrawFrame(screen.window);
+  };
+  for (int k = 0; k < 4; ++k) pulse();
+  int backdrops = 0;
+  for (auto _ : state) {
+    pulse();
+    backdrops += screen.renderer.Context().LastBackdropsUsed();
+  }
+  state.counters["damage_rects"] = static_cast<double>(screen.renderer.Context().Damage().size());
+  state.counters["backdrops_per_frame"] = static_cast<double>(backdrops) / static_cast<double>(state.iterations());
+  PeakMemory(state);
+}
+BENCHMARK(BM_ReplyPulseFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
