@@ -1,6 +1,6 @@
 // The chat player at the highest speed over a generated 5,000-row chapter, tapped every 0.6 s of game time:
-// CPU per row and frames per row; a list of 10,000 transcript entries scrolled frame by frame; and the
-// script's interpreter alone playing the same chapter headless, as a coverage run does.
+// CPU per row and frames per row; a list of 10,000 transcript entries scrolled frame by frame and laid out
+// whole; and the script's interpreter alone playing the same chapter headless, as a coverage run does.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -143,6 +143,16 @@ class World {
     }
   }
 
+  // A transcript of `entries` entries of measured heights (a name cell every seventh), on the initialised chat.
+  void FillTranscript(int entries) {
+    chat_->Initialize();
+    for (int i = 0; i < entries; ++i) {
+      vask::data::SavedChatData entry(kFirst + (i % 2) * 10, i % 7 == 0);
+      entry.height = i % 7 == 0 ? 100.0f : 150.0f + static_cast<float>(i % 5) * 40.0f;
+      chat_->AddSaveChatDataList(entry);
+    }
+  }
+
   std::string folder_;
   engine::ListView* list_ = nullptr;
   ChatUIComponent* chat_ = nullptr;
@@ -189,12 +199,7 @@ BENCHMARK(BM_PlayChapterWithTaps)->Arg(5000)->Unit(benchmark::kMillisecond)->Mea
 void BM_ScrollTranscript(benchmark::State& state) {
   World world;
   World::Generate(2);
-  world.chat_->Initialize();
-  for (int i = 0; i < state.range(0); ++i) {
-    vask::data::SavedChatData entry(kFirst + (i % 2) * 10, i % 7 == 0);
-    entry.height = i % 7 == 0 ? 100.0f : 150.0f + static_cast<float>(i % 5) * 40.0f;
-    world.chat_->AddSaveChatDataList(entry);
-  }
+  world.FillTranscript(static_cast<int>(state.range(0)));
   world.chat_->ResizeScrollRect(true);
   float position = 0;
   const float size = world.list_->ScrollSize();
@@ -207,6 +212,22 @@ void BM_ScrollTranscript(benchmark::State& state) {
   state.counters["entries"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_ScrollTranscript)->Arg(10000)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+
+// The transcript's layout when a chapter is entered or the transcript is rebuilt (resume, restart, language
+// change): the list reloaded over 10,000 entries and snapped to the bottom. The fonts are open by then in
+// the game (the title drew text), so one layout before the timed loop opens them here.
+// Out of line, so that an instruction count can take the timed layouts alone.
+[[gnu::noinline]] void LayOutTranscript(ChatUIComponent& chat) { chat.ResizeScrollRect(true); }
+
+void BM_LayOutTranscript(benchmark::State& state) {
+  World world;
+  World::Generate(2);
+  world.FillTranscript(static_cast<int>(state.range(0)));
+  world.chat_->ResizeScrollRect(true);
+  for (auto _ : state) LayOutTranscript(*world.chat_);
+  state.counters["entries"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_LayOutTranscript)->Arg(10000)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 void BM_InterpretChapterHeadless(benchmark::State& state) {
   engine::SetConsoleLogging(false);

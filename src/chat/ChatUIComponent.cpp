@@ -197,18 +197,22 @@ bool ChatUIComponent::LastEntryVisible() const {
   return scroller && static_cast<int>(m_SaveChatDataList.size()) == scroller->EndDataIndex() + 1;
 }
 
-void ChatUIComponent::TakeBackPadding() {
-  if (auto padding = chat::ChatListLayout::TakeBackPadding(scroller->PaddingBottom(), m_SaveChatDataList,
-                                                           scroller->Spacing()))
-    scroller->SetPaddingBottom(*padding);
+bool ChatUIComponent::TakeBackPadding() {
+  const float before = scroller->PaddingBottom();
+  auto padding = chat::ChatListLayout::TakeBackPadding(before, m_SaveChatDataList, scroller->Spacing());
+  if (!padding || *padding == before) return false;
+  scroller->SetPaddingBottom(*padding);
+  return true;
 }
 
 void ChatUIComponent::ResizeScrollRect(bool snapToBottom) {
   if (!scroller) return;
   if (snapToBottom) {
+    cellHeightMoved_ = false;
     scroller->ReloadData(1.0f);
-    TakeBackPadding();
-    scroller->ReloadData(1.0f);
+    // Again when a cell measured a new height or the padding moved; otherwise it would lay out the same rows.
+    const bool paddingMoved = TakeBackPadding();
+    if (paddingMoved || cellHeightMoved_) scroller->ReloadData(1.0f);
     return;
   }
   const float position = scroller->ScrollPosition();

@@ -171,7 +171,8 @@ class ChatUIComponent : public TabUIComponent,
   engine::Routine PerformEffect(chat::CommandEffect effect);
   engine::Routine Fade(chat::CommandEffect effect);
   engine::Routine PageBreak();
-  void TakeBackPadding();
+  // Whether the bottom padding changed.
+  bool TakeBackPadding();
   void StartDisplay(bool skipDelay);
   bool LastEntryVisible() const;
   std::vector<PopoverUIComponent*> Popovers() const;
@@ -191,6 +192,7 @@ class ChatUIComponent : public TabUIComponent,
   bool _isSnaptoTopPoc = false;
   bool _isFadding = false;  // the field's name is the one the system fixes; its accessors are spelled right
   bool layingOut_ = false;  // the scrolling of an own layout is no player scrolling
+  bool cellHeightMoved_ = false;  // a cell made since ResizeScrollRect began measured its entry anew
   bool providesRows_ = false;
   chat::DataManagerChatState state_;
   chat::ChatInterpreter interpreter_;

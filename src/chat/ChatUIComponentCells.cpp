@@ -49,7 +49,9 @@ engine::ListViewCell* ChatUIComponent::GetCellView(engine::ListView& list, int d
     return nullptr;
   }
   cell->Initialize(this);
+  const float height = entry.height;
   cell->SetData(entry.id, entry.height);
+  if (entry.height != height) cellHeightMoved_ = true;
   cell->SetEventCallBack([this](int id, int flag) { OnChatCellCB(id, flag); });
   cell->ApplyLanguageFont();
   return cell;
