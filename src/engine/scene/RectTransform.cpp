@@ -19,17 +19,14 @@ Vector2 RectTransform::PivotInParent(Vector2 parentSize) const {
 RectTransform::Placement RectTransform::Resolve() const {
   const GameObject* parent = owner_ ? owner_->Parent() : nullptr;
   if (parent) return PlacementUnder(parent->Transform().Resolve(), parent->Transform());
-  const Placement p{Vector2{0, 0}, Vector2{1, 1}, Scene::CanvasSize()};
-  const Vector2 parentTopLeft{0, 0};
-  Placement r;
-  r.size = SizeIn(p.size);
-  r.origin = p.origin + p.scale * (parentTopLeft + PivotInParent(p.size));
-  r.scale = p.scale * localScale_;
-  return r;
+  return PlaceIn({Vector2{0, 0}, Vector2{1, 1}, Scene::CanvasSize()}, Vector2{0, 0});
 }
 
 RectTransform::Placement RectTransform::PlacementUnder(const Placement& p, const RectTransform& parent) const {
-  const Vector2 parentTopLeft = -(parent.pivot_ * p.size);  // in the parent's frame (relative to its pivot)
+  return PlaceIn(p, -(parent.pivot_ * p.size));  // the parent's top-left, in its frame (relative to its pivot)
+}
+
+RectTransform::Placement RectTransform::PlaceIn(const Placement& p, Vector2 parentTopLeft) const {
   Placement r;
   r.size = SizeIn(p.size);
   r.origin = p.origin + p.scale * (parentTopLeft + PivotInParent(p.size));

@@ -69,6 +69,8 @@ class RectTransform {
 
  private:
   Placement Resolve() const;
+  // Placed in a parent placed at `p` whose top-left corner is `parentTopLeft` in its own frame.
+  Placement PlaceIn(const Placement& p, Vector2 parentTopLeft) const;
   Vector2 SizeIn(Vector2 parentSize) const;
   Vector2 PivotInParent(Vector2 parentSize) const;
 

@@ -615,7 +615,7 @@ size_t DrawContext::FirstChangeIn(const SDL_Rect& area, uint64_t& below) const {
   for (size_t k = 0; k < commands_.size(); ++k) {
     if (!SDL_HasIntersection(&bounds_[k], &area)) continue;
     if (!matchedNew_[k]) return k;
-    Mix(below, &sigs_[k], sizeof sigs_[k]);
+    MixWord(below, sigs_[k]);
   }
   return commands_.size();
 }
